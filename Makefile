@@ -1,0 +1,50 @@
+# The suite's commands: make run, make test, make bench, make fuzz.
+BUILD      ?= build
+BENCHBUILD ?= build-bench
+FUZZBUILD  ?= build-fuzz
+JOBS       ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
+CMAKE_FLAGS ?=
+
+.PHONY: all deps configure build test run bench fuzz asan clean format
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	mkdir -p $(BUILD)/testtmp
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+run: build
+	@scripts/run $(BUILD)
+
+bench: deps
+	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELMO_TESTS=OFF -DKELMO_BENCH=ON
+	cmake --build $(BENCHBUILD) -j $(JOBS)
+	@scripts/run-benchmarks $(BENCHBUILD)
+
+fuzz: deps
+	CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMO_FUZZ=ON \
+	    -DKELMO_TESTS=OFF -DKELMO_BENCH=OFF -DKELMO_MODULES="menu;terminal/screenpack;netware"
+	cmake --build $(FUZZBUILD) -j $(JOBS) --target kelmo_fuzzers
+	@scripts/run-fuzzers $(FUZZBUILD) $(FUZZ_SECONDS)
+
+# Tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+asan: deps
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELMO_SANITIZE=ON -DKELMO_BENCH=OFF
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	rm -rf $(BUILD) $(BENCHBUILD) $(FUZZBUILD) build-asan

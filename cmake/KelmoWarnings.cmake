@@ -1,0 +1,55 @@
+# Warnings for the project's own targets; call kelmo_warnings(target) on each.
+function(kelmo_warnings target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+                                             -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference
+                                             -Wimplicit-fallthrough)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        # GCC 12 reports std::optional and Qt containers as maybe-uninitialized at -O2 where they are not.
+        target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+    endif()
+    if(KELMO_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+# A GoogleTest binary registered with CTest. QT: widget tests, with a QApplication on the offscreen platform.
+# kelmo_test(name [QT] SOURCES ... LIBS ...)
+function(kelmo_test name)
+    cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${T_SOURCES})
+    kelmo_warnings(${name})
+    if(T_QT)
+        target_link_libraries(${name} PRIVATE ${T_LIBS} kelmo_qttestmain GTest::gtest GTest::gmock)
+    else()
+        target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELMO_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
+endfunction()
+
+# A Google Benchmark program; `make bench` runs every one of them.
+# kelmo_bench(name SOURCES ... LIBS ...)
+function(kelmo_bench name)
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${B_SOURCES})
+    kelmo_warnings(${name})
+    target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/benchmarks)
+endfunction()
+
+# A libFuzzer target (clang, ASan+UBSan); `make fuzz` runs every one for a bounded time.
+# SEEDER names a program target that writes seed files into the directory given as its argument.
+# kelmo_fuzzer(name SOURCES ... LIBS ... [SEEDER target])
+function(kelmo_fuzzer name)
+    cmake_parse_arguments(F "" "SEEDER" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${F_SOURCES})
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzzers)
+    add_dependencies(kelmo_fuzzers ${name})
+    if(F_SEEDER)
+        set_target_properties(${F_SEEDER} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/seeders
+                                                     OUTPUT_NAME ${name})
+        add_dependencies(kelmo_fuzzers ${F_SEEDER})
+    endif()
+endfunction()

@@ -1,0 +1,115 @@
+#include "QtPrompt.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace kelmo::gui {
+
+namespace {
+
+QMessageBox::Icon iconFor(PromptKind kind) {
+    switch (kind) {
+    case PromptKind::Information:
+        return QMessageBox::Information;
+    case PromptKind::Warning:
+        return QMessageBox::Warning;
+    case PromptKind::Error:
+        return QMessageBox::Critical;
+    case PromptKind::Question:
+    case PromptKind::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+struct ButtonPair {
+    PromptButton ours;
+    QMessageBox::StandardButton qt;
+};
+
+constexpr ButtonPair buttonPairs[] = {
+    {PromptButton::Ok, QMessageBox::Ok},         {PromptButton::Cancel, QMessageBox::Cancel},
+    {PromptButton::Yes, QMessageBox::Yes},       {PromptButton::No, QMessageBox::No},
+    {PromptButton::Abort, QMessageBox::Abort},   {PromptButton::Retry, QMessageBox::Retry},
+    {PromptButton::Ignore, QMessageBox::Ignore}, {PromptButton::YesToAll, QMessageBox::YesToAll},
+    {PromptButton::NoToAll, QMessageBox::NoToAll},
+};
+
+QMessageBox::StandardButton toQt(PromptButton b) {
+    for (const auto& pair : buttonPairs)
+        if (pair.ours == b)
+            return pair.qt;
+    return QMessageBox::NoButton;
+}
+
+PromptButton fromQt(int b) {
+    for (const auto& pair : buttonPairs)
+        if (pair.qt == b)
+            return pair.ours;
+    return PromptButton::Cancel;
+}
+
+QFileDialog::FileMode fileModeFor(FileDialogMode mode) {
+    switch (mode) {
+    case FileDialogMode::OpenMany:
+        return QFileDialog::ExistingFiles;
+    case FileDialogMode::Save:
+        return QFileDialog::AnyFile;
+    case FileDialogMode::Directory:
+        return QFileDialog::Directory;
+    case FileDialogMode::Open:
+        break;
+    }
+    return QFileDialog::ExistingFile;
+}
+
+} // namespace
+
+PromptButton QtPrompt::message(const MessageRequest& request) {
+    QString title = request.title.isEmpty() ? QGuiApplication::applicationDisplayName() : request.title;
+    QMessageBox box(iconFor(request.kind), title, request.text, QMessageBox::NoButton, promptParent());
+    for (const auto& pair : buttonPairs)
+        if (request.buttons.testFlag(pair.ours))
+            box.addButton(pair.qt);
+    if (request.defaultButton != PromptButton::None)
+        box.setDefaultButton(toQt(request.defaultButton));
+    return fromQt(box.exec());
+}
+
+std::optional<FileAnswer> QtPrompt::file(const FileRequest& request) {
+    QFileDialog dialog(promptParent(), request.title, request.directory);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(fileModeFor(request.mode));
+    dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (request.mode == FileDialogMode::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!request.filters.isEmpty()) {
+        dialog.setNameFilters(request.filters);
+        dialog.selectNameFilter(request.filters.value(request.filterIndex));
+    }
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+
+    std::function<void(QVariantMap&)> readExtras;
+    if (request.customize)
+        readExtras = request.customize(dialog);
+    if (request.filterChanged) {
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
+            request.filterChanged(dialog, static_cast<int>(request.filters.indexOf(filter)));
+        });
+    }
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+
+    FileAnswer answer;
+    answer.files = dialog.selectedFiles();
+    answer.filterIndex = std::max(0, static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())));
+    answer.extras = request.extras;
+    if (readExtras)
+        readExtras(answer.extras);
+    return answer;
+}
+
+} // namespace kelmo::gui
