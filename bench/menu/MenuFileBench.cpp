@@ -1,0 +1,222 @@
+// Load and save of a large menu file (100 menus of 200 items, rights of 1,000 users), plain and scrambled,
+// each beside a raw read or write of the same number of bytes.
+
+#include "menu/AtomicFile.h"
+#include "menu/TMenuFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+using namespace kelmo::menu;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int MenuCount = 100;
+constexpr int ItemsPerMenu = 200;
+constexpr int UserCount = 1000;
+constexpr int LabelCount = 50;
+
+std::string LabelName(int i) {
+    return "ETYKIETA_" + std::to_string(i);
+}
+
+// Menu 0 opens every other menu, so that all of them are stored.
+std::unique_ptr<TMenuFile> LargeFile(bool scrambled) {
+    auto file = std::make_unique<TMenuFile>();
+    file->Header = TMenuFileHeader::Make(scrambled ? hmScrambled : hmPlain);
+    file->Menu(0).Clear();
+    for (int m = 1; m < MenuCount; ++m) {
+        auto menu = std::make_unique<TDosMenu>();
+        menu->Id = "M" + std::to_string(m);
+        menu->Title = "Menu dzia\xB3u numer " + std::to_string(m);
+        file->Add(std::move(menu));
+    }
+    for (int m = 0; m < MenuCount; ++m) {
+        TDosMenu& menu = file->Menu(static_cast<std::size_t>(m));
+        for (int i = 0; i < ItemsPerMenu; ++i) {
+            auto item = std::make_unique<TDosMenuItem>();
+            item->Label = LabelName(i % LabelCount);
+            const bool submenu = m == 0 && i + 1 < MenuCount;
+            item->Title = (submenu ? "Podmenu " : "Program ksi\xEAgowy ") + std::to_string(i);
+            item->Command.SetText(submenu ? "M" + std::to_string(i + 1)
+                                          : "F:\\APPS\\PROG" + std::to_string(i) + ".EXE /PARAM");
+            item->Command.Flags = submenu ? cfSubMenu : static_cast<std::uint16_t>(cfWait | cfPDir);
+            if (!submenu)
+                item->Command.SetWorkDir("F:\\DANE\\" + std::to_string(m));
+            menu.Add(std::move(item));
+        }
+    }
+    for (int u = 0; u < UserCount; ++u)
+        for (int l = 0; l < 5; ++l)
+            file->UserLocks->AddAccess(LabelName((u + l * 7) % LabelCount), "UZYTKOWNIK_" + std::to_string(u));
+    for (int g = 0; g < 20; ++g)
+        file->GroupLocks->AddAccess(LabelName(g), "GRUPA_" + std::to_string(g));
+    return file;
+}
+
+class Folder {
+public:
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "menubench-XXXXXX").string();
+#ifndef _WIN32
+        if (mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("mkdtemp");
+        path = pattern;
+#else
+        path = fs::temp_directory_path() / "menubench";
+        fs::create_directories(path);
+#endif
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    std::string File(const char* name) const {
+        return (path / name).string();
+    }
+
+private:
+    fs::path path;
+};
+
+// The baseline of a save: the same bytes written, flushed to the disk and renamed over the target.
+void RawWrite(const std::string& name, const std::string& bytes) {
+    WriteFileAtomically(name, bytes);
+}
+
+std::string RawRead(const std::string& name) {
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr)
+        throw std::runtime_error("cannot open " + name);
+    std::string content(static_cast<std::size_t>(fs::file_size(name)), '\0');
+    const std::size_t got = std::fread(content.data(), 1, content.size(), file);
+    std::fclose(file);
+    content.resize(got);
+    return content;
+}
+
+void Setup() {
+    RightsInMenuFile = true;
+}
+
+void BM_SaveMenuFile(benchmark::State& state) {
+    Setup();
+    Folder folder;
+    auto file = LargeFile(state.range(0) != 0);
+    const std::string name = folder.File("VELDAR.MNU");
+    for (auto _ : state)
+        file->Save(name);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fs::file_size(name)));
+    state.counters["bytes"] = static_cast<double>(fs::file_size(name));
+}
+
+void BM_RawWriteSameBytes(benchmark::State& state) {
+    Setup();
+    Folder folder;
+    auto file = LargeFile(state.range(0) != 0);
+    const std::string name = folder.File("VELDAR.MNU");
+    file->Save(name);
+    const std::string bytes = RawRead(name);
+    for (auto _ : state)
+        RawWrite(name, bytes);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+
+void BM_LoadMenuFile(benchmark::State& state) {
+    Setup();
+    Folder folder;
+    const std::string name = folder.File("VELDAR.MNU");
+    LargeFile(state.range(0) != 0)->Save(name);
+    for (auto _ : state) {
+        auto loaded = TMenuFile::Load(name);
+        benchmark::DoNotOptimize(loaded.get());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fs::file_size(name)));
+    state.counters["bytes"] = static_cast<double>(fs::file_size(name));
+}
+
+void BM_RawReadSameBytes(benchmark::State& state) {
+    Setup();
+    Folder folder;
+    const std::string name = folder.File("VELDAR.MNU");
+    LargeFile(state.range(0) != 0)->Save(name);
+    for (auto _ : state) {
+        std::string bytes = RawRead(name);
+        benchmark::DoNotOptimize(bytes.data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fs::file_size(name)));
+    state.counters["bytes"] = static_cast<double>(fs::file_size(name));
+}
+
+// Serialization alone, without the disk: the part of a save that is ours.
+void BM_SaveToMemory(benchmark::State& state) {
+    Setup();
+    auto file = LargeFile(state.range(0) != 0);
+    std::size_t size = 0;
+    for (auto _ : state) {
+        TEncStream stream = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
+        file->Save(stream);
+        size = stream.Bytes().size();
+        benchmark::DoNotOptimize(stream.Bytes().data());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
+}
+
+void BM_LoadFromMemory(benchmark::State& state) {
+    Setup();
+    auto file = LargeFile(state.range(0) != 0);
+    TEncStream out = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
+    file->Save(out);
+    const std::string bytes = out.Bytes();
+    for (auto _ : state) {
+        TEncStream in = TEncStream::FromBytes(bytes, MenuRandomLimit, MenuPlainLimit);
+        auto loaded = TMenuFile::Load(in);
+        benchmark::DoNotOptimize(loaded.get());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+
+// The in-memory baseline: copying the same number of bytes.
+void BM_MemcpySameBytes(benchmark::State& state) {
+    Setup();
+    TEncStream out = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
+    LargeFile(state.range(0) != 0)->Save(out);
+    const std::string bytes = out.Bytes();
+    std::string copy(bytes.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+
+} // namespace
+
+// Argument: 0 plain ("OTU v2.3"), 1 scrambled ("OTU v2.5").
+BENCHMARK(BM_SaveMenuFile)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWriteSameBytes)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMenuFile)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawReadSameBytes)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveToMemory)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFromMemory)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MemcpySameBytes)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,21 @@
+#include "editor/EditorState.h"
+#include "editor/UserSourceOperations.h"
+
+namespace kelmo::editor {
+
+int UserSource = SourceLocalBindery;
+TStatusProc StatusProc;
+
+void ShowStatus(std::string_view text) {
+    if (StatusProc)
+        StatusProc(text);
+}
+
+void ResetEditorState() {
+    UserSource = SourceLocalBindery;
+    StatusProc = nullptr;
+    UserSourceOps = BuiltInOperations();
+    BindUserSourcePlugin = nullptr;
+}
+
+} // namespace kelmo::editor

@@ -1,0 +1,33 @@
+#pragma once
+// Values that the whole editor shares and that the menu core does not hold itself. RightsInMenuFile,
+// MenuModified, SaveFormat and ProgressProc live with the menu core (menu/MenuGlobals.h), because its
+// readers and writers use them too. One of each per process, used from the window thread only.
+
+#include <functional>
+#include <string_view>
+
+namespace kelmo::editor {
+
+// Where users and groups are read from.
+enum UserSourceKind : int {
+    SourceMenuFile = 0,
+    SourceLocalBindery = 1,
+    SourceNtDomain = 2,
+    SourceNds = 3,
+    SourceBindery = 4,
+};
+inline constexpr int UserSourceCount = 5;
+
+// The active source. Built-in operations and the local database are in force at start.
+extern int UserSource;
+
+// Shows a status text (UTF-8): on the splash window while it exists, else in the status bar.
+using TStatusProc = std::function<void(std::string_view text)>;
+extern TStatusProc StatusProc;
+// Calls StatusProc when one is installed.
+void ShowStatus(std::string_view text);
+
+// Restores the start state of the values above and of the operation table; for tests.
+void ResetEditorState();
+
+} // namespace kelmo::editor

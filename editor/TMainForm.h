@@ -1,0 +1,230 @@
+#pragma once
+// The menu editor's main window: the menu tree, the property pages, and the flows that open, append and
+// save menu files. Item properties, editing commands, rights editing, directory sources and the batch
+// editor fill their places in this window (pages, menu entries, tool buttons) in their own files.
+
+#include "editor/MenuFileDialogs.h"
+#include "editor/UserSourceChooser.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QSplitter;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kelmo::menu {
+class TDosMenu;
+class TDosMenuItem;
+class TMenuFile;
+} // namespace kelmo::menu
+
+namespace kelmo::editor {
+
+class TAboutBox;
+class TProgressForm;
+class TSetingsDlg;
+class TSplashForm;
+class TUsersRightsForm;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // What a node of the menu tree stands for.
+    enum NodeKind { RootNode = 0, MenuNode = 1, ItemNode = 2 };
+    // Data roles of the menu tree's nodes.
+    static constexpr int ObjectRole = Qt::UserRole + 1;     // the model object, as a quintptr (0: none)
+    static constexpr int KindRole = Qt::UserRole + 2;       // NodeKind
+    static constexpr int StateImageRole = Qt::UserRole + 3; // 1 menu, 3 command, -1 none
+    // Deeper than this many ancestors, menus are not added to the tree.
+    static constexpr int MaxMenuDepth = 6;
+
+    // Runs FormCreate. The splash may be absent; the settings dialog outlives the window.
+    TMainForm(TSetingsDlg& settings, TSplashForm* splash, QWidget* parent = nullptr);
+    // FormDestroy.
+    ~TMainForm() override;
+
+    // The flows.
+    std::unique_ptr<menu::TMenuFile> LoadMenuFile(bool withUsers, const QString& fileName);
+    void OpenMenuFile(const QString& fileName);
+    void AppendMenuFile(const QString& fileName);
+    void BuildMenuTree();
+    void AddMenuNodes(QTreeWidgetItem* node, menu::TDosMenu* menu);
+    void SetModified(bool value);
+    bool QuerySaveChanges();
+    void UpdateCommandStates();
+    void ShowMenuInfo();
+    void SyncUserSourceControls();
+    void ReloadUserDirectory();
+
+    // Event handlers.
+    void FormShow(const QStringList& arguments);
+    void Nowy1Click();
+    void Otwrz1Click();
+    // Return whether the menu was written.
+    bool Zachowaj1Click();
+    bool Zapiszjako1Click();
+    void PropertiesClick();
+    void ExitItemClick();
+    void MnuToolBarClick();
+    void About1Click();
+    void FormActivate();
+    void FormDeactivate();
+    void MenuViewChange(QTreeWidgetItem* node);
+    // Esc and Enter in the tree; returns whether the key was consumed.
+    bool MenuViewKeyPress(int key);
+
+    // The window's state.
+    menu::TMenuFile* CurrentMenu() const { return menu.get(); }
+    const QString& CurrentFileName() const { return fileName; }
+    bool IsModified() const { return modified; }
+    bool SavedOrAnswered() const { return savedOrAnswered; }
+    UserSourceChooser& SourceChooser() { return chooser; }
+    MenuFileDialogs& DialogExtras() { return dialogs; }
+    // The text code page selection (hidden list _FCp), 0 to 3; -1 when none.
+    int TextCodePageIndex() const { return dialogs.CodePageIndex; }
+    bool ItemCodePageEnabled() const { return itemCodePageEnabled; }
+    TProgressForm* ProgressForm() const { return progressForm; }
+    TAboutBox* AboutBox() const { return aboutBox; }
+    TUsersRightsForm* UsersRightsForm() const { return usersRightsForm; }
+    TSetingsDlg& SetingsDlg() const { return settingsDlg; }
+
+    // Node helpers.
+    static NodeKind KindOf(const QTreeWidgetItem* node);
+    static menu::TDosMenu* NodeMenu(const QTreeWidgetItem* node);
+    static menu::TDosMenuItem* NodeItem(const QTreeWidgetItem* node);
+    // The image of a node (0 to 6, -1 none) as the model stands now.
+    int NodeImage(const QTreeWidgetItem* node) const;
+
+    // The values the window keeps between runs.
+    void StoreFormValues() const;
+    void RestoreFormValues();
+
+    // Controls.
+    QTreeWidget* MenuView;
+    QSplitter* MainSplitter;
+    QTabWidget* PropertiesPageControl;
+    QWidget* ItemPage;
+    QWidget* ItemPanel;
+    QWidget* RightsPage;
+    QWidget* BatchPage;
+    QWidget* InfoPage;
+    QLabel* LabelCaption;
+    QComboBox* LabelComboBox;
+    QToolBar* ToolPanel;
+    QLabel* StatusPanel0;
+    QLabel* StatusPanel1;
+    QListWidget* RightsView;
+    QTreeWidget* AllObjectsView;
+    QToolButton* KatalogBtn;
+    QLineEdit* Inf_FN;
+    QLineEdit* inf_UsrDir;
+    QLineEdit* Inf_Ver;
+    QLineEdit* Inf_MnuCnt;
+    QLineEdit* Inf_PosCnt;
+    QLineEdit* Inf_UsrCnt;
+    QLineEdit* Inf_RightsCnt;
+    QLineEdit* Inf_Rights;
+
+    // Main menu, tool buttons and the tree's pop-up menu.
+    QMenu* FileMenu;
+    QMenu* EditMenu;
+    QMenu* InsertMenu;
+    QMenu* ViewMenu;
+    QMenu* HelpMenu;
+    QMenu* TreePopup;
+    QMenu* KatalogMenu;
+    QAction* Nowy1;
+    QAction* Otwrz1;
+    QAction* Zachowaj1;
+    QAction* Zapiszjako1;
+    QAction* Ustawienia1;
+    QAction* UsersSource1;
+    QAction* Zakoncz1;
+    QAction* Cofnij1;
+    QAction* Wytnij1;
+    QAction* Kopiuj1;
+    QAction* Wklej1;
+    QAction* Skasuj1;
+    QAction* Znajdz1;
+    QAction* Nowakomenda1;
+    QAction* Nowemenu1;
+    QAction* MnuToolBar;
+    QAction* MnuUserRights;
+    QAction* Historie1;
+    QAction* About1;
+    QAction* Poprawiaj1;
+    QAction* Rozwiwszystkie1;
+    QAction* Zwiwszystkie1;
+    QAction* BtnNew;
+    QAction* BtnOpen;
+    QAction* BtnSave;
+    QAction* AddBtn;
+    QAction* AddBtnMenu;
+    QAction* DelBtn;
+    QAction* BtnAccept;
+    QAction* BtnUndo;
+    QAction* BtnUserRights;
+    QList<QAction*> SourceEntries; // the "Katalog" drop-down, by source number
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolPanel();
+    QWidget* CreateLabelBar();
+    QWidget* CreateItemPage();
+    QWidget* CreateRightsPage();
+    QWidget* CreateInfoPage();
+    void CreateStatusBar();
+
+    void ClearMenuTree();
+    QTreeWidgetItem* AddItemNode(QTreeWidgetItem* parent, menu::TDosMenuItem* item, int stateImage);
+    void FillDirectoryTree(const menu::TMenuFile& file);
+    void ShowProgressWindow(const QString& caption, const QString& comment);
+    void RouteProgressToWindow();
+    void RouteProgressToSplash();
+    void SetSplashState(int state);
+    bool SplashVisible() const;
+    // Commits what the property page shows for the selected node into the model.
+    void CommitSelectedNode();
+    void ShowTab(QWidget* page, bool visible);
+    static void CollapseSubtree(QTreeWidgetItem* node);
+
+    TSetingsDlg& settingsDlg;
+    QPointer<TSplashForm> splash;
+    TProgressForm* progressForm = nullptr;
+    TAboutBox* aboutBox = nullptr;
+    TUsersRightsForm* usersRightsForm = nullptr;
+
+    std::unique_ptr<menu::TMenuFile> menu;
+    QString fileName;
+    bool modified = false;
+    bool savedOrAnswered = false;
+    std::unique_ptr<menu::TDosMenuItem> clipboardItem;
+    bool undoAvailable = false;
+    bool itemCodePageEnabled = false;
+    bool depthWarningShown = false;
+    bool autoSaveDown = true;
+    UserSourceChooser chooser;
+    MenuFileDialogs dialogs;
+    QString openDirectory;
+    QString openFileName;
+};
+
+} // namespace kelmo::editor

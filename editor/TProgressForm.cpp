@@ -1,0 +1,44 @@
+#include "editor/TProgressForm.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace kelmo::editor {
+
+TProgressForm::TProgressForm(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName("ProgressForm");
+    comment = new QLabel(this);
+    comment->setObjectName("Comment");
+    comment->setMinimumWidth(320);
+    bar = new QProgressBar(this);
+    bar->setObjectName("ProgressBar");
+    bar->setRange(0, 100);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(comment);
+    layout->addWidget(bar);
+    setModal(false);
+}
+
+void TProgressForm::SetComment(const QString& text) {
+    comment->setText(text);
+}
+
+QString TProgressForm::Comment() const {
+    return comment->text();
+}
+
+void TProgressForm::SetProgress(int percent, const std::optional<QString>& text) {
+    bar->setValue(std::clamp(percent, 0, 100));
+    if (text && *text != comment->text())
+        comment->setText(*text);
+    if (isVisible())
+        repaint();
+}
+
+int TProgressForm::Position() const {
+    return bar->value();
+}
+
+} // namespace kelmo::editor

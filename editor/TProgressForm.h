@@ -1,0 +1,28 @@
+#pragma once
+// The small window that shows the progress of reading or writing a menu once the splash is gone.
+
+#include <QDialog>
+#include <optional>
+
+class QLabel;
+class QProgressBar;
+
+namespace kelmo::editor {
+
+class TProgressForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TProgressForm(QWidget* parent = nullptr);
+
+    void SetComment(const QString& text);
+    QString Comment() const;
+    // Moves the bar; a present text that differs from the shown one becomes the comment line.
+    void SetProgress(int percent, const std::optional<QString>& text);
+    int Position() const;
+
+private:
+    QLabel* comment;
+    QProgressBar* bar;
+};
+
+} // namespace kelmo::editor

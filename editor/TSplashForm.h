@@ -1,0 +1,40 @@
+#pragma once
+// The window shown while the program starts and reads its first menu.
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+namespace kelmo::editor {
+
+class TSplashForm : public QWidget {
+    Q_OBJECT
+public:
+    // 0 "Ładowanie aplikacji...", 1 "Odczyt menu..." (with the progress bar), 2 "Odczyt użytkowników...",
+    // 3 "Załadowane".
+    enum State { Loading = 0, ReadingMenu = 1, ReadingUsers = 2, Loaded = 3 };
+
+    explicit TSplashForm(QWidget* parent = nullptr);
+
+    void SetState(int state);
+    int State() const { return state; }
+    void SetProgress(int percent);
+    // A status text on the state line.
+    void SetStatusText(const QString& text);
+    // Raised again on every state change, so that a maximized main window does not hide it.
+    void SetKeepOnTop(bool keep) { keepOnTop = keep; }
+
+    QProgressBar* ProgressBar() const { return progress; }
+    QLabel* StateLabel() const { return stateLabel; }
+
+private:
+    void Repaint();
+
+    QLabel* stateLabel;
+    QProgressBar* progress;
+    int state = Loading;
+    bool keepOnTop = false;
+};
+
+} // namespace kelmo::editor

@@ -1,0 +1,47 @@
+// The binary menu file reader on arbitrary bytes: it must end, and whatever it accepts must save and load again.
+
+#include "menu/TMenuFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+using namespace kelmo::menu;
+
+namespace {
+
+void LoadOrFail(const std::string& bytes) {
+    TEncStream stream = TEncStream::FromBytes(bytes, MenuRandomLimit, MenuPlainLimit);
+    try {
+        TMenuFile::Load(stream);
+    } catch (const EMenuError&) {
+        __builtin_trap(); // a file this system wrote must load
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    ResetMenuGlobals();
+    RightsInMenuFile = size % 2 == 0;
+    // Each answer to the invalid-id question is taken by some inputs.
+    const auto answer = static_cast<InvalidIdAnswer>(size % 3);
+    InvalidIdProc = [answer](const std::string&) { return answer; };
+
+    TEncStream input =
+        TEncStream::FromBytes(std::string(reinterpret_cast<const char*>(data), size), MenuRandomLimit, MenuPlainLimit);
+    std::unique_ptr<TMenuFile> file;
+    try {
+        file = TMenuFile::Load(input);
+    } catch (const EMenuError&) {
+        return 0;
+    }
+    if (!ScrambleEnabled)
+        __builtin_trap();
+
+    InvalidIdProc = [](const std::string&) { return InvalidIdAnswer::Ignore; };
+    TEncStream output = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
+    file->Save(output);
+    LoadOrFail(output.Bytes());
+    return 0;
+}

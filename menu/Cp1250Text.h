@@ -1,0 +1,28 @@
+#pragma once
+// Case rules and ordering of Windows 1250 text, as the menu model compares names, ids and labels.
+
+#include <string>
+#include <string_view>
+
+namespace kelmo::menu {
+
+// Upper-case form; the Polish letters and the other Windows 1250 letters included.
+std::string UpperCase(std::string_view text);
+char UpperChar(char c);
+// Equal without regard to case.
+bool SameText(std::string_view a, std::string_view b);
+// A stable order without regard to case in which each Polish letter follows its base letter
+// (a, ą, b, c, ć, ...); negative, 0 or positive.
+int CompareText(std::string_view a, std::string_view b);
+
+// Windows 1250 from UTF-8; a character the code page lacks becomes "?".
+std::string Cp1250FromUtf8(std::string_view utf8);
+// UTF-8 from Windows 1250; the five unassigned bytes become U+FFFD.
+std::string Utf8FromCp1250(std::string_view text);
+
+// True when CompareText(a, b) < 0; for sorted containers.
+struct TextLess {
+    bool operator()(std::string_view a, std::string_view b) const { return CompareText(a, b) < 0; }
+};
+
+} // namespace kelmo::menu

@@ -1,0 +1,57 @@
+#include "menu/MenuGlobals.h"
+
+#include "menu/CodePages.h"
+#include "menu/TEncStream.h"
+
+#include <cmath>
+
+namespace kelmo::menu {
+
+namespace {
+
+void NoProgress(int, std::optional<std::string_view>) {}
+
+InvalidIdAnswer AbortOnInvalidId(const std::string&) {
+    return InvalidIdAnswer::Yes;
+}
+
+} // namespace
+
+bool RightsInMenuFile = false;
+bool MenuModified = false;
+int SaveFormat = 3;
+TProgressProc ProgressProc = NoProgress;
+TInvalidIdProc InvalidIdProc = AbortOnInvalidId;
+
+void ReportProgress(int percent, std::optional<std::string_view> text) {
+    if (ProgressProc)
+        ProgressProc(percent, text);
+}
+
+int Percent(std::int64_t part, std::int64_t whole) {
+    if (whole <= 0)
+        return 0;
+    const double value = std::round(static_cast<double>(part) * 100.0 / static_cast<double>(whole));
+    if (value < 0)
+        return 0;
+    return value > 100 ? 100 : static_cast<int>(value);
+}
+
+std::string InvalidIdQuestionText(std::string_view idUtf8) {
+    std::string text = "Błedny identyfikator lub uszkodzone menu.\r\n\"";
+    text += idUtf8;
+    text += "\"\r\nCzy przerwać odczyt menu ?";
+    return text;
+}
+
+void ResetMenuGlobals() {
+    RightsInMenuFile = false;
+    MenuModified = false;
+    SaveFormat = 3;
+    ProgressProc = NoProgress;
+    InvalidIdProc = AbortOnInvalidId;
+    ScrambleEnabled = true;
+    SetDefaultCodePages();
+}
+
+} // namespace kelmo::menu

@@ -1,0 +1,313 @@
+#include "menu/TEncStream.h"
+
+#include "menu/AtomicFile.h"
+#include "menu/CodePages.h"
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <system_error>
+#include <utility>
+
+namespace kelmo::menu {
+
+bool ScrambleEnabled = true;
+
+namespace {
+
+// Our own key table. Every program that shares menu and user database files must use these 100 bytes.
+constexpr std::array<std::uint8_t, KeyTableSize> KeyTable{
+    0xA4, 0xC0, 0xD4, 0x86, 0x09, 0xCD, 0x11, 0xF7, 0x68, 0x6A, 0x23, 0xC2, 0x84, 0x19, 0xE6, 0x9B, 0x5B,
+    0x77, 0x45, 0x02, 0xAC, 0xBD, 0xEF, 0xCF, 0x3A, 0xE2, 0x45, 0x13, 0x0F, 0x7C, 0xB4, 0xD8, 0xC6, 0x9C,
+    0xE0, 0x4A, 0x44, 0xEF, 0x5D, 0xB4, 0x55, 0x82, 0x42, 0xDF, 0x92, 0xDE, 0xB1, 0x7A, 0xA1, 0x1C, 0x3E,
+    0x06, 0x1F, 0x93, 0xDD, 0xC8, 0x18, 0x7D, 0xBA, 0xB2, 0x74, 0xE3, 0x5B, 0xCA, 0x9C, 0x75, 0xCD, 0xCA,
+    0x48, 0x95, 0xF9, 0xB4, 0xA7, 0x4E, 0x16, 0x08, 0xB5, 0x61, 0x32, 0x60, 0xCB, 0x5D, 0xBD, 0x71, 0xF7,
+    0xCD, 0x09, 0x8A, 0x44, 0x7F, 0x55, 0x82, 0x53, 0x60, 0xA9, 0xBE, 0x3D, 0xFC, 0x57, 0xA5,
+};
+
+std::minstd_rand& Generator() {
+    static std::minstd_rand generator(
+        static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    return generator;
+}
+
+std::uint8_t DrawStart() {
+    return static_cast<std::uint8_t>(Generator()() % KeyTableSize);
+}
+
+// Data byte i (counted from 1) is combined with key byte (start + i) mod 100; the same step both ways.
+void Combine(std::uint8_t* bytes, std::size_t count, std::uint8_t start) {
+    std::size_t key = (start + 1u) % KeyTableSize;
+    for (std::size_t i = 0; i < count; ++i) {
+        bytes[i] ^= KeyTable[key];
+        if (++key == KeyTableSize)
+            key = 0;
+    }
+}
+
+[[noreturn]] void ThrowFileError(const std::string& fileName) {
+    const int error = errno != 0 ? errno : EIO;
+    throw std::system_error(error, std::generic_category(), fileName);
+}
+
+} // namespace
+
+void SeedScrambleRandom(std::uint32_t seed) {
+    Generator().seed(seed);
+}
+
+TEncStream::TEncStream(const std::string& name, std::uint8_t randomLimit, std::uint8_t plainLimit, OpenMode mode)
+    : PlainLimit(plainLimit), RandomLimit(randomLimit), fileName(name) {
+    errno = 0;
+    if (mode == OpenMode::Create) {
+        file = std::fopen(name.c_str(), "wb");
+        if (file == nullptr)
+            ThrowFileError(name);
+        writable = true;
+        return;
+    }
+    file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr)
+        ThrowFileError(name);
+    std::array<char, 65536> chunk{};
+    std::size_t got = 0;
+    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
+        data.append(chunk.data(), got);
+    const bool failed = std::ferror(file) != 0;
+    ReleaseFile();
+    if (failed)
+        ThrowFileError(name);
+}
+
+TEncStream TEncStream::FromBytes(std::string bytes, std::uint8_t randomLimit, std::uint8_t plainLimit) {
+    TEncStream stream;
+    stream.RandomLimit = randomLimit;
+    stream.PlainLimit = plainLimit;
+    stream.data = std::move(bytes);
+    return stream;
+}
+
+TEncStream TEncStream::InMemory(std::uint8_t randomLimit, std::uint8_t plainLimit) {
+    TEncStream stream;
+    stream.RandomLimit = randomLimit;
+    stream.PlainLimit = plainLimit;
+    stream.writable = true;
+    return stream;
+}
+
+TEncStream::TEncStream(TEncStream&& other) noexcept
+    : PlainLimit(other.PlainLimit), RandomLimit(other.RandomLimit), fileName(std::move(other.fileName)),
+      file(std::exchange(other.file, nullptr)), writable(other.writable), dirty(other.dirty),
+      truncated(other.truncated), data(std::move(other.data)), position(other.position) {}
+
+TEncStream& TEncStream::operator=(TEncStream&& other) noexcept {
+    if (this != &other) {
+        ReleaseFile();
+        PlainLimit = other.PlainLimit;
+        RandomLimit = other.RandomLimit;
+        fileName = std::move(other.fileName);
+        file = std::exchange(other.file, nullptr);
+        writable = other.writable;
+        dirty = other.dirty;
+        truncated = other.truncated;
+        data = std::move(other.data);
+        position = other.position;
+    }
+    return *this;
+}
+
+TEncStream::~TEncStream() {
+    if (file != nullptr && dirty) {
+        try {
+            Flush();
+        } catch (...) { // a destructor cannot report; Close() does
+        }
+    }
+    ReleaseFile();
+}
+
+void TEncStream::ReleaseFile() noexcept {
+    if (file != nullptr)
+        std::fclose(file);
+    file = nullptr;
+}
+
+bool TEncStream::ShouldScramble(std::size_t count) const {
+    return ScrambleEnabled && count < ScrambleMaxCount && count > PlainLimit;
+}
+
+void TEncStream::PutBytes(const void* buffer, std::size_t count) {
+    const auto at = static_cast<std::size_t>(position);
+    if (at + count > data.size())
+        data.resize(at + count);
+    data.replace(at, count, static_cast<const char*>(buffer), count);
+    position += static_cast<std::int64_t>(count);
+    dirty = true;
+}
+
+std::size_t TEncStream::GetBytes(void* buffer, std::size_t count) {
+    const auto at = static_cast<std::size_t>(position);
+    const std::size_t available = at < data.size() ? data.size() - at : 0;
+    const std::size_t got = count < available ? count : available;
+    if (got > 0)
+        data.copy(static_cast<char*>(buffer), got, at);
+    position += static_cast<std::int64_t>(got);
+    if (got < count)
+        truncated = true;
+    return got;
+}
+
+std::size_t TEncStream::Write(const void* buffer, std::size_t count) {
+    if (!ShouldScramble(count)) {
+        PutBytes(buffer, count);
+        return count;
+    }
+    const bool withStart = count > RandomLimit;
+    const std::uint8_t start = withStart ? DrawStart() : 0;
+    std::string scrambled(static_cast<const char*>(buffer), count);
+    Combine(reinterpret_cast<std::uint8_t*>(scrambled.data()), count, start);
+    PutBytes(scrambled.data(), count);
+    if (withStart)
+        PutBytes(&start, 1);
+    return count;
+}
+
+std::size_t TEncStream::Read(void* buffer, std::size_t count) {
+    if (!ShouldScramble(count))
+        return GetBytes(buffer, count);
+    const std::size_t got = GetBytes(buffer, count);
+    std::uint8_t start = 0;
+    if (count > RandomLimit && GetBytes(&start, 1) == 1)
+        start = static_cast<std::uint8_t>(start % KeyTableSize);
+    Combine(static_cast<std::uint8_t*>(buffer), got, start);
+    return got;
+}
+
+void TEncStream::Seek(std::int64_t newPosition) {
+    if (newPosition < 0)
+        newPosition = 0;
+    if (newPosition > Size())
+        newPosition = Size();
+    position = newPosition;
+}
+
+std::string TEncStream::ReadStr() {
+    const std::uint8_t length = ReadU8();
+    std::string s(length, '\0');
+    if (length > 0)
+        s.resize(Read(s.data(), length));
+    return s;
+}
+
+void TEncStream::WriteStr(std::string_view s) {
+    if (s.size() > 255)
+        s = s.substr(0, 255);
+    WriteU8(static_cast<std::uint8_t>(s.size()));
+    if (!s.empty())
+        Write(s.data(), s.size());
+}
+
+std::string TEncStream::ReadStrConv() {
+    std::string s = ReadStr();
+    ToTargetInPlace(s);
+    return s;
+}
+
+void TEncStream::WriteStrConv(std::string_view s) {
+    while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20)
+        s.remove_suffix(1);
+    WriteStr(ToSource(s));
+}
+
+std::uint8_t TEncStream::ReadU8() {
+    std::uint8_t value = 0;
+    Read(&value, 1);
+    return value;
+}
+
+std::uint16_t TEncStream::ReadU16() {
+    std::array<std::uint8_t, 2> b{};
+    Read(b.data(), b.size());
+    return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+}
+
+std::int16_t TEncStream::ReadI16() {
+    return static_cast<std::int16_t>(ReadU16());
+}
+
+std::int32_t TEncStream::ReadI32() {
+    std::array<std::uint8_t, 4> b{};
+    Read(b.data(), b.size());
+    const std::uint32_t value = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+    return static_cast<std::int32_t>(value);
+}
+
+void TEncStream::WriteU8(std::uint8_t value) {
+    Write(&value, 1);
+}
+
+void TEncStream::WriteU16(std::uint16_t value) {
+    const std::array<std::uint8_t, 2> b{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+    Write(b.data(), b.size());
+}
+
+void TEncStream::WriteI16(std::int16_t value) {
+    WriteU16(static_cast<std::uint16_t>(value));
+}
+
+void TEncStream::WriteI32(std::int32_t value) {
+    const auto v = static_cast<std::uint32_t>(value);
+    const std::array<std::uint8_t, 4> b{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
+                                        static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
+    Write(b.data(), b.size());
+}
+
+void TEncStream::WriteCounts(std::int16_t a, std::int16_t b, std::int16_t c) {
+    std::array<std::uint8_t, 6> bytes{};
+    const std::array<std::int16_t, 3> values{a, b, c};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const auto v = static_cast<std::uint16_t>(values[i]);
+        bytes[i * 2] = static_cast<std::uint8_t>(v);
+        bytes[i * 2 + 1] = static_cast<std::uint8_t>(v >> 8);
+    }
+    Write(bytes.data(), bytes.size());
+}
+
+void TEncStream::ReadCounts(std::int16_t& a, std::int16_t& b, std::int16_t& c) {
+    std::array<std::uint8_t, 6> bytes{};
+    Read(bytes.data(), bytes.size());
+    auto at = [&bytes](std::size_t i) { return static_cast<std::int16_t>(bytes[i] | (bytes[i + 1] << 8)); };
+    a = at(0);
+    b = at(2);
+    c = at(4);
+}
+
+void TEncStream::Flush() {
+    if (file == nullptr || !dirty)
+        return;
+    errno = 0;
+    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(data.data(), 1, data.size(), file) != data.size() ||
+        std::fflush(file) != 0)
+        ThrowFileError(fileName);
+    dirty = false;
+    SyncFileToDisk(file, fileName);
+}
+
+void TEncStream::Close() {
+    if (file == nullptr)
+        return;
+    try {
+        Flush();
+    } catch (...) {
+        ReleaseFile();
+        throw;
+    }
+    errno = 0;
+    const int result = std::fclose(file);
+    file = nullptr;
+    if (result != 0)
+        ThrowFileError(fileName);
+}
+
+} // namespace kelmo::menu

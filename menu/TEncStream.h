@@ -1,0 +1,124 @@
+#pragma once
+// The file stream of the menu file and the user database: every single read or write call of a
+// middling size is combined with a fixed key table, starting at a random place that is stored right
+// behind the data. Scrambling is a property of each call, so a reader must repeat exactly the call sizes
+// of the writer.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace kelmo::menu {
+
+// One switch for every stream of the process (initially true). The menu file reader and writer turn it
+// off for the header and set it from the header's mode; they always set it back to true.
+extern bool ScrambleEnabled;
+
+// Sets ScrambleEnabled back to true on every exit path.
+class ScrambleRestorer {
+public:
+    ScrambleRestorer() = default;
+    ~ScrambleRestorer() { ScrambleEnabled = true; }
+    ScrambleRestorer(const ScrambleRestorer&) = delete;
+    ScrambleRestorer& operator=(const ScrambleRestorer&) = delete;
+};
+
+// Reseeds the generator of random start values (it is seeded from the clock at start); for
+// reproducible output in tests and seed corpora.
+void SeedScrambleRandom(std::uint32_t seed);
+
+// Calls of this size or more are never scrambled.
+inline constexpr std::size_t ScrambleMaxCount = 1024;
+// Size of the key table; start values are 0 to KeyTableSize - 1.
+inline constexpr int KeyTableSize = 100;
+
+// Limits of the two formats that use the stream.
+inline constexpr std::uint8_t MenuPlainLimit = 4;
+inline constexpr std::uint8_t MenuRandomLimit = 0;
+inline constexpr std::uint8_t BinderyPlainLimit = 0;
+inline constexpr std::uint8_t BinderyRandomLimit = 20;
+
+class TEncStream {
+public:
+    enum class OpenMode { Read, Create };
+
+    // Opens the named file for reading, or creates (truncates) it for writing. A file that cannot be
+    // opened throws std::system_error. Written data reaches the file by Flush() or Close().
+    TEncStream(const std::string& fileName, std::uint8_t randomLimit, std::uint8_t plainLimit, OpenMode mode);
+    // A read stream over bytes in memory (parsers of outside bytes, fuzzing).
+    static TEncStream FromBytes(std::string bytes, std::uint8_t randomLimit, std::uint8_t plainLimit);
+    // A write stream that only collects the bytes (see Bytes()).
+    static TEncStream InMemory(std::uint8_t randomLimit, std::uint8_t plainLimit);
+
+    TEncStream(TEncStream&& other) noexcept;
+    TEncStream& operator=(TEncStream&& other) noexcept;
+    TEncStream(const TEncStream&) = delete;
+    TEncStream& operator=(const TEncStream&) = delete;
+    ~TEncStream(); // closes without reporting errors; call Close() to see them
+
+    std::uint8_t PlainLimit = 0;
+    std::uint8_t RandomLimit = 0;
+
+    // Returns the number of data bytes written (the start byte is not counted).
+    std::size_t Write(const void* buffer, std::size_t count);
+    // Returns the number of data bytes read; fewer than count at the end of the file, never an error.
+    std::size_t Read(void* buffer, std::size_t count);
+
+    // Bytes of the file, start bytes included.
+    std::int64_t Position() const { return position; }
+    std::int64_t Size() const { return static_cast<std::int64_t>(data.size()); }
+    // Positions outside 0 to Size() are clamped.
+    void Seek(std::int64_t newPosition);
+
+    // True once any read delivered fewer bytes than asked for: the file was cut short.
+    bool Truncated() const { return truncated; }
+    void ResetTruncated() { truncated = false; }
+
+    // One length byte call, then one call of that many characters; at most 255 characters are stored.
+    std::string ReadStr();
+    void WriteStr(std::string_view s);
+    // As ReadStr/WriteStr, with the Polish letters converted (ToTarget on reading, ToSource on writing);
+    // writing first drops trailing characters of code 20h or lower.
+    std::string ReadStrConv();
+    void WriteStrConv(std::string_view s);
+
+    // Little-endian numbers, each one call of its size.
+    std::uint8_t ReadU8();
+    std::uint16_t ReadU16();
+    std::int16_t ReadI16();
+    std::int32_t ReadI32();
+    void WriteU8(std::uint8_t value);
+    void WriteU16(std::uint16_t value);
+    void WriteI16(std::int16_t value);
+    void WriteI32(std::int32_t value);
+    // The collection prefix: three signed 16-bit numbers in one six-byte call.
+    void WriteCounts(std::int16_t a, std::int16_t b, std::int16_t c);
+    void ReadCounts(std::int16_t& a, std::int16_t& b, std::int16_t& c);
+
+    // Writes the collected bytes to the file, flushed to the disk. Errors throw std::system_error.
+    void Flush();
+    // Flush() for a write stream, then closes the file.
+    void Close();
+
+    // Everything the stream holds (the file's bytes as read, or what has been written).
+    const std::string& Bytes() const { return data; }
+
+private:
+    TEncStream() = default;
+    bool ShouldScramble(std::size_t count) const;
+    void PutBytes(const void* buffer, std::size_t count);
+    std::size_t GetBytes(void* buffer, std::size_t count);
+    void ReleaseFile() noexcept;
+
+    std::string fileName;
+    std::FILE* file = nullptr;
+    bool writable = false;
+    bool dirty = false;
+    bool truncated = false;
+    std::string data;
+    std::int64_t position = 0;
+};
+
+} // namespace kelmo::menu

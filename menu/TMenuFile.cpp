@@ -1,0 +1,181 @@
+#include "menu/TMenuFile.h"
+
+#include "menu/Cp1250Text.h"
+
+namespace kelmo::menu {
+
+namespace {
+
+bool IsIdCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+std::unique_ptr<TDosMenuItem> MakeLogoutItem(std::string title) {
+    auto item = std::make_unique<TDosMenuItem>();
+    item->Title = std::move(title);
+    item->Command.SetText("Logout");
+    return item;
+}
+
+constexpr std::uint16_t F10 = 0x4400;
+
+} // namespace
+
+bool IsValidMenuId(std::string_view id) {
+    if (id.empty() || id == ButtonBarId)
+        return true;
+    if (id.size() > MaxLabelLength)
+        return false;
+    for (char c : id)
+        if (!IsIdCharacter(c))
+            return false;
+    return true;
+}
+
+TMenuFile::TMenuFile(EmptyTag)
+    : UserLocks(std::make_unique<TMenuLocks>()), GroupLocks(std::make_unique<TMenuLocks>()) {}
+
+TMenuFile::TMenuFile() : TMenuFile(EmptyTag{}) {
+    UserLocks->AddAccess("*", "SUPERVISOR");
+    auto main = std::make_unique<TDosMenu>();
+    main->Id = "MAIN";
+    main->Title = Cp1250FromUtf8("Menu Główne");
+    main->Add(MakeLogoutItem("Koniec pracy"));
+    Add(std::move(main));
+    CreateDefaultButtonBar();
+    HasHeader = true;
+    Header = TMenuFileHeader::Make(hmPlain);
+    Modified = true;
+}
+
+std::unique_ptr<TMenuFile> TMenuFile::CreateEmpty() {
+    return std::unique_ptr<TMenuFile>(new TMenuFile(EmptyTag{}));
+}
+
+void TMenuFile::CreateDefaultButtonBar() {
+    auto bar = std::make_unique<TDosMenu>();
+    bar->Id = ButtonBarId;
+    bar->Title = " PRZYCISKI ";
+    auto item = MakeLogoutItem("@F10@ Koniec");
+    item->Command.Flags = cfButton;
+    item->HotKey = F10;
+    bar->Add(std::move(item));
+    ButtonBar = std::move(bar);
+}
+
+TDosMenu& TMenuFile::Add(std::string name, std::unique_ptr<TDosMenu> menu) {
+    entries.push_back({std::move(name), std::move(menu)});
+    return *entries.back().Menu;
+}
+
+TDosMenu& TMenuFile::Add(std::unique_ptr<TDosMenu> menu) {
+    std::string name = menu->Title;
+    return Add(std::move(name), std::move(menu));
+}
+
+TDosMenu& TMenuFile::Insert(std::size_t index, std::string name, std::unique_ptr<TDosMenu> menu) {
+    if (index > entries.size())
+        index = entries.size();
+    const auto at =
+        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index), Entry{std::move(name), std::move(menu)});
+    return *at->Menu;
+}
+
+void TMenuFile::Delete(std::size_t index) {
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+std::unique_ptr<TDosMenu> TMenuFile::Extract(std::size_t index) {
+    std::unique_ptr<TDosMenu> menu = std::move(entries[index].Menu);
+    Delete(index);
+    return menu;
+}
+
+int TMenuFile::IndexOfMenu(const TDosMenu* menu) const {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].Menu.get() == menu)
+            return static_cast<int>(i);
+    return -1;
+}
+
+TDosMenu* TMenuFile::FindMenu(std::string_view id) {
+    for (Entry& entry : entries)
+        if (SameText(entry.Menu->Id, id))
+            return entry.Menu.get();
+    return nullptr;
+}
+
+const TDosMenu* TMenuFile::FindMenu(std::string_view id) const {
+    for (const Entry& entry : entries)
+        if (SameText(entry.Menu->Id, id))
+            return entry.Menu.get();
+    return nullptr;
+}
+
+std::string TMenuFile::NewMenuId() const {
+    for (std::size_t number = entries.size() + 1;; ++number) {
+        std::string id = "M" + std::to_string(number);
+        if (FindMenu(id) == nullptr)
+            return id;
+    }
+}
+
+void TMenuFile::GetLabels(TSortedStrings& strings) const {
+    strings.Clear();
+    auto collect = [&strings](const TDosMenu& menu) {
+        for (std::size_t i = 0; i < menu.Count(); ++i)
+            if (!menu.Item(i).Label.empty())
+                strings.Add(menu.Item(i).Label);
+    };
+    for (const Entry& entry : entries)
+        collect(*entry.Menu);
+    if (ButtonBar)
+        collect(*ButtonBar);
+}
+
+TSortedStrings TMenuFile::GetLabels() const {
+    TSortedStrings strings;
+    GetLabels(strings);
+    return strings;
+}
+
+bool TMenuFile::IsMenuUsed(std::string_view id) const {
+    for (const Entry& entry : entries) {
+        const TDosMenu& menu = *entry.Menu;
+        for (std::size_t i = 0; i < menu.Count(); ++i) {
+            const TCommand& command = menu.Item(i).Command;
+            if ((command.Flags & cfSubMenu) != 0 && SameText(command.Text(), id))
+                return true;
+        }
+    }
+    return false;
+}
+
+void TMenuFile::JoinFile(const TMenuFile& other) {
+    UserLocks->Join(*other.UserLocks);
+    GroupLocks->Join(*other.GroupLocks);
+    // By index over the count taken first, so that joining a file to itself is safe.
+    const std::size_t count = other.entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const TDosMenu& menu = *other.entries[i].Menu;
+        if (TDosMenu* existing = FindMenu(menu.Id))
+            existing->MergeItems(menu);
+        else
+            Add(other.entries[i].Name, std::make_unique<TDosMenu>(menu));
+    }
+    if (ButtonBar && other.ButtonBar)
+        ButtonBar->MergeItems(*other.ButtonBar);
+}
+
+bool TMenuFile::IsLabelGranted(std::string_view label) const {
+    return UserLocks->IsAccessible(label) || GroupLocks->IsAccessible(label);
+}
+
+std::size_t TMenuFile::ItemCount() const {
+    std::size_t count = 0;
+    for (const Entry& entry : entries)
+        count += entry.Menu->Count();
+    return count;
+}
+
+} // namespace kelmo::menu

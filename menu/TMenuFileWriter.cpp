@@ -1,0 +1,131 @@
+// Saving of the binary menu file.
+
+#include "menu/AtomicFile.h"
+#include "menu/Cp1250Text.h"
+#include "menu/MenuFileFormat.h"
+#include "menu/TMenuFile.h"
+
+namespace kelmo::menu {
+
+namespace {
+
+class TMenuFileWriter {
+public:
+    TMenuFileWriter(TMenuFile& source, TEncStream& target) : file(source), stream(target) {
+        stream.PlainLimit = MenuPlainLimit;
+        stream.RandomLimit = MenuRandomLimit;
+    }
+
+    // Checks first what the reader would refuse, so that a save never leaves a file that cannot be loaded.
+    static void CheckReadable(const TMenuFile& file) {
+        auto check = [](const TDosMenu& menu) {
+            if (menu.Count() > static_cast<std::size_t>(MaxMenuItems))
+                throw EMenuError("Menu \"" + Utf8FromCp1250(menu.Id) + "\" ma więcej niż 200 pozycji");
+        };
+        for (std::size_t i = 0; i < file.Count(); ++i)
+            check(file.Menu(i));
+        if (file.ButtonBar)
+            check(*file.ButtonBar);
+    }
+
+    void Write() {
+        WriteHeader();
+        const std::size_t count = file.Count();
+        for (std::size_t i = 0; i < count; ++i) {
+            ReportProgress(Percent(static_cast<std::int64_t>(i), static_cast<std::int64_t>(count)), "Zapis pliku");
+            TDosMenu& menu = file.Menu(i);
+            if (i == 0 || file.IsMenuUsed(menu.Id))
+                WriteMenu(menu);
+        }
+        if (!file.ButtonBar)
+            file.CreateDefaultButtonBar();
+        WriteMenu(*file.ButtonBar);
+        if (RightsInMenuFile)
+            WriteRights();
+    }
+
+private:
+    void WriteHeader() {
+        if (!file.HasHeader)
+            file.Header = TMenuFileHeader::Make(static_cast<std::uint8_t>(SaveFormat));
+        const auto bytes = file.Header.ToBytes();
+        stream.Write(bytes.data(), bytes.size());
+        // Any mode of 3 or more reads back as scrambled, so it is written scrambled too.
+        ScrambleEnabled = file.Header.ReadsScrambled();
+    }
+
+    void WriteMenu(TDosMenu& menu) {
+        stream.WriteStrConv(menu.Id);
+        const std::int64_t nextField = stream.Position();
+        stream.WriteI32(0);
+        stream.WriteStrConv(menu.Title);
+        ClearTitleWithoutCommand(*menu.StartItem);
+        ClearTitleWithoutCommand(*menu.ExitItem);
+        WriteItem(*menu.StartItem);
+        WriteItem(*menu.ExitItem);
+        stream.WriteI16(static_cast<std::int16_t>(menu.Count()));
+        for (std::size_t i = 0; i < menu.Count(); ++i)
+            WriteItem(menu.Item(i));
+        const std::int64_t end = stream.Position();
+        stream.Seek(nextField);
+        stream.WriteI32(static_cast<std::int32_t>(end));
+        stream.Seek(end);
+    }
+
+    static void ClearTitleWithoutCommand(TDosMenuItem& item) {
+        if (item.Command.Text().empty())
+            item.Title.clear();
+    }
+
+    void WriteItem(TDosMenuItem& item) {
+        stream.WriteStrConv(item.Label);
+        stream.WriteStrConv(item.Title);
+        stream.WriteStrConv(item.Command.Text());
+        if (item.Command.CodePage != cpDefault)
+            item.Command.Flags |= cfHasCodePage;
+        const std::uint16_t flags = item.Command.Flags;
+        stream.WriteU16(flags);
+        if ((flags & cfButton) != 0)
+            stream.WriteU16(item.HotKey);
+        if ((flags & cfPDir) != 0)
+            stream.WriteStrConv(item.Command.WorkDir());
+        if ((flags & cfHasCodePage) != 0)
+            stream.WriteU8(item.Command.CodePage);
+    }
+
+    void WriteRights() {
+        stream.WriteU8(static_cast<std::uint8_t>(RightsMarker22.size()));
+        stream.Write(RightsMarker22.data(), RightsMarker22.size());
+        stream.WriteI32(0);
+        file.UserLocks->Store(stream);
+        file.GroupLocks->Store(stream);
+    }
+
+    TMenuFile& file;
+    TEncStream& stream;
+};
+
+} // namespace
+
+void TMenuFile::Save(const std::string& fileName) {
+    TMenuFileWriter::CheckReadable(*this);
+    MakeBackupCopy(fileName);
+    MenuFileCompletion completion;
+    ScrambleEnabled = false;
+    AtomicFile atomic(fileName);
+    TEncStream stream(atomic.TempPath().string(), MenuRandomLimit, MenuPlainLimit, TEncStream::OpenMode::Create);
+    TMenuFileWriter(*this, stream).Write();
+    stream.Close();
+    atomic.Commit();
+    Modified = false;
+}
+
+void TMenuFile::Save(TEncStream& stream) {
+    TMenuFileWriter::CheckReadable(*this);
+    MenuFileCompletion completion;
+    ScrambleEnabled = false;
+    TMenuFileWriter(*this, stream).Write();
+    Modified = false;
+}
+
+} // namespace kelmo::menu

@@ -1,0 +1,205 @@
+#include "menu/TMenuLocks.h"
+
+#include "menu/Cp1250Text.h"
+#include "menu/MenuError.h"
+#include "menu/MenuGlobals.h"
+#include "menu/TEncStream.h"
+
+#include <algorithm>
+
+namespace kelmo::menu {
+
+namespace {
+
+// Limits of one entry's count record; a record beyond them is not a rights list.
+constexpr std::int16_t MaxLabelCount = 1000;
+constexpr std::int16_t MaxCountTail = 100;
+constexpr std::int16_t CollectionDelta = 10;
+constexpr std::uint16_t EntryTag = 1;
+
+[[noreturn]] void BadRights() {
+    throw EMenuError(BadRightsFileText);
+}
+
+} // namespace
+
+TMenuLocks::TMenuLocks(const TMenuLocks& other) {
+    entries.reserve(other.entries.size());
+    for (const Entry& entry : other.entries)
+        entries.push_back({entry.Name, std::make_unique<TSortedStrings>(*entry.Labels)});
+}
+
+TMenuLocks& TMenuLocks::operator=(const TMenuLocks& other) {
+    if (this != &other) {
+        TMenuLocks copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+TMenuLocks::TMenuLocks(TEncStream& stream) {
+    std::int16_t objectCount = 0;
+    std::int16_t ignored = 0;
+    stream.ReadCounts(objectCount, ignored, ignored);
+    for (std::int16_t i = 0; i < objectCount; ++i) {
+        stream.ReadU16(); // entry tag
+        std::int16_t labelCount = 0;
+        std::int16_t second = 0;
+        std::int16_t third = 0;
+        stream.ReadCounts(labelCount, second, third);
+        if (labelCount > MaxLabelCount || second > MaxLabelCount || third > MaxCountTail)
+            BadRights();
+        auto labels = std::make_unique<TSortedStrings>();
+        for (std::int16_t l = 0; l < labelCount; ++l)
+            labels->Add(stream.ReadStrConv());
+        stream.ReadU8(); // end byte
+        const std::string name = stream.ReadStrConv();
+        // A cut-off record would otherwise read as many empty entries as its count claims.
+        if (stream.Truncated())
+            BadRights();
+        Insert(name, std::move(labels));
+        ReportProgress(Percent(stream.Position(), stream.Size()));
+    }
+    stream.ReadU8(); // end byte
+}
+
+void TMenuLocks::Store(TEncStream& stream) const {
+    const auto count = static_cast<std::int16_t>(entries.size());
+    stream.WriteCounts(count, count, CollectionDelta);
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        stream.WriteU16(EntryTag);
+        const auto labelCount = static_cast<std::int16_t>(entry->Labels->Count());
+        stream.WriteCounts(labelCount, labelCount, CollectionDelta);
+        for (const std::string& label : *entry->Labels)
+            stream.WriteStrConv(label);
+        stream.WriteU8(0);
+        stream.WriteStrConv(entry->Name);
+    }
+    stream.WriteU8(0);
+}
+
+std::size_t TMenuLocks::LowerBound(std::string_view name) const {
+    const auto it =
+        std::lower_bound(entries.begin(), entries.end(), name,
+                         [](const Entry& entry, std::string_view key) { return CompareText(entry.Name, key) < 0; });
+    return static_cast<std::size_t>(it - entries.begin());
+}
+
+int TMenuLocks::IndexOf(std::string_view name) const {
+    const std::size_t index = LowerBound(name);
+    if (index < entries.size() && CompareText(entries[index].Name, name) == 0)
+        return static_cast<int>(index);
+    return -1;
+}
+
+int TMenuLocks::FindObject(std::string_view name) const {
+    const int index = IndexOf(name);
+    return index >= 0 ? index : IndexOf(UpperCase(name));
+}
+
+std::size_t TMenuLocks::Insert(std::string_view name, std::unique_ptr<TSortedStrings> labels, bool* inserted) {
+    const std::size_t index = LowerBound(name);
+    const bool present = index < entries.size() && CompareText(entries[index].Name, name) == 0;
+    if (inserted != nullptr)
+        *inserted = !present;
+    if (!present) {
+        if (!labels)
+            labels = std::make_unique<TSortedStrings>();
+        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index),
+                       Entry{std::string(name), std::move(labels)});
+    }
+    return index;
+}
+
+void TMenuLocks::Delete(std::size_t index) {
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+void TMenuLocks::AddAccess(std::string_view label, std::string_view name) {
+    MenuModified = true;
+    int index = FindObject(name);
+    if (index < 0)
+        index = static_cast<int>(Insert(name, std::make_unique<TSortedStrings>()));
+    entries[static_cast<std::size_t>(index)].Labels->Add(label);
+}
+
+void TMenuLocks::DelAccess(std::string_view label, std::string_view name) {
+    MenuModified = true;
+    const int index = FindObject(name);
+    if (index < 0)
+        return;
+    TSortedStrings& labels = *entries[static_cast<std::size_t>(index)].Labels;
+    if (!labels.Remove(label))
+        labels.Remove(UpperCase(label));
+    if (labels.Empty() && RightsInMenuFile)
+        Delete(static_cast<std::size_t>(index));
+}
+
+std::unique_ptr<TSortedStrings> TMenuLocks::GetRights(std::string_view label) const {
+    auto names = std::make_unique<TSortedStrings>();
+    for (const Entry& entry : entries)
+        if (entry.Labels->Contains(label))
+            names->Add(entry.Name);
+    return names;
+}
+
+void TMenuLocks::SetRights(std::string_view label, const std::vector<std::string>& names) {
+    MenuModified = true;
+    const std::string kept(label); // label may point into a list that changes below
+    for (Entry& entry : entries)
+        entry.Labels->Remove(kept);
+    for (const std::string& name : names)
+        AddAccess(kept, name);
+}
+
+bool TMenuLocks::IsAccessible(std::string_view label) const {
+    return std::any_of(entries.begin(), entries.end(),
+                       [label](const Entry& entry) { return entry.Labels->Contains(label); });
+}
+
+TSortedStrings* TMenuLocks::GetObjectLocks(std::string_view name) {
+    const int index = IndexOf(name);
+    return index < 0 ? nullptr : entries[static_cast<std::size_t>(index)].Labels.get();
+}
+
+const TSortedStrings* TMenuLocks::GetObjectLocks(std::string_view name) const {
+    const int index = IndexOf(name);
+    return index < 0 ? nullptr : entries[static_cast<std::size_t>(index)].Labels.get();
+}
+
+void TMenuLocks::SetObjectLocks(std::string_view name, std::unique_ptr<TSortedStrings> labels) {
+    MenuModified = true;
+    if (!labels)
+        labels = std::make_unique<TSortedStrings>();
+    const int index = IndexOf(name);
+    if (index >= 0)
+        entries[static_cast<std::size_t>(index)].Labels = std::move(labels);
+    else
+        Insert(name, std::move(labels));
+}
+
+void TMenuLocks::Optimize(const TSortedStrings& used) {
+    ReportProgress(0, "Optymalizacja etykiet");
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        TSortedStrings& labels = *entries[i].Labels;
+        for (std::size_t l = labels.Count(); l-- > 0;)
+            if (!used.Contains(labels[l]))
+                labels.Delete(l);
+        ReportProgress(Percent(static_cast<std::int64_t>(i), static_cast<std::int64_t>(entries.size())));
+    }
+}
+
+void TMenuLocks::Join(const TMenuLocks& other) {
+    if (&other == this)
+        return;
+    for (const Entry& entry : other.entries)
+        if (entry.Labels)
+            Insert(entry.Name, std::make_unique<TSortedStrings>(*entry.Labels));
+}
+
+bool TMenuLocks::operator==(const TMenuLocks& other) const {
+    return std::equal(entries.begin(), entries.end(), other.entries.begin(), other.entries.end(),
+                      [](const Entry& a, const Entry& b) { return a.Name == b.Name && *a.Labels == *b.Labels; });
+}
+
+} // namespace kelmo::menu

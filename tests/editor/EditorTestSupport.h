@@ -1,0 +1,59 @@
+#pragma once
+// Fixtures of the editor's widget tests: a private temporary folder, settings kept inside it, a scripted
+// prompt, and sample menus.
+
+#include "editor/TMainForm.h"
+#include "editor/TSetingsDlg.h"
+#include "gui/ScriptedPrompt.h"
+#include "menu/TMenuFile.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+
+namespace kelmo::editor::test {
+
+// A unique folder under $KELMO_TEST_TMP (else /tmp), removed with everything in it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return path; }
+    QString File(const QString& name) const;
+
+private:
+    std::string path;
+};
+
+// Text of the model (Windows 1250) from UTF-8.
+std::string Cp(const char* utf8);
+
+// A menu with Polish titles: the main menu with a command guarded by a granted label, a command whose
+// label nobody holds and a submenu; the default button bar; SUPERVISOR, JAN and the group STAFF in the rights.
+std::unique_ptr<menu::TMenuFile> SampleMenu();
+// The main menu holds one item that opens the main menu itself.
+std::unique_ptr<menu::TMenuFile> SelfOpeningMenu();
+
+// Every test gets fresh program-wide values, its own settings folder and a scripted prompt.
+class EditorTest : public ::testing::Test {
+protected:
+    EditorTest();
+    ~EditorTest() override;
+
+    // A new main window (after the previous one is gone), as the program starts it.
+    TMainForm& StartWindow();
+    void CloseWindow();
+    // Writes the sample as a binary menu file.
+    QString WriteSample(const QString& name, std::unique_ptr<menu::TMenuFile> file = SampleMenu());
+
+    TempDir dir;
+    TempDir settingsDir;
+    gui::ScriptedPromptGuard scripted;
+    std::unique_ptr<TSetingsDlg> settings;
+    std::unique_ptr<TMainForm> window;
+};
+
+} // namespace kelmo::editor::test

@@ -1,0 +1,706 @@
+#include "EditorTestSupport.h"
+
+#include "editor/EditorState.h"
+#include "editor/MenuFileDialogs.h"
+#include "editor/TAboutBox.h"
+#include "editor/TSplashForm.h"
+#include "menu/MenuGlobals.h"
+#include "menu/TextMenuReader.h"
+#include "menu/TextMenuWriter.h"
+#include "menu/Utf8Text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace kelmo::editor::test {
+namespace {
+
+using gui::FileAnswer;
+using gui::PromptButton;
+
+// The root node; a missing root fails the test and yields an empty stand-in.
+QTreeWidgetItem& Root(TMainForm& form) {
+    if (QTreeWidgetItem* root = form.MenuView->topLevelItem(0))
+        return *root;
+    ADD_FAILURE() << "the menu tree has no root";
+    static QTreeWidgetItem empty;
+    return empty;
+}
+
+QTreeWidgetItem* FindNode(TMainForm& form, const QString& text) {
+    for (QTreeWidgetItemIterator it(form.MenuView); *it; ++it)
+        if ((*it)->text(0) == text)
+            return *it;
+    return nullptr;
+}
+
+QString ChildText(const QTreeWidgetItem* node, int index) {
+    const QTreeWidgetItem* child = node ? node->child(index) : nullptr;
+    return child ? child->text(0) : QString("<none>");
+}
+
+int Depth(const QTreeWidgetItem* node) {
+    int depth = 0;
+    for (auto* up = node->parent(); up; up = up->parent())
+        ++depth;
+    return depth;
+}
+
+FileAnswer Answer(const QString& file, int filterIndex = 0, QVariantMap extras = {}) {
+    return FileAnswer{{file}, filterIndex, std::move(extras)};
+}
+
+void WriteTextSample(const QString& path, bool withRights) {
+    auto sample = SampleMenu();
+    menu::WriteTextMenu(*sample, path.toStdString(), menu::cpMazovia);
+    if (withRights)
+        menu::WriteRightsText(*sample, QFileInfo(path).path().toStdString() + "/" +
+                                           QFileInfo(path).completeBaseName().toStdString() + ".ini");
+}
+
+class MainFormTest : public EditorTest {};
+
+// ---------------------------------------------------------------------------------------------------------
+// Start
+
+TEST_F(MainFormTest, StartsWithoutMenuUntilOneIsOpened) {
+    TMainForm& form = StartWindow();
+    form.FormShow({});
+    EXPECT_EQ(form.windowTitle(), "Kelmo Tavolo");
+    EXPECT_EQ(form.CurrentMenu(), nullptr);
+    EXPECT_TRUE(form.MainSplitter->isHidden());
+    EXPECT_EQ(form.MenuView->topLevelItemCount(), 0);
+    EXPECT_TRUE(scripted->fileRequests.empty());
+    // Pages of later work are in place; the batch editor and information tabs start hidden.
+    QTabWidget* pages = form.PropertiesPageControl;
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(form.ItemPage)));
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(form.RightsPage)));
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(form.BatchPage)));
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(form.InfoPage)));
+    EXPECT_FALSE(form.Zapiszjako1->isEnabled());
+    EXPECT_FALSE(form.Nowakomenda1->isEnabled());
+}
+
+TEST_F(MainFormTest, StartsWithBinaryMenuOnCommandLine) {
+    const QString path = WriteSample("VELDAR.MNU");
+    TMainForm& form = StartWindow();
+    form.FormShow({path});
+
+    ASSERT_NE(form.CurrentMenu(), nullptr);
+    EXPECT_EQ(form.CurrentFileName(), path);
+    EXPECT_FALSE(form.MainSplitter->isHidden());
+    EXPECT_FALSE(form.IsModified());
+    EXPECT_TRUE(scripted->messages.empty());
+    QTreeWidgetItem* root = &Root(form);
+    EXPECT_EQ(root->text(0), "VELDAR.MNU");
+    ASSERT_EQ(root->childCount(), 2);
+    EXPECT_EQ(ChildText(root, 0), QString::fromUtf8("Menu Główne"));
+    EXPECT_TRUE(ChildText(root, 1).startsWith(" PRZYCISKI"));
+    EXPECT_EQ(form.CurrentMenu()->Menu(0).Id, "MAIN");
+    EXPECT_EQ(form.Inf_Rights->text(), "Plik");
+    // The menu file source lists the users and groups of the rights lists.
+    ASSERT_EQ(form.AllObjectsView->topLevelItemCount(), 1);
+    EXPECT_EQ(form.AllObjectsView->topLevelItem(0)->text(0), "VELDAR.MNU");
+    EXPECT_EQ(form.MenuView->currentItem(), root);
+    EXPECT_TRUE(root->isExpanded());
+}
+
+TEST_F(MainFormTest, StartsWithTextMenuAndItsRightsFile) {
+    const QString path = dir.File("menu.txt");
+    WriteTextSample(path, true);
+    TMainForm& form = StartWindow();
+    form.FormShow({path});
+
+    ASSERT_NE(form.CurrentMenu(), nullptr);
+    EXPECT_TRUE(scripted->messages.empty());
+    EXPECT_EQ(Root(form).text(0), "MENU.TXT");
+    EXPECT_NE(FindNode(form, QString::fromUtf8("Zarządzanie dyskami")), nullptr);
+    EXPECT_TRUE(form.CurrentMenu()->UserLocks->GetObjectLocks("JAN"));
+    EXPECT_TRUE(form.CurrentMenu()->GroupLocks->GetObjectLocks("STAFF"));
+    EXPECT_EQ(form.Inf_Rights->text(), "MENU.INI");
+}
+
+TEST_F(MainFormTest, TextMenuWithoutRightsFileOpensWithEmptyRights) {
+    const QString path = dir.File("bare.txt");
+    WriteTextSample(path, false);
+    TMainForm& form = StartWindow();
+    form.FormShow({path});
+    ASSERT_NE(form.CurrentMenu(), nullptr);
+    EXPECT_EQ(form.CurrentMenu()->UserLocks->Count(), 0u);
+    EXPECT_TRUE(scripted->messages.empty());
+}
+
+TEST_F(MainFormTest, AnyOtherExtensionIsReadAsTextMenu) {
+    const QString text = dir.File("menu.txt");
+    WriteTextSample(text, false);
+    const QString doc = dir.File("MENU.DOC");
+    ASSERT_TRUE(QFile::copy(text, doc));
+    TMainForm& form = StartWindow();
+    form.FormShow({doc});
+    ASSERT_NE(form.CurrentMenu(), nullptr);
+    EXPECT_NE(FindNode(form, QString::fromUtf8("Zarządzanie dyskami")), nullptr);
+}
+
+TEST_F(MainFormTest, MissingCommandLineFileLeadsToOpenDialog) {
+    const QString existing = WriteSample("inny.mnu");
+    scripted->answerFile(Answer(existing));
+    TMainForm& form = StartWindow();
+    form.FormShow({dir.File("brak.mnu")});
+
+    ASSERT_EQ(scripted->fileRequests.size(), 1u);
+    const gui::FileRequest& request = scripted->fileRequests[0];
+    EXPECT_EQ(request.title, "Odczyt menu...");
+    EXPECT_EQ(request.fileName, "veldar.mnu");
+    ASSERT_EQ(request.filters.size(), 2);
+    EXPECT_TRUE(request.filters[0].startsWith("Standardowy (mnu)"));
+    EXPECT_TRUE(request.filters[1].startsWith("Tekstowy (txt)"));
+    EXPECT_FALSE(request.extras.value(AppendExtra).toBool());
+    ASSERT_NE(form.CurrentMenu(), nullptr);
+    EXPECT_EQ(form.CurrentFileName(), existing);
+}
+
+TEST_F(MainFormTest, CommandLineSourceKeywordIsExactAndFallsBackWhenSourceIsMissing) {
+    const QString path = WriteSample("VELDAR.MNU");
+    struct Case {
+        const char* keyword;
+        int expectedChoice;
+    };
+    // Without BIND.DAT and plug-ins only the menu file source is offered; others keep the stored choice.
+    for (const Case& c : {Case{"MNU", SourceMenuFile}, Case{"mnu", SourceMenuFile}, Case{"NW", SourceMenuFile},
+                          Case{"BE", SourceMenuFile}}) {
+        TMainForm& form = StartWindow();
+        form.FormShow({path, c.keyword});
+        EXPECT_EQ(form.SourceChooser().Choice(), c.expectedChoice) << c.keyword;
+        EXPECT_TRUE(form.SourceChooser().IsEnabled(SourceMenuFile));
+        EXPECT_FALSE(form.SourceChooser().IsEnabled(SourceBindery));
+        EXPECT_EQ(UserSource, SourceMenuFile) << c.keyword;
+    }
+}
+
+TEST_F(MainFormTest, StartKeepsSplashInformedAndFreesIt) {
+    const QString path = WriteSample("VELDAR.MNU");
+    auto* splash = new TSplashForm;
+    splash->show();
+    settings = std::make_unique<TSetingsDlg>();
+    window = std::make_unique<TMainForm>(*settings, splash);
+    EXPECT_EQ(splash->State(), TSplashForm::Loading);
+    QPointer<TSplashForm> watch(splash);
+    ShowStatus("Komunikat");
+    EXPECT_EQ(splash->StateLabel()->text(), "Komunikat");
+    window->FormShow({path});
+    EXPECT_TRUE(watch.isNull());
+    ASSERT_NE(window->CurrentMenu(), nullptr);
+    ShowStatus("Po starcie");
+    EXPECT_EQ(window->StatusPanel1->text(), "Po starcie");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Failures while reading
+
+TEST_F(MainFormTest, UnreadableMenuShowsErrorAndEndsWithoutMenu) {
+    const QString path = dir.File("ZLE.MNU");
+    QFile bad(path);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray("\x07\x1aKELMO\x1a\x0c\x00\x02\x02\x04MAIN\xff\xff\xff\x7f", 22));
+    bad.close();
+    TMainForm& form = StartWindow();
+    form.FormShow({path});
+
+    EXPECT_EQ(form.CurrentMenu(), nullptr);
+    EXPECT_TRUE(form.MainSplitter->isHidden());
+    ASSERT_EQ(scripted->messages.size(), 1u);
+    EXPECT_EQ(scripted->messages[0].kind, gui::PromptKind::Error);
+    EXPECT_EQ(scripted->messages[0].buttons, gui::PromptButtons(PromptButton::Abort));
+    EXPECT_TRUE(scripted->messages[0].text.startsWith(QString::fromUtf8("Błąd podczas odczytu menu !\n")));
+}
+
+TEST_F(MainFormTest, TextSyntaxErrorIsAskedWithCancelAndIgnore) {
+    const QString path = dir.File("blad.txt");
+    QFile text(path);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("MENU MAIN 'Menu';\r\n  ITEM 'A' 'CMD' BOGUS;\r\nEND;\r\n");
+    text.close();
+    struct Case {
+        PromptButton answer;
+        bool loads;
+    };
+    for (const Case& c : {Case{PromptButton::Cancel, false}, Case{PromptButton::Ignore, true}}) {
+        scripted->messages.clear();
+        scripted->answer(c.answer);
+        TMainForm& form = StartWindow();
+        form.OpenMenuFile(path);
+        ASSERT_GE(scripted->messages.size(), 1u);
+        EXPECT_EQ(scripted->messages[0].buttons, PromptButton::Cancel | PromptButton::Ignore);
+        EXPECT_TRUE(scripted->messages[0].text.startsWith("Linia 2"));
+        EXPECT_EQ(form.CurrentMenu() != nullptr, c.loads);
+    }
+}
+
+TEST_F(MainFormTest, InvalidMenuIdIsAskedThroughThePrompt) {
+    auto file = SampleMenu();
+    file->Menu(1).Id = "ZLE-ID";
+    file->Menu(0).Item(2).Command.SetText("ZLE-ID");
+    const QString path = WriteSample("ID.MNU", std::move(file));
+    scripted->answer(PromptButton::Ignore);
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(path);
+    ASSERT_EQ(scripted->messages.size(), 1u);
+    EXPECT_EQ(scripted->messages[0].buttons, PromptButton::Yes | PromptButton::No | PromptButton::Ignore);
+    EXPECT_TRUE(scripted->messages[0].text.contains("\"ZLE-ID\""));
+    ASSERT_NE(form.CurrentMenu(), nullptr);
+    EXPECT_NE(form.CurrentMenu()->FindMenu("ZLE-ID"), nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The tree
+
+TEST_F(MainFormTest, TreeShowsImagesAndStateImagesOfTheModel) {
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(WriteSample("VELDAR.MNU"));
+    struct Case {
+        const char* text;
+        int image;
+        int stateImage;
+    };
+    for (const Case& c : {Case{"Menu Główne", -1, 1}, Case{"Edytor tekstów", 2, 3}, Case{"Księgowość", 5, 3},
+                          Case{"Narzędzia", 0, 1}, Case{"Koniec pracy", 0, 3}, Case{"Zarządzanie dyskami", 0, 3}}) {
+        QTreeWidgetItem* node = FindNode(form, QString::fromUtf8(c.text));
+        ASSERT_NE(node, nullptr) << c.text;
+        EXPECT_EQ(form.NodeImage(node), c.image) << c.text;
+        const QVariant state = node->data(0, TMainForm::StateImageRole);
+        EXPECT_EQ(state.isValid() ? state.toInt() : -1, c.stateImage) << c.text;
+    }
+    EXPECT_EQ(form.NodeImage(&Root(form)), 6);
+    // Start item with a command, in the submenu; the main menu has no exit item node.
+    QTreeWidgetItem* tools = FindNode(form, QString::fromUtf8("Narzędzia"));
+    ASSERT_GE(tools->childCount(), 3);
+    EXPECT_EQ(form.NodeImage(tools->child(0)), 4);
+    EXPECT_EQ(ChildText(tools, 1), QString::fromUtf8("<Po wyjściu>"));
+    QTreeWidgetItem* main = Root(form).child(0);
+    EXPECT_EQ(ChildText(main, 0), QString::fromUtf8("<Przed wejściem>"));
+    EXPECT_EQ(ChildText(main, 1), QString::fromUtf8("Edytor tekstów"));
+    // Submenu items are linked to their menus.
+    EXPECT_EQ(form.NodeItem(tools)->SubMenu, form.CurrentMenu()->FindMenu("NARZ"));
+    // Labels of the menu fill the label box.
+    EXPECT_GE(form.LabelComboBox->findText("ADMIN"), 0);
+    EXPECT_GE(form.LabelComboBox->findText("KSIEGI"), 0);
+}
+
+TEST_F(MainFormTest, MenuThatOpensItselfStopsAtTheDepthLimitWithOneWarning) {
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(WriteSample("PETLA.MNU", SelfOpeningMenu()));
+    ASSERT_NE(form.CurrentMenu(), nullptr);
+    ASSERT_EQ(scripted->messages.size(), 1u);
+    EXPECT_EQ(scripted->messages[0].kind, gui::PromptKind::Warning);
+    EXPECT_EQ(scripted->messages[0].text, QString::fromUtf8("Zbyt dużo poziomów menu !\nlub zapętlone menu !"));
+    EXPECT_EQ(scripted->messages[0].buttons, gui::PromptButtons(PromptButton::Ignore));
+    int deepest = 0;
+    for (QTreeWidgetItemIterator it(form.MenuView); *it; ++it)
+        deepest = std::max(deepest, Depth(*it));
+    EXPECT_EQ(deepest, TMainForm::MaxMenuDepth + 1);
+    // The model keeps the menu.
+    EXPECT_EQ(form.CurrentMenu()->Count(), 1u);
+}
+
+TEST_F(MainFormTest, EscapeAndEnterWalkTheTree) {
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(WriteSample("VELDAR.MNU"));
+    QTreeWidgetItem* root = &Root(form);
+    QTreeWidgetItem* main = root->child(0);
+    ASSERT_NE(main, nullptr);
+
+    form.MenuView->setCurrentItem(main);
+    EXPECT_TRUE(form.MenuViewKeyPress(Qt::Key_Return));
+    EXPECT_TRUE(main->isExpanded());
+    EXPECT_EQ(form.MenuView->currentItem(), main->child(0));
+
+    EXPECT_TRUE(form.MenuViewKeyPress(Qt::Key_Escape));
+    EXPECT_FALSE(main->isExpanded());
+    EXPECT_EQ(form.MenuView->currentItem(), main);
+
+    form.MenuView->setCurrentItem(main);
+    main->setExpanded(true);
+    EXPECT_TRUE(form.MenuViewKeyPress(Qt::Key_Escape));
+    EXPECT_FALSE(main->isExpanded());
+    EXPECT_FALSE(form.MenuViewKeyPress(Qt::Key_A));
+}
+
+TEST_F(MainFormTest, RootShowsMenuInformation) {
+    TMainForm& form = StartWindow();
+    const QString path = WriteSample("VELDAR.MNU");
+    form.OpenMenuFile(path);
+    form.MenuView->setCurrentItem(Root(form).child(0));
+    form.MenuView->setCurrentItem(&Root(form));
+    QTabWidget* pages = form.PropertiesPageControl;
+    EXPECT_EQ(pages->currentWidget(), form.InfoPage);
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(form.ItemPage)));
+    EXPECT_EQ(form.Inf_FN->text(), path);
+    EXPECT_EQ(form.inf_UsrDir->text(), "Plik menu");
+    EXPECT_EQ(form.Inf_Ver->text(), "2.2");
+    EXPECT_EQ(form.Inf_MnuCnt->text(), "2");
+    EXPECT_EQ(form.Inf_PosCnt->text(), "5");
+    // SUPERVISOR holds *, JAN and STAFF hold ADMIN.
+    EXPECT_EQ(form.Inf_RightsCnt->text(), "3");
+    // VELDAR.MNU, Użytkownicy, Grupy, SUPERVISOR, JAN, STAFF.
+    EXPECT_EQ(form.Inf_UsrCnt->text(), "6");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// New, open, append
+
+TEST_F(MainFormTest, NewMenuIsTheDefaultFileUnmodified) {
+    TMainForm& form = StartWindow();
+    form.Nowy1Click();
+    ASSERT_NE(form.CurrentMenu(), nullptr);
+    EXPECT_TRUE(form.CurrentFileName().isEmpty());
+    EXPECT_EQ(Root(form).text(0), "VELDAR.MNU");
+    EXPECT_EQ(ChildText(&Root(form), 0), QString::fromUtf8("Menu Główne"));
+    EXPECT_FALSE(form.IsModified());
+    EXPECT_FALSE(form.MainSplitter->isHidden());
+    EXPECT_TRUE(form.Zapiszjako1->isEnabled());
+    EXPECT_FALSE(form.BtnSave->isEnabled());
+}
+
+TEST_F(MainFormTest, AppendMergesIntoCurrentMenuAndKeepsItsName) {
+    const QString first = WriteSample("PIERWSZE.MNU");
+    auto other = std::make_unique<menu::TMenuFile>();
+    auto extra = std::make_unique<menu::TDosMenu>();
+    extra->Id = "DODATEK";
+    extra->Title = "Dodatek";
+    other->Add(std::move(extra));
+    auto opener = std::make_unique<menu::TDosMenuItem>();
+    opener->Title = "Dodatek";
+    opener->Command.SetText("DODATEK");
+    opener->Command.Flags = menu::cfSubMenu;
+    other->Menu(0).Add(std::move(opener));
+    other->UserLocks->AddAccess("GOSC", "EWA");
+    const QString second = WriteSample("DRUGIE.MNU", std::move(other));
+
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(first);
+    form.SetModified(true);
+    scripted->answer(PromptButton::No);
+    scripted->answerFile(Answer(second, 0, {{AppendExtra, true}}));
+    form.Otwrz1Click();
+
+    ASSERT_EQ(scripted->fileRequests.size(), 1u);
+    ASSERT_NE(form.CurrentMenu(), nullptr);
+    EXPECT_EQ(form.CurrentFileName(), first);
+    EXPECT_NE(form.CurrentMenu()->FindMenu("NARZ"), nullptr);
+    EXPECT_NE(form.CurrentMenu()->FindMenu("DODATEK"), nullptr);
+    EXPECT_TRUE(form.CurrentMenu()->UserLocks->GetObjectLocks("EWA"));
+    EXPECT_FALSE(form.IsModified());
+    EXPECT_FALSE(menu::MenuModified);
+}
+
+TEST_F(MainFormTest, AppendIsNotOfferedWithoutMenu) {
+    const QString path = WriteSample("A.MNU");
+    TMainForm& form = StartWindow();
+    scripted->answerFile(Answer(path, 0, {{AppendExtra, true}}));
+    form.Otwrz1Click();
+    ASSERT_NE(form.CurrentMenu(), nullptr);
+    EXPECT_EQ(form.CurrentFileName(), path);
+
+    // The real dialog's check box follows the same rule.
+    gui::FileRequest request = form.DialogExtras().OpenRequest(".", "veldar.mnu");
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    auto read = request.customize(dialog);
+    auto* append = dialog.findChild<QCheckBox*>("AppendCheck");
+    ASSERT_NE(append, nullptr);
+    EXPECT_FALSE(append->isEnabled());
+    EXPECT_EQ(dialog.labelText(QFileDialog::Accept), "Wczytaj");
+    EXPECT_EQ(dialog.labelText(QFileDialog::LookIn), "Szukaj w:");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Saving
+
+TEST_F(MainFormTest, SaveWritesCurrentFileWithBackupAndClearsModified) {
+    const QString path = WriteSample("VELDAR.MNU");
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(path);
+    form.CurrentMenu()->Menu(0).Title = Cp("Zmienione");
+    form.SetModified(true);
+    EXPECT_EQ(form.StatusPanel0->text(), "Zmodyfikowany");
+    EXPECT_TRUE(form.BtnSave->isEnabled());
+
+    ASSERT_TRUE(form.Zachowaj1Click());
+    EXPECT_FALSE(form.IsModified());
+    EXPECT_TRUE(form.StatusPanel0->text().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(dir.File("VELDAR.BAK")));
+    auto reread = menu::TMenuFile::Load(path.toStdString());
+    EXPECT_EQ(reread->Menu(0).Title, "Zmienione");
+    EXPECT_TRUE(reread->UserLocks->GetObjectLocks("JAN"));
+}
+
+TEST_F(MainFormTest, SaveOfNameWithoutExtensionAddsMnu) {
+    const QString path = WriteSample("VELDAR.MNU");
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(path);
+    // A name typed without an extension in the save dialog of another program run.
+    scripted->answerFile(Answer(dir.File("bez_rozszerzenia"), SavePlainFilter));
+    ASSERT_TRUE(form.Zapiszjako1Click());
+    EXPECT_EQ(form.CurrentFileName(), dir.File("bez_rozszerzenia.mnu"));
+    EXPECT_TRUE(QFileInfo::exists(dir.File("bez_rozszerzenia.mnu")));
+}
+
+TEST_F(MainFormTest, SaveAsWritesEachFormat) {
+    struct Case {
+        int filter;
+        const char* typed;
+        const char* written;
+        std::uint8_t mode;
+    };
+    for (const Case& c : {Case{SavePlainFilter, "plain", "plain.mnu", menu::hmPlain},
+                          Case{SaveScrambledFilter, "kodowany", "kodowany.mnu", menu::hmScrambled},
+                          Case{SaveTextFilter, "tekst", "tekst.txt", 0}}) {
+        TMainForm& form = StartWindow();
+        form.OpenMenuFile(WriteSample("VELDAR.MNU"));
+        scripted->answerFile(Answer(dir.File(c.typed), c.filter, {{SaveRightsExtra, true}, {CodePageExtra, 1}}));
+        ASSERT_TRUE(form.Zapiszjako1Click()) << c.written;
+        const QString written = dir.File(c.written);
+        EXPECT_EQ(form.CurrentFileName(), written);
+        ASSERT_TRUE(QFileInfo::exists(written)) << c.written;
+        EXPECT_FALSE(form.IsModified());
+        const gui::FileRequest& request = scripted->fileRequests.back();
+        EXPECT_EQ(request.title, "Zapis menu...");
+        EXPECT_EQ(request.filters.size(), 3);
+        if (c.filter == SaveTextFilter) {
+            EXPECT_EQ(form.TextCodePageIndex(), 1);
+            auto reread = menu::TMenuFile::CreateEmpty();
+            EXPECT_TRUE(menu::ReadTextMenu(*reread, written.toStdString()));
+            EXPECT_NE(reread->FindMenu("NARZ"), nullptr);
+            QFile text(written);
+            ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(text.readAll().contains("CP = Latin2;"));
+            ASSERT_TRUE(QFileInfo::exists(dir.File("tekst.ini")));
+            menu::ReadRightsText(*reread, dir.File("tekst.ini").toStdString());
+            EXPECT_TRUE(reread->UserLocks->GetObjectLocks("JAN"));
+        } else {
+            auto reread = menu::TMenuFile::Load(written.toStdString());
+            EXPECT_EQ(reread->Header.Mode, c.mode) << c.written;
+            EXPECT_TRUE(reread->UserLocks->GetObjectLocks("JAN"));
+        }
+    }
+}
+
+TEST_F(MainFormTest, TextSaveWithoutRightsLeavesNoRightsFile) {
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(WriteSample("VELDAR.MNU"));
+    scripted->answerFile(Answer(dir.File("bez.txt"), SaveTextFilter, {{SaveRightsExtra, false}}));
+    ASSERT_TRUE(form.Zapiszjako1Click());
+    EXPECT_TRUE(QFileInfo::exists(dir.File("bez.txt")));
+    EXPECT_FALSE(QFileInfo::exists(dir.File("bez.ini")));
+}
+
+TEST_F(MainFormTest, NewMenuSaveRunsSaveAsAndCancelWritesNothing) {
+    TMainForm& form = StartWindow();
+    form.Nowy1Click();
+    form.SetModified(true);
+    EXPECT_FALSE(form.Zachowaj1Click());
+    ASSERT_EQ(scripted->fileRequests.size(), 1u);
+    EXPECT_EQ(scripted->fileRequests[0].title, "Zapis menu...");
+    EXPECT_TRUE(form.IsModified());
+    EXPECT_TRUE(form.CurrentFileName().isEmpty());
+}
+
+TEST_F(MainFormTest, SaveDialogExtrasFollowTheChosenType) {
+    TMainForm& form = StartWindow();
+    gui::FileRequest request = form.DialogExtras().SaveRequest(dir.File(""), "veldar.mnu");
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDirectory(QString::fromStdString(dir.Path()));
+    dialog.selectFile("Veldar.mnu");
+    auto read = request.customize(dialog);
+    auto* rights = dialog.findChild<QCheckBox*>("SaveRightsCheck");
+    auto* codePages = dialog.findChild<QComboBox*>("CodePageList");
+    ASSERT_NE(rights, nullptr);
+    ASSERT_NE(codePages, nullptr);
+    EXPECT_EQ(codePages->count(), 4);
+    EXPECT_FALSE(rights->isEnabled());
+    EXPECT_TRUE(rights->isChecked());
+    EXPECT_EQ(dialog.labelText(QFileDialog::Accept), "Zapisz");
+
+    request.filterChanged(dialog, SaveTextFilter);
+    EXPECT_TRUE(rights->isEnabled());
+    EXPECT_TRUE(codePages->isEnabled());
+    EXPECT_EQ(dialog.defaultSuffix(), "txt");
+    rights->setChecked(false);
+    codePages->setCurrentIndex(2);
+    QVariantMap extras;
+    read(extras);
+    EXPECT_FALSE(extras.value(SaveRightsExtra).toBool());
+    EXPECT_EQ(extras.value(CodePageExtra).toInt(), 2);
+
+    request.filterChanged(dialog, SaveScrambledFilter);
+    EXPECT_FALSE(rights->isEnabled());
+    EXPECT_TRUE(rights->isChecked());
+    EXPECT_FALSE(codePages->isEnabled());
+    EXPECT_EQ(dialog.defaultSuffix(), "mnu");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// The save question
+
+TEST_F(MainFormTest, SaveQuestionAnswers) {
+    struct Case {
+        PromptButton answer;
+        bool allowed;
+        bool written;
+    };
+    for (const Case& c : {Case{PromptButton::Yes, true, true}, Case{PromptButton::No, true, false},
+                          Case{PromptButton::Cancel, false, false}}) {
+        const QString path = WriteSample("PYTANIE.MNU");
+        TMainForm& form = StartWindow();
+        form.OpenMenuFile(path);
+        form.CurrentMenu()->Menu(0).Title = "Nowy tytul";
+        form.SetModified(true);
+        scripted->messages.clear();
+        scripted->answer(c.answer);
+        EXPECT_EQ(form.QuerySaveChanges(), c.allowed);
+        ASSERT_EQ(scripted->messages.size(), 1u);
+        EXPECT_EQ(scripted->messages[0].text, QString::fromUtf8("Czy chcesz zapisać zamiany?"));
+        EXPECT_EQ(scripted->messages[0].buttons, PromptButton::Yes | PromptButton::No | PromptButton::Cancel);
+        EXPECT_EQ(menu::TMenuFile::Load(path.toStdString())->Menu(0).Title == "Nowy tytul", c.written);
+        // Nothing more is asked after Yes until the menu changes again.
+        scripted->messages.clear();
+        if (c.answer == PromptButton::Yes) {
+            EXPECT_TRUE(form.QuerySaveChanges());
+            EXPECT_TRUE(scripted->messages.empty());
+            form.SetModified(true);
+            scripted->answer(PromptButton::Cancel);
+            EXPECT_FALSE(form.QuerySaveChanges());
+        }
+    }
+}
+
+TEST_F(MainFormTest, YesAtCloseWritesTextMenuInItsFormat) {
+    const QString path = dir.File("menu.txt");
+    WriteTextSample(path, true);
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(path);
+    form.CurrentMenu()->Menu(0).Title = Cp("Po zmianie");
+    form.SetModified(true);
+    scripted->answer(PromptButton::Yes);
+    EXPECT_TRUE(form.close());
+    auto reread = menu::TMenuFile::CreateEmpty();
+    EXPECT_TRUE(menu::ReadTextMenu(*reread, path.toStdString()));
+    EXPECT_EQ(reread->Menu(0).Title, "Po zmianie");
+}
+
+TEST_F(MainFormTest, CancelAtCloseKeepsWindowOpen) {
+    TMainForm& form = StartWindow();
+    form.Nowy1Click();
+    form.SetModified(true);
+    scripted->answer(PromptButton::Cancel);
+    EXPECT_FALSE(form.close());
+    EXPECT_NE(form.CurrentMenu(), nullptr);
+}
+
+TEST_F(MainFormTest, FailedSaveKeepsTheMenuModified) {
+    TMainForm& form = StartWindow();
+    form.Nowy1Click();
+    form.SetModified(true);
+    scripted->answer(PromptButton::Yes);
+    scripted->answerFile(Answer(dir.File("brak/katalogu/x.mnu")));
+    EXPECT_FALSE(form.QuerySaveChanges());
+    EXPECT_TRUE(form.IsModified());
+    ASSERT_EQ(scripted->messages.size(), 2u);
+    EXPECT_EQ(scripted->messages[1].kind, gui::PromptKind::Error);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Stored values
+
+TEST_F(MainFormTest, WindowValuesSurviveRestart) {
+    TMainForm& first = StartWindow();
+    first.MnuToolBar->setChecked(false);
+    first.MnuToolBarClick();
+    EXPECT_TRUE(first.ToolPanel->isHidden());
+    first.resize(640, 480);
+    CloseWindow();
+
+    TMainForm& second = StartWindow();
+    EXPECT_FALSE(second.MnuToolBar->isChecked());
+    EXPECT_TRUE(second.ToolPanel->isHidden());
+    EXPECT_EQ(second.size(), QSize(640, 480));
+}
+
+} // namespace
+} // namespace kelmo::editor::test
+
+namespace kelmo::editor::test {
+namespace {
+
+TEST_F(MainFormTest, SplashShowsStatesVersionAndProgressOnlyWhileReading) {
+    TSplashForm splash;
+    splash.show();
+    struct Case {
+        int state;
+        const char* text;
+        bool progress;
+    };
+    for (const Case& c : {Case{TSplashForm::Loading, "Ładowanie aplikacji...", false},
+                          Case{TSplashForm::ReadingMenu, "Odczyt menu...", true},
+                          Case{TSplashForm::ReadingUsers, "Odczyt użytkowników...", false},
+                          Case{TSplashForm::Loaded, "Załadowane", false}}) {
+        splash.SetState(c.state);
+        EXPECT_EQ(splash.StateLabel()->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(splash.ProgressBar()->isVisible(), c.progress) << c.text;
+    }
+    auto* version = splash.findChild<QLabel*>("VersionLabel");
+    ASSERT_NE(version, nullptr);
+    EXPECT_TRUE(version->text().startsWith("Version ")) << version->text().toStdString();
+    EXPECT_TRUE(version->text().contains(" (Build ")) << version->text().toStdString();
+}
+
+TEST_F(MainFormTest, AboutBoxListsVersionInformationInTwoColumns) {
+    TMainForm& form = StartWindow();
+    TAboutBox* about = form.AboutBox();
+    EXPECT_EQ(about->windowTitle(), "O programie...");
+    QTreeWidget* list = about->VersionList();
+    ASSERT_EQ(list->columnCount(), 2);
+    EXPECT_EQ(list->headerItem()->text(0), "Resource");
+    EXPECT_EQ(list->headerItem()->text(1), "Value");
+    EXPECT_GT(list->topLevelItemCount(), 0);
+    EXPECT_FALSE(list->findItems("FileVersion", Qt::MatchExactly).isEmpty());
+}
+
+} // namespace
+} // namespace kelmo::editor::test
+
+namespace kelmo::editor::test {
+namespace {
+
+TEST_F(MainFormTest, CommandFilePickerOffersExecutablesUnderItsOwnLabels) {
+    gui::FileRequest request = CommandFileRequest("/start");
+    EXPECT_EQ(request.title, QString::fromUtf8("Wskaż plik..."));
+    ASSERT_EQ(request.filters.size(), 1);
+    EXPECT_TRUE(request.filters[0].startsWith("Pliki wykonywalne"));
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setNameFilters(request.filters);
+    request.customize(dialog);
+    EXPECT_EQ(dialog.labelText(QFileDialog::Accept), QString::fromUtf8("Wskaż"));
+    EXPECT_EQ(dialog.labelText(QFileDialog::Reject), "Anuluj");
+    EXPECT_EQ(dialog.labelText(QFileDialog::FileName), "Nazwa:");
+    auto* types = dialog.findChild<QWidget*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    EXPECT_TRUE(types->isHidden());
+}
+
+} // namespace
+} // namespace kelmo::editor::test
