@@ -49,7 +49,7 @@ function(kelmo_fuzzer name)
     add_dependencies(kelmo_fuzzers ${name})
     if(F_SEEDER)
         set_target_properties(${F_SEEDER} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/seeders
-                                                     OUTPUT_NAME ${name})
+                                                     OUTPUT_NAME ${name}-seeds)
         add_dependencies(kelmo_fuzzers ${F_SEEDER})
     endif()
 endfunction()

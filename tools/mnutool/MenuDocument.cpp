@@ -1,0 +1,138 @@
+#include "MenuDocument.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "menu/Cp1250Text.h"
+#include "menu/MenuFileFormat.h"
+#include "menu/TextMenuReader.h"
+
+using namespace kelmo::menu;
+
+namespace mnutool {
+
+namespace {
+
+// Restores the process-wide answer to invalid ids.
+class InvalidIdAnswerScope {
+public:
+    explicit InvalidIdAnswerScope(bool ignore) : saved(InvalidIdProc) {
+        if (ignore) {
+            InvalidIdProc = [](const std::string&) { return InvalidIdAnswer::Ignore; };
+        }
+    }
+    ~InvalidIdAnswerScope() { InvalidIdProc = saved; }
+    InvalidIdAnswerScope(const InvalidIdAnswerScope&) = delete;
+    InvalidIdAnswerScope& operator=(const InvalidIdAnswerScope&) = delete;
+
+private:
+    TInvalidIdProc saved;
+};
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+    return UpperCase(text).rfind(prefix, 0) == 0;
+}
+
+} // namespace
+
+std::string Extension(const std::string& fileName) {
+    const auto separator = fileName.find_last_of("/\\");
+    const auto dot = fileName.rfind('.');
+    if (dot == std::string::npos || (separator != std::string::npos && dot < separator)) {
+        return {};
+    }
+    return fileName.substr(dot + 1);
+}
+
+bool IsBinaryMenuName(const std::string& fileName) {
+    return StartsWithNoCase(Extension(fileName), "MNU");
+}
+
+bool IsTextMenuName(const std::string& fileName) {
+    return StartsWithNoCase(Extension(fileName), "TXT");
+}
+
+std::string CompanionRightsName(const std::string& menuName) {
+    const std::string extension = Extension(menuName);
+    const std::string base = extension.empty() ? menuName : menuName.substr(0, menuName.size() - extension.size() - 1);
+    const bool small = std::any_of(extension.begin(), extension.end(), [](char c) { return c >= 'a' && c <= 'z'; }) &&
+                       std::none_of(extension.begin(), extension.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    return base + (small ? ".ini" : ".INI");
+}
+
+MenuDocument ReadMenuDocument(const std::string& fileName, bool ignoreInvalidIds) {
+    MenuDocument document;
+    document.FileName = fileName;
+    document.Binary = IsBinaryMenuName(fileName);
+    if (document.Binary) {
+        InvalidIdAnswerScope answer(ignoreInvalidIds);
+        document.File = TMenuFile::Load(fileName);
+        document.RightsPresent = HasRightsSection(fileName);
+        return document;
+    }
+    document.File = LoadTextMenu(fileName);
+    std::string rights = CompanionRightsName(fileName);
+    if (!std::filesystem::exists(rights)) {
+        const std::string other = Extension(rights) == "ini" ? rights.substr(0, rights.size() - 3) + "INI"
+                                                             : rights.substr(0, rights.size() - 3) + "ini";
+        rights = std::filesystem::exists(other) ? other : std::string();
+    }
+    if (!rights.empty()) {
+        ReadRightsText(*document.File, rights);
+        document.RightsPresent = true;
+        document.RightsFile = rights;
+    }
+    return document;
+}
+
+bool HasRightsSection(const std::string& fileName) {
+    ScrambleRestorer restore;
+    ScrambleEnabled = false;
+    TEncStream stream(fileName, MenuRandomLimit, MenuPlainLimit, TEncStream::OpenMode::Read);
+    std::array<std::uint8_t, TMenuFileHeader::ByteSize> bytes{};
+    const std::size_t got = stream.Read(bytes.data(), bytes.size());
+    if (TMenuFileHeader::HasSignature(bytes.data(), got) && got == bytes.size()) {
+        ScrambleEnabled = TMenuFileHeader::FromBytes(bytes).ReadsScrambled();
+    } else {
+        stream.Seek(0);
+    }
+    const std::int64_t size = stream.Size();
+    for (;;) {
+        const std::int64_t start = stream.Position();
+        std::string id = stream.ReadStr();
+        const std::int32_t next = stream.ReadI32();
+        if (id.size() > 12) {
+            id.resize(12);
+        }
+        if (id == RightsMarker22 || id == RightsMarker21) {
+            return true;
+        }
+        if (next <= start || next >= size) {
+            return false;
+        }
+        stream.Seek(next);
+    }
+}
+
+std::string VariantName(const MenuDocument& document) {
+    if (!document.Binary) {
+        return "text menu";
+    }
+    if (!document.File->HasHeader) {
+        return "no header";
+    }
+    return document.File->Header.ReadsScrambled() ? "OTU v2.5" : "OTU v2.3";
+}
+
+std::string VariantKey(const MenuDocument& document) {
+    if (!document.Binary) {
+        return "text";
+    }
+    if (!document.File->HasHeader) {
+        return "noheader";
+    }
+    return document.File->Header.ReadsScrambled() ? "otu25" : "otu23";
+}
+
+} // namespace mnutool
