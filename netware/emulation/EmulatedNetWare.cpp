@@ -1,0 +1,1521 @@
+#include "netware/emulation/EmulatedNetWare.h"
+
+#include "netware/CompletionCodes.h"
+#include "netware/emulation/NameRules.h"
+#include "netware/emulation/PasswordHash.h"
+#include "netware/emulation/ServerModule.h"
+#include "netware/emulation/VolumePath.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace kelmo::netware::emulation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t MaxObjectName = 47;
+constexpr std::size_t MaxSetText = 255;
+
+bool validObjectName(const std::string& name) {
+    return !name.empty() && name.size() <= MaxObjectName && std::none_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == '*' || c == '?' || c == '/' || c == '\\' || c == ':' ||
+               c == ',' || c == ';';
+    });
+}
+
+std::vector<std::uint8_t> littleEndian(std::uint32_t value) {
+    return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+            static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+}
+
+std::optional<std::uint32_t> parseNumber(const std::string& text) {
+    std::uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::string joinComponents(const std::string& volume, const std::vector<std::string>& components) {
+    std::string result = upperCase(volume) + ":";
+    for (std::size_t i = 0; i < components.size(); ++i)
+        result += (i ? "\\" : "") + upperCase(components[i]);
+    return result;
+}
+
+// Components with "." and ".." taken out lexically; nullopt when ".." would leave the volume.
+std::optional<std::vector<std::string>> normalised(const std::vector<std::string>& components) {
+    std::vector<std::string> result;
+    for (const auto& part : components) {
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            if (result.empty())
+                return std::nullopt;
+            result.pop_back();
+        } else {
+            result.push_back(part);
+        }
+    }
+    return result;
+}
+
+bool isDriveLetterPath(const std::string& path) {
+    return path.size() >= 2 && path[1] == ':' &&
+           ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+bool isUnc(const std::string& path) {
+    return path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
+}
+
+} // namespace
+
+EmulatedNetWare::EmulatedNetWare(fs::path networkRoot, fs::path workstationFile)
+    : net(std::move(networkRoot)), station(std::move(workstationFile)) {}
+
+std::unique_ptr<EmulatedNetWare> EmulatedNetWare::fromEnvironment() {
+    return std::make_unique<EmulatedNetWare>(Network::defaultRoot(), Workstation::defaultFile());
+}
+
+// --- sessions ---
+
+NWCCode EmulatedNetWare::sessionOfRef(NWConnRef ref, Session& session) const {
+    WorkstationState state;
+    try {
+        state = station.read();
+    } catch (const std::exception&) {
+        return INVALID_CONNECTION;
+    }
+    const WorkstationConnection* connection = state.find(ref);
+    if (!connection || !net.serverFolder(connection->server))
+        return INVALID_CONNECTION;
+    session = {connection->ref, connection->server, connection->authenticated, connection->objectId};
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::sessionOfHandle(NWConnHandle handle, Session& session) const {
+    NWConnRef ref = 0;
+    {
+        std::lock_guard lock(mutex);
+        const auto it = handles.find(handle);
+        if (it == handles.end())
+            return INVALID_CONNECTION;
+        ref = it->second;
+    }
+    return sessionOfRef(ref, session);
+}
+
+NWCCode EmulatedNetWare::readState(const Session& session,
+                                   const std::function<NWCCode(const ServerState&)>& reader) const {
+    NWCCode code = UNKNOWN_SERVER;
+    try {
+        net.read(session.server, [&](const ServerState& state) { code = reader(state); });
+    } catch (const std::exception&) {
+        return IO_ERROR;
+    }
+    return code;
+}
+
+NWCCode EmulatedNetWare::changeState(const Session& session, bool needsSupervisor,
+                                     const std::function<NWCCode(ServerState&)>& change) const {
+    if (!session.authenticated)
+        return ACCESS_DENIED;
+    try {
+        return net.update(session.server, [&](ServerState& state) -> NWCCode {
+            if (needsSupervisor && !isSupervisor(session, state))
+                return ACCESS_DENIED;
+            return change(state);
+        });
+    } catch (const std::exception&) {
+        return IO_ERROR;
+    }
+}
+
+NWCCode EmulatedNetWare::binderyChange(NWConnHandle handle, const std::function<NWCCode(ServerState&)>& change) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    return changeState(session, true, change);
+}
+
+bool EmulatedNetWare::isSupervisor(const Session& session, const ServerState& state) const {
+    if (!session.authenticated)
+        return false;
+    const ServerObject* object = state.findObject(session.objectId);
+    if (!object)
+        return false;
+    if (object->supervisor)
+        return true;
+    if (const Property* equals = object->findProperty("SECURITY_EQUALS"))
+        for (NWObjectId id : equals->members)
+            if (const ServerObject* other = state.findObject(id); other && other->supervisor)
+                return true;
+    return false;
+}
+
+bool EmulatedNetWare::mayRead(const Session& session, const ServerPath& path) const {
+    return session.authenticated ||
+           (sameName(path.volume, "SYS") && !path.components.empty() && sameName(path.components.front(), "LOGIN"));
+}
+
+NWCCode EmulatedNetWare::fillInfo(const Session& session, ConnectionInfo& info) const {
+    std::string tree;
+    const NWCCode code = readState(session, [&](const ServerState& state) {
+        tree = state.tree;
+        return NW_OK;
+    });
+    if (code)
+        return INVALID_CONNECTION;
+    info = {};
+    info.authenticationState = session.authenticated ? 1 : 0;
+    info.connRef = session.ref;
+    info.treeName = paddedTree(tree);
+    info.loggedInObjectId = session.authenticated ? session.objectId : 0;
+    info.serverName = session.server;
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::numberItem(const Session& session, ConnInfoItem item, std::uint32_t& value) const {
+    switch (item) {
+    case ConnInfoItem::AuthenticationState:
+        value = session.authenticated ? 1 : 0;
+        return NW_OK;
+    case ConnInfoItem::NDSState: {
+        bool nds = false;
+        if (readState(session, [&](const ServerState& state) {
+                nds = state.isNDS();
+                return NW_OK;
+            }))
+            return INVALID_CONNECTION;
+        value = nds ? 1 : 0;
+        return NW_OK;
+    }
+    default:
+        return INVALID_PARAMETER;
+    }
+}
+
+NWCCode EmulatedNetWare::textItem(const Session& session, ConnInfoItem item, std::string& text) const {
+    if (item == ConnInfoItem::ServerName) {
+        text = session.server;
+        return NW_OK;
+    }
+    if (item != ConnInfoItem::TreeName)
+        return INVALID_PARAMETER;
+    ConnectionInfo info;
+    if (const NWCCode code = fillInfo(session, info))
+        return code;
+    text = info.treeName;
+    return NW_OK;
+}
+
+// --- connections ---
+
+NWCCode EmulatedNetWare::scanConnections(std::uint32_t& scanState, NWConnRef& ref) {
+    WorkstationState state;
+    try {
+        state = station.read();
+    } catch (const std::exception&) {
+        return INVALID_CONNECTION;
+    }
+    if (scanState >= state.connections.size())
+        return NO_MORE_ENTRIES;
+    ref = state.connections[scanState++].ref;
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::connectionInfo(NWConnRef ref, ConnectionInfo& info) {
+    Session session;
+    if (const NWCCode code = sessionOfRef(ref, session))
+        return code;
+    return fillInfo(session, info);
+}
+
+NWCCode EmulatedNetWare::connectionInfoByHandle(NWConnHandle handle, ConnectionInfo& info) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    return fillInfo(session, info);
+}
+
+NWCCode EmulatedNetWare::connectionNumber(NWConnRef ref, ConnInfoItem item, std::uint32_t& value) {
+    Session session;
+    if (const NWCCode code = sessionOfRef(ref, session))
+        return code;
+    return numberItem(session, item, value);
+}
+
+NWCCode EmulatedNetWare::handleNumber(NWConnHandle handle, ConnInfoItem item, std::uint32_t& value) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    return numberItem(session, item, value);
+}
+
+NWCCode EmulatedNetWare::connectionText(NWConnRef ref, ConnInfoItem item, std::string& text) {
+    Session session;
+    if (const NWCCode code = sessionOfRef(ref, session))
+        return code;
+    return textItem(session, item, text);
+}
+
+NWCCode EmulatedNetWare::handleText(NWConnHandle handle, ConnInfoItem item, std::string& text) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    return textItem(session, item, text);
+}
+
+NWCCode EmulatedNetWare::openConnection(NWConnRef ref, NWConnHandle& handle) {
+    return openFor(ref, handle);
+}
+
+NWCCode EmulatedNetWare::openFor(NWConnRef ref, NWConnHandle& handle) {
+    Session session;
+    if (const NWCCode code = sessionOfRef(ref, session))
+        return code;
+    std::lock_guard lock(mutex);
+    handle = nextHandle++;
+    if (nextHandle == 0)
+        nextHandle = 1;
+    handles[handle] = ref;
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::closeConnection(NWConnHandle handle) {
+    std::lock_guard lock(mutex);
+    if (handles.erase(handle) == 0)
+        return INVALID_CONNECTION;
+    for (auto it = dirHandles.begin(); it != dirHandles.end();)
+        it = it->second.connection == handle ? dirHandles.erase(it) : std::next(it);
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::connRefOfHandle(NWConnHandle handle, NWConnRef& ref) {
+    std::lock_guard lock(mutex);
+    const auto it = handles.find(handle);
+    if (it == handles.end())
+        return INVALID_CONNECTION;
+    ref = it->second;
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::preferredServer(std::string& serverName) {
+    try {
+        serverName = station.read().preferredServer;
+    } catch (const std::exception&) {
+        return INVALID_CONNECTION;
+    }
+    return serverName.empty() ? UNKNOWN_SERVER : NW_OK;
+}
+
+NWCCode EmulatedNetWare::preferredTree(std::string& treeName) {
+    try {
+        treeName = station.read().preferredTree;
+    } catch (const std::exception&) {
+        return INVALID_CONNECTION;
+    }
+    return treeName.empty() ? ERR_NO_SUCH_ENTRY : NW_OK;
+}
+
+// --- attaching and logging in ---
+
+NWCCode EmulatedNetWare::networkServers(std::vector<std::string>& names) {
+    names = net.serverNames();
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::attachToServer(const std::string& serverName, NWConnRef& ref) {
+    const auto folder = net.serverFolder(serverName);
+    if (!folder)
+        return UNKNOWN_SERVER;
+    const std::string actual = folder->filename().string();
+    try {
+        return station.update([&](WorkstationState& state, bool& write) {
+            if (const WorkstationConnection* existing = state.findServer(actual)) {
+                ref = existing->ref;
+                return NW_OK;
+            }
+            WorkstationConnection connection;
+            connection.ref = state.nextRef++;
+            connection.server = actual;
+            state.connections.push_back(connection);
+            ref = connection.ref;
+            write = true;
+            return NW_OK;
+        });
+    } catch (const std::exception&) {
+        return IO_ERROR;
+    }
+}
+
+NWCCode EmulatedNetWare::login(NWConnRef ref, const std::string& userName, const std::string& password) {
+    Session session;
+    if (const NWCCode code = sessionOfRef(ref, session))
+        return code;
+    NWObjectId id = 0;
+    std::string tree;
+    const NWCCode found = readState(session, [&](const ServerState& state) -> NWCCode {
+        tree = state.tree;
+        const ServerObject* user = nullptr;
+        for (const auto& o : state.objects)
+            if (state.inBindery(o) && o.type == OT_USER && sameName(o.name, userName))
+                user = &o;
+        if (!user && state.isNDS())
+            if (const ServerObject* nds = state.findByFullName(userName); nds && nds->ndsClass == "User")
+                user = nds;
+        if (!user)
+            return FAILURE;
+        // An account without a password takes only the empty password.
+        const bool accepted =
+            user->passwordHash.empty() ? password.empty() : verifyPassword(user->passwordHash, password);
+        if (!accepted)
+            return FAILURE;
+        id = user->id;
+        return NW_OK;
+    });
+    if (found)
+        return found;
+    try {
+        return station.update([&](WorkstationState& state, bool& write) {
+            WorkstationConnection* connection = state.find(ref);
+            if (!connection)
+                return INVALID_CONNECTION;
+            connection->authenticated = true;
+            connection->user = userName;
+            connection->objectId = id;
+            if (state.preferredServer.empty())
+                state.preferredServer = connection->server;
+            if (state.preferredTree.empty() && !tree.empty())
+                state.preferredTree = tree;
+            write = true;
+            return NW_OK;
+        });
+    } catch (const std::exception&) {
+        return IO_ERROR;
+    }
+}
+
+NWCCode EmulatedNetWare::logout(NWConnRef ref) {
+    try {
+        return station.update([&](WorkstationState& state, bool& write) {
+            WorkstationConnection* connection = state.find(ref);
+            if (!connection)
+                return INVALID_CONNECTION;
+            connection->authenticated = false;
+            connection->user.clear();
+            connection->objectId = 0;
+            write = true;
+            return NW_OK;
+        });
+    } catch (const std::exception&) {
+        return IO_ERROR;
+    }
+}
+
+NWCCode EmulatedNetWare::detach(NWConnRef ref) {
+    try {
+        return station.update([&](WorkstationState& state, bool& write) {
+            const auto it = std::find_if(state.connections.begin(), state.connections.end(),
+                                         [&](const WorkstationConnection& c) { return c.ref == ref; });
+            if (it == state.connections.end())
+                return INVALID_CONNECTION;
+            if (sameName(state.preferredServer, it->server))
+                state.preferredServer.clear();
+            state.connections.erase(it);
+            std::erase_if(state.drives, [&](const auto& drive) { return drive.second.connRef == ref; });
+            write = true;
+            return NW_OK;
+        });
+    } catch (const std::exception&) {
+        return IO_ERROR;
+    }
+}
+
+// --- drives ---
+
+NWCCode EmulatedNetWare::driveStatus(int drive, DriveMapping& mapping) {
+    if (drive < 1 || drive > 26)
+        return INVALID_DRIVE;
+    WorkstationState state;
+    try {
+        state = station.read();
+    } catch (const std::exception&) {
+        return IO_ERROR;
+    }
+    const auto it = state.drives.find(drive);
+    if (it == state.drives.end())
+        return DRIVE_NOT_IN_USE;
+    mapping = it->second;
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::mapDrive(int drive, NWConnHandle handle, const std::string& path) {
+    if (drive < 1 || drive > 26)
+        return INVALID_DRIVE;
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    ServerPath target;
+    if (const NWCCode code = splitSessionPath(session, path, target))
+        return code;
+    fs::path host;
+    if (const NWCCode code = hostPathOf(target, host))
+        return code;
+    if (!fs::is_directory(host))
+        return INVALID_PATH;
+    try {
+        return station.update([&](WorkstationState& state, bool& write) {
+            if (state.drives.count(drive))
+                return DRIVE_IN_USE;
+            state.drives[drive] = {session.ref, joinComponents(target.volume, target.components)};
+            write = true;
+            return NW_OK;
+        });
+    } catch (const std::exception&) {
+        return IO_ERROR;
+    }
+}
+
+NWCCode EmulatedNetWare::deleteDriveMapping(int drive) {
+    if (drive < 1 || drive > 26)
+        return INVALID_DRIVE;
+    try {
+        return station.update([&](WorkstationState& state, bool& write) {
+            write = state.drives.erase(drive) > 0;
+            return write ? NW_OK : NO_SUCH_DRIVE_MAPPING;
+        });
+    } catch (const std::exception&) {
+        return IO_ERROR;
+    }
+}
+
+// --- paths ---
+
+NWCCode EmulatedNetWare::splitSessionPath(const Session& session, const std::string& path, ServerPath& result) const {
+    std::string rest = path;
+    const auto colon = rest.find(':');
+    if (colon == std::string::npos)
+        return INVALID_PATH;
+    const auto slash = rest.find('/');
+    result.server = session.server;
+    if (slash != std::string::npos && slash < colon) {
+        if (!sameName(rest.substr(0, slash), session.server))
+            return INVALID_PATH;
+        rest.erase(0, slash + 1);
+    }
+    const auto volumeEnd = rest.find(':');
+    result.volume = rest.substr(0, volumeEnd);
+    const auto components = normalised(splitPath(rest.substr(volumeEnd + 1)));
+    if (!components || result.volume.empty())
+        return INVALID_PATH;
+    result.components = *components;
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::splitAnyPath(const std::string& path, ServerPath& result) const {
+    if (isUnc(path)) {
+        const auto parts = splitPath(path);
+        if (parts.size() < 2)
+            return INVALID_PATH;
+        const auto components = normalised(std::vector<std::string>(parts.begin() + 2, parts.end()));
+        if (!components)
+            return INVALID_PATH;
+        result = {parts[0], parts[1], *components};
+        return NW_OK;
+    }
+    if (isDriveLetterPath(path)) {
+        const int drive = (path[0] & ~0x20) - 'A' + 1;
+        DriveMapping mapping;
+        WorkstationState state;
+        try {
+            state = station.read();
+        } catch (const std::exception&) {
+            return IO_ERROR;
+        }
+        const auto it = state.drives.find(drive);
+        if (it == state.drives.end())
+            return INVALID_PATH;
+        const WorkstationConnection* connection = state.find(it->second.connRef);
+        if (!connection)
+            return INVALID_CONNECTION;
+        Session session{connection->ref, connection->server, connection->authenticated, connection->objectId};
+        if (const NWCCode code = splitSessionPath(session, it->second.path, result))
+            return code;
+        auto components = result.components;
+        for (const auto& part : splitPath(path.substr(2)))
+            components.push_back(part);
+        const auto clean = normalised(components);
+        if (!clean)
+            return INVALID_PATH;
+        result.components = *clean;
+        return NW_OK;
+    }
+    const auto slash = path.find('/');
+    const auto colon = path.find(':');
+    if (slash == std::string::npos || colon == std::string::npos || slash > colon)
+        return INVALID_PATH;
+    Session session;
+    session.server = path.substr(0, slash);
+    return splitSessionPath(session, path, result);
+}
+
+NWCCode EmulatedNetWare::hostPathOf(const ServerPath& path, fs::path& host) const {
+    std::optional<fs::path> volume;
+    try {
+        if (!net.serverFolder(path.server))
+            return UNKNOWN_SERVER;
+        volume = net.volumeFolder(path.server, path.volume);
+    } catch (const std::exception&) {
+        return IO_ERROR;
+    }
+    if (!volume)
+        return VOLUME_NOT_EXIST;
+    const auto resolved = resolveInVolume(*volume, path.components);
+    if (!resolved)
+        return INVALID_PATH;
+    host = *resolved;
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::localPath(const std::string& path, std::string& hostPath) {
+    ServerPath target;
+    if (const NWCCode code = splitAnyPath(path, target))
+        return code;
+    WorkstationState state;
+    try {
+        state = station.read();
+    } catch (const std::exception&) {
+        return IO_ERROR;
+    }
+    const WorkstationConnection* connection = state.findServer(target.server);
+    if (!connection)
+        return UNKNOWN_SERVER;
+    const Session session{connection->ref, connection->server, connection->authenticated, connection->objectId};
+    if (!mayRead(session, target))
+        return ACCESS_DENIED;
+    fs::path host;
+    if (const NWCCode code = hostPathOf(target, host))
+        return code;
+    hostPath = host.string();
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::parseServerPath(const std::string& path, std::string& server, NWConnHandle& handle,
+                                         std::string& volume, std::string& directory) {
+    const auto slash = path.find('/');
+    const auto colon = path.find(':');
+    if (slash == std::string::npos || colon == std::string::npos || slash > colon)
+        return INVALID_PATH;
+    WorkstationState state;
+    try {
+        state = station.read();
+    } catch (const std::exception&) {
+        return IO_ERROR;
+    }
+    const WorkstationConnection* connection = state.findServer(path.substr(0, slash));
+    if (!connection)
+        return UNKNOWN_SERVER;
+    if (const NWCCode code = openFor(connection->ref, handle))
+        return code;
+    server = connection->server;
+    volume = path.substr(slash + 1, colon - slash - 1);
+    directory = path.substr(colon + 1);
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::parseClientPath(const std::string& path, NWConnHandle& handle, std::string& netWarePath) {
+    ServerPath target;
+    if (!isUnc(path) && !isDriveLetterPath(path))
+        return INVALID_PATH;
+    if (const NWCCode code = splitAnyPath(path, target))
+        return code;
+    WorkstationState state;
+    try {
+        state = station.read();
+    } catch (const std::exception&) {
+        return IO_ERROR;
+    }
+    const WorkstationConnection* connection = state.findServer(target.server);
+    if (!connection)
+        return UNKNOWN_SERVER;
+    if (const NWCCode code = openFor(connection->ref, handle))
+        return code;
+    netWarePath = target.volume + ":";
+    for (std::size_t i = 0; i < target.components.size(); ++i)
+        netWarePath += (i ? "\\" : "") + target.components[i];
+    return NW_OK;
+}
+
+// --- server and volumes ---
+
+NWCCode EmulatedNetWare::serverName(NWConnHandle handle, std::string& name) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    name = session.server;
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::volumeNumber(NWConnHandle handle, const std::string& volume, int& number) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    return readState(session, [&](const ServerState& state) {
+        const Volume* found = state.findVolume(volume);
+        if (!found)
+            return VOLUME_NOT_EXIST;
+        number = static_cast<int>(found - state.volumes.data());
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::volumeName(NWConnHandle handle, int number, std::string& volume) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    if (number < 0 || number > 255)
+        return INVALID_PARAMETER;
+    return readState(session, [&](const ServerState& state) {
+        volume = static_cast<std::size_t>(number) < state.volumes.size()
+                     ? state.volumes[static_cast<std::size_t>(number)].name
+                     : std::string();
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::volumeNameSpaces(NWConnHandle handle, const std::string& volume,
+                                          std::vector<std::uint8_t>& nameSpaces) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    return readState(session, [&](const ServerState& state) {
+        const Volume* found = state.findVolume(volume);
+        if (!found)
+            return VOLUME_NOT_EXIST;
+        nameSpaces = found->nameSpaces;
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::allocateDirHandle(NWConnHandle handle, const std::string& path, std::uint8_t nameSpace,
+                                           NWDirHandle& dirHandle) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    ServerPath target;
+    if (const NWCCode code = splitSessionPath(session, path, target))
+        return code;
+    bool supported = false;
+    if (const NWCCode code = readState(session, [&](const ServerState& state) {
+            const Volume* volume = state.findVolume(target.volume);
+            if (!volume)
+                return VOLUME_NOT_EXIST;
+            supported = volume->hasNameSpace(nameSpace);
+            return NW_OK;
+        }))
+        return code;
+    if (!supported)
+        return INVALID_NAME_SPACE;
+    if (!mayRead(session, target))
+        return ACCESS_DENIED;
+    fs::path host;
+    if (const NWCCode code = hostPathOf(target, host))
+        return code;
+    if (!fs::is_directory(host))
+        return INVALID_PATH;
+    std::lock_guard lock(mutex);
+    for (int candidate = 1; candidate <= 255; ++candidate) {
+        const auto number = static_cast<NWDirHandle>(candidate);
+        if (!dirHandles.count(number)) {
+            dirHandles[number] = {handle, target.volume, target.components};
+            dirHandle = number;
+            return NW_OK;
+        }
+    }
+    return NO_DIR_HANDLES;
+}
+
+NWCCode EmulatedNetWare::releaseDirHandle(NWConnHandle handle, NWDirHandle dirHandle) {
+    std::lock_guard lock(mutex);
+    const auto it = dirHandles.find(dirHandle);
+    if (it == dirHandles.end() || it->second.connection != handle)
+        return INVALID_DIR_HANDLE;
+    dirHandles.erase(it);
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::dirHandlePath(NWConnHandle handle, NWDirHandle dirHandle, const std::string& path,
+                                       ServerPath& result) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    if (dirHandle == 0)
+        return splitSessionPath(session, path, result);
+    std::lock_guard lock(mutex);
+    const auto it = dirHandles.find(dirHandle);
+    if (it == dirHandles.end() || it->second.connection != handle)
+        return INVALID_DIR_HANDLE;
+    auto components = it->second.components;
+    for (const auto& part : splitPath(path))
+        components.push_back(part);
+    const auto clean = normalised(components);
+    if (!clean)
+        return INVALID_PATH;
+    result = {session.server, it->second.volume, *clean};
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::scanDirEntries(NWConnHandle handle, NWDirHandle dirHandle, std::uint8_t nameSpace,
+                                        std::uint32_t searchAttributes, std::int32_t& sequence,
+                                        const std::string& pattern, DirEntry& entry) {
+    ServerPath target;
+    if (const NWCCode code = dirHandlePath(handle, dirHandle, "", target))
+        return code;
+    if (dirHandle == 0)
+        return INVALID_DIR_HANDLE;
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    bool supported = false;
+    if (const NWCCode code = readState(session, [&](const ServerState& state) {
+            const Volume* volume = state.findVolume(target.volume);
+            supported = volume && volume->hasNameSpace(nameSpace);
+            return NW_OK;
+        }))
+        return code;
+    if (!supported)
+        return INVALID_NAME_SPACE;
+    fs::path host;
+    if (const NWCCode code = hostPathOf(target, host))
+        return code;
+    std::vector<DirEntry> entries;
+    std::error_code error;
+    for (fs::directory_iterator it(host, error), end; !error && it != end; it.increment(error)) {
+        DirEntry candidate;
+        candidate.name = it->path().filename().string();
+        if (it->is_directory(error))
+            candidate.attributes |= FA_DIRECTORY;
+        if (!candidate.name.empty() && candidate.name.front() == '.')
+            candidate.attributes |= FA_HIDDEN;
+        if (nameSpace == NW_NS_DOS)
+            candidate.name = upperCase(candidate.name);
+        entries.push_back(candidate);
+    }
+    if (error)
+        return IO_ERROR;
+    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    const std::size_t start = sequence < 0 ? 0 : static_cast<std::size_t>(sequence) + 1;
+    for (std::size_t i = start; i < entries.size(); ++i) {
+        const DirEntry& candidate = entries[i];
+        const bool directory = (candidate.attributes & FA_DIRECTORY) != 0;
+        const bool kindWanted = (searchAttributes & SA_SUBDIR_FILES)  ? true
+                                : (searchAttributes & SA_SUBDIR_ONLY) ? directory
+                                                                      : !directory;
+        const std::uint32_t special = candidate.attributes & (FA_HIDDEN | FA_SYSTEM);
+        if (!kindWanted || (special & ~searchAttributes) != 0 || !matchesPattern(pattern, candidate.name))
+            continue;
+        sequence = static_cast<std::int32_t>(i);
+        entry = candidate;
+        return NW_OK;
+    }
+    return NO_MORE_ENTRIES;
+}
+
+NWCCode EmulatedNetWare::createDirectory(NWConnHandle handle, NWDirHandle dirHandle, const std::string& path,
+                                         std::uint8_t /*accessMask*/) {
+    ServerPath target;
+    if (const NWCCode code = dirHandlePath(handle, dirHandle, path, target))
+        return code;
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    if (!session.authenticated)
+        return ACCESS_DENIED;
+    if (target.components.empty())
+        return INVALID_PATH;
+    fs::path host;
+    if (const NWCCode code = hostPathOf(target, host))
+        return code;
+    if (fs::exists(host))
+        return FILE_EXISTS;
+    if (!fs::is_directory(host.parent_path()))
+        return INVALID_PATH;
+    std::error_code error;
+    return fs::create_directory(host, error) ? NW_OK : IO_ERROR;
+}
+
+NWCCode EmulatedNetWare::addTrustee(NWConnHandle handle, NWDirHandle dirHandle, const std::string& path,
+                                    NWObjectId objectId, std::uint16_t rights) {
+    ServerPath target;
+    if (const NWCCode code = dirHandlePath(handle, dirHandle, path, target))
+        return code;
+    fs::path host;
+    if (const NWCCode code = hostPathOf(target, host))
+        return code;
+    if (!fs::exists(host))
+        return INVALID_PATH;
+    const std::string key = joinComponents(target.volume, target.components);
+    return binderyChange(handle, [&](ServerState& state) {
+        if (!state.findObject(objectId))
+            return NO_SUCH_OBJECT;
+        for (auto& trustee : state.trustees)
+            if (trustee.path == key && trustee.objectId == objectId) {
+                trustee.rights = rights;
+                return NW_OK;
+            }
+        state.trustees.push_back({key, objectId, rights});
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::trustees(NWConnHandle handle, const std::string& path, std::vector<TrusteeEntry>& list) {
+    ServerPath target;
+    if (const NWCCode code = dirHandlePath(handle, 0, path, target))
+        return code;
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    const std::string key = joinComponents(target.volume, target.components);
+    return readState(session, [&](const ServerState& state) {
+        list.clear();
+        for (const auto& trustee : state.trustees)
+            if (trustee.path == key)
+                list.push_back({trustee.objectId, trustee.rights});
+        return NW_OK;
+    });
+}
+
+// --- bindery ---
+
+NWCCode EmulatedNetWare::scanObject(NWConnHandle handle, const std::string& pattern, std::uint16_t type,
+                                    NWObjectId& lastId, BinderyObject& object) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    if (!session.authenticated)
+        return ACCESS_DENIED;
+    return readState(session, [&](const ServerState& state) {
+        auto candidates = state.binderyObjects();
+        std::sort(candidates.begin(), candidates.end(), [](auto* a, auto* b) { return a->id < b->id; });
+        for (const ServerObject* o : candidates) {
+            if (lastId != NoObjectId && o->id <= lastId)
+                continue;
+            if ((type != OT_WILD && o->type != type) || !matchesPattern(pattern, o->name))
+                continue;
+            object = {o->id, upperCase(o->name), o->type, o->flags, o->security, !o->properties.empty()};
+            lastId = o->id;
+            return NW_OK;
+        }
+        return NO_SUCH_OBJECT;
+    });
+}
+
+NWCCode EmulatedNetWare::objectId(NWConnHandle handle, const std::string& name, std::uint16_t type, NWObjectId& id) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    return readState(session, [&](const ServerState& state) {
+        const ServerObject* o = state.findBinderyObject(name, type);
+        if (!o)
+            return NO_SUCH_OBJECT;
+        id = o->id;
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::objectName(NWConnHandle handle, NWObjectId id, std::string& name, std::uint16_t& type) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    return readState(session, [&](const ServerState& state) {
+        const ServerObject* o = state.findObject(id);
+        if (!o || !state.inBindery(*o))
+            return NO_SUCH_OBJECT;
+        name = upperCase(o->name);
+        type = o->type;
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::createObject(NWConnHandle handle, const std::string& name, std::uint16_t type,
+                                      std::uint8_t flags, std::uint8_t security) {
+    if (!validObjectName(name) || type == OT_WILD || type == 0)
+        return INVALID_NAME;
+    return binderyChange(handle, [&](ServerState& state) {
+        if (state.findBinderyObject(name, type))
+            return OBJECT_EXISTS;
+        ServerObject object;
+        object.id = state.allocateId();
+        object.name = upperCase(name);
+        object.type = type;
+        object.flags = flags;
+        object.security = security;
+        state.objects.push_back(object);
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::deleteObject(NWConnHandle handle, const std::string& name, std::uint16_t type) {
+    return binderyChange(handle, [&](ServerState& state) {
+        ServerObject* object = state.findBinderyObject(name, type);
+        if (!object)
+            return NO_SUCH_OBJECT;
+        const NWObjectId id = object->id;
+        std::erase_if(state.objects, [&](const ServerObject& o) { return o.id == id; });
+        for (auto& o : state.objects)
+            for (auto& p : o.properties)
+                std::erase(p.members, id);
+        std::erase_if(state.trustees, [&](const Trustee& t) { return t.objectId == id; });
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::createProperty(NWConnHandle handle, const std::string& object, std::uint16_t type,
+                                        const std::string& property, std::uint8_t flags, std::uint8_t security) {
+    if (!validObjectName(property) || property.size() > 15)
+        return INVALID_NAME;
+    return binderyChange(handle, [&](ServerState& state) {
+        ServerObject* o = state.findBinderyObject(object, type);
+        if (!o)
+            return NO_SUCH_OBJECT;
+        if (o->findProperty(property))
+            return PROPERTY_EXISTS;
+        Property p;
+        p.name = upperCase(property);
+        p.flags = flags;
+        p.security = security;
+        o->properties.push_back(p);
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::writePropertyValue(NWConnHandle handle, const std::string& object, std::uint16_t type,
+                                            const std::string& property, int segment, const PropertySegment& data,
+                                            bool moreSegments) {
+    return binderyChange(handle, [&](ServerState& state) {
+        ServerObject* o = state.findBinderyObject(object, type);
+        if (!o)
+            return NO_SUCH_OBJECT;
+        Property* p = o->findProperty(property);
+        if (!p)
+            return NO_SUCH_PROPERTY;
+        if (p->isSet())
+            return INVALID_PARAMETER;
+        if (segment < 1 || segment > 255 || static_cast<std::size_t>(segment) > p->segments.size() + 1)
+            return NO_SUCH_SEGMENT;
+        const auto index = static_cast<std::size_t>(segment - 1);
+        if (index == p->segments.size())
+            p->segments.push_back(data);
+        else
+            p->segments[index] = data;
+        if (!moreSegments)
+            p->segments.resize(index + 1);
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::readPropertyValue(NWConnHandle handle, const std::string& object, std::uint16_t type,
+                                           const std::string& property, int segment, PropertySegment& data,
+                                           bool& moreSegments, std::uint8_t& flags) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    if (!session.authenticated)
+        return ACCESS_DENIED;
+    return readState(session, [&](const ServerState& state) {
+        const ServerObject* o = state.findBinderyObject(object, type);
+        if (!o)
+            return NO_SUCH_OBJECT;
+        const Property* p = o->findProperty(property);
+        if (!p)
+            return NO_SUCH_PROPERTY;
+        std::vector<PropertySegment> segments = p->segments;
+        if (p->isSet()) {
+            // Members as ids of four bytes, most significant first, 32 to a segment.
+            segments.clear();
+            for (std::size_t i = 0; i < p->members.size(); ++i) {
+                if (i % 32 == 0)
+                    segments.push_back(PropertySegment{});
+                for (int b = 0; b < 4; ++b)
+                    segments.back()[(i % 32) * 4 + static_cast<std::size_t>(b)] =
+                        static_cast<std::uint8_t>(p->members[i] >> (24 - 8 * b));
+            }
+        }
+        if (segment < 1 || static_cast<std::size_t>(segment) > segments.size())
+            return NO_SUCH_SEGMENT;
+        data = segments[static_cast<std::size_t>(segment - 1)];
+        moreSegments = static_cast<std::size_t>(segment) < segments.size();
+        flags = p->flags;
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::addObjectToSet(NWConnHandle handle, const std::string& object, std::uint16_t type,
+                                        const std::string& property, const std::string& member,
+                                        std::uint16_t memberType) {
+    return binderyChange(handle, [&](ServerState& state) {
+        ServerObject* o = state.findBinderyObject(object, type);
+        ServerObject* m = state.findBinderyObject(member, memberType);
+        if (!o || !m)
+            return NO_SUCH_OBJECT;
+        Property* p = o->findProperty(property);
+        if (!p)
+            return NO_SUCH_PROPERTY;
+        if (!p->isSet())
+            return NOT_SET_PROPERTY;
+        if (std::find(p->members.begin(), p->members.end(), m->id) != p->members.end())
+            return MEMBER_ALREADY_EXISTS;
+        p->members.push_back(m->id);
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::deleteObjectFromSet(NWConnHandle handle, const std::string& object, std::uint16_t type,
+                                             const std::string& property, const std::string& member,
+                                             std::uint16_t memberType) {
+    return binderyChange(handle, [&](ServerState& state) {
+        ServerObject* o = state.findBinderyObject(object, type);
+        ServerObject* m = state.findBinderyObject(member, memberType);
+        if (!o || !m)
+            return NO_SUCH_OBJECT;
+        Property* p = o->findProperty(property);
+        if (!p)
+            return NO_SUCH_PROPERTY;
+        if (!p->isSet())
+            return NOT_SET_PROPERTY;
+        const auto it = std::find(p->members.begin(), p->members.end(), m->id);
+        if (it == p->members.end())
+            return NO_SUCH_MEMBER;
+        p->members.erase(it);
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::isObjectInSet(NWConnHandle handle, const std::string& object, std::uint16_t type,
+                                       const std::string& property, const std::string& member,
+                                       std::uint16_t memberType) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    if (!session.authenticated)
+        return ACCESS_DENIED;
+    return readState(session, [&](const ServerState& state) {
+        const ServerObject* o = state.findBinderyObject(object, type);
+        const ServerObject* m = state.findBinderyObject(member, memberType);
+        if (!o || !m)
+            return NO_SUCH_OBJECT;
+        const Property* p = o->findProperty(property);
+        if (!p)
+            return NO_SUCH_PROPERTY;
+        if (!p->isSet())
+            return NOT_SET_PROPERTY;
+        return std::find(p->members.begin(), p->members.end(), m->id) != p->members.end() ? NW_OK : NO_SUCH_MEMBER;
+    });
+}
+
+// --- NDS ---
+
+NWCCode EmulatedNetWare::setPreferredTree(const std::string& treeName) {
+    std::lock_guard lock(mutex);
+    preferredTreeName = unpaddedTree(treeName);
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::createContext(NWDSContext& context) {
+    std::string tree;
+    {
+        std::lock_guard lock(mutex);
+        tree = preferredTreeName;
+    }
+    if (tree.empty()) {
+        try {
+            tree = station.read().preferredTree;
+        } catch (const std::exception&) {
+            return ERR_NO_SUCH_ENTRY;
+        }
+    }
+    if (tree.empty())
+        return ERR_NO_SUCH_ENTRY;
+    std::lock_guard lock(mutex);
+    context = nextContext++;
+    contexts[context] = Context{DCV_DEFAULT_FLAGS, "[Root]", tree};
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::freeContext(NWDSContext context) {
+    std::lock_guard lock(mutex);
+    return contexts.erase(context) ? NW_OK : ERR_BAD_CONTEXT;
+}
+
+NWCCode EmulatedNetWare::contextFlags(NWDSContext context, std::uint32_t& flags) {
+    std::lock_guard lock(mutex);
+    const auto it = contexts.find(context);
+    if (it == contexts.end())
+        return ERR_BAD_CONTEXT;
+    flags = it->second.flags;
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::setContextFlags(NWDSContext context, std::uint32_t flags) {
+    std::lock_guard lock(mutex);
+    const auto it = contexts.find(context);
+    if (it == contexts.end())
+        return ERR_BAD_CONTEXT;
+    it->second.flags = flags;
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::nameContext(NWDSContext context, std::string& name) {
+    std::lock_guard lock(mutex);
+    const auto it = contexts.find(context);
+    if (it == contexts.end())
+        return ERR_BAD_CONTEXT;
+    name = it->second.nameContext;
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::setNameContext(NWDSContext context, const std::string& name) {
+    std::lock_guard lock(mutex);
+    const auto it = contexts.find(context);
+    if (it == contexts.end())
+        return ERR_BAD_CONTEXT;
+    it->second.nameContext = name.empty() ? "[Root]" : name;
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::contextServer(NWDSContext context, Context& copy, std::string& server) const {
+    {
+        std::lock_guard lock(mutex);
+        const auto it = contexts.find(context);
+        if (it == contexts.end())
+            return ERR_BAD_CONTEXT;
+        copy = it->second;
+    }
+    WorkstationState state;
+    try {
+        state = station.read();
+    } catch (const std::exception&) {
+        return ERR_NO_SUCH_ENTRY;
+    }
+    // The tree answers through an attached server of that tree, an authenticated one first.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& connection : state.connections) {
+            if (pass == 0 && !connection.authenticated)
+                continue;
+            std::string tree;
+            try {
+                net.read(connection.server, [&](const ServerState& s) { tree = s.tree; });
+            } catch (const std::exception&) {
+                continue;
+            }
+            if (!tree.empty() && sameName(tree, copy.tree)) {
+                server = connection.server;
+                return NW_OK;
+            }
+        }
+    return ERR_NO_SUCH_ENTRY;
+}
+
+std::optional<NWObjectId> EmulatedNetWare::resolveName(const ServerState& state, const Context& context,
+                                                       const std::string& name) const {
+    if (name.empty() || sameName(name, "[Root]"))
+        return 0;
+    std::string bare = name;
+    while (!bare.empty() && bare.back() == '.')
+        bare.pop_back();
+    const bool absolute = !bare.empty() && bare.front() == '.';
+    if (!absolute && !sameName(context.nameContext, "[Root]")) {
+        std::string base = context.nameContext;
+        if (!base.empty() && base.front() == '.')
+            base.erase(0, 1);
+        if (const ServerObject* o = state.findByFullName(bare + "." + base))
+            return o->id;
+    }
+    if (const ServerObject* o = state.findByFullName(bare))
+        return o->id;
+    return std::nullopt;
+}
+
+NWCCode EmulatedNetWare::listSubordinates(NWDSContext context, const std::string& object, bool containersOnly,
+                                          std::int32_t& iteration, std::vector<NDSObjectInfo>& objects) {
+    Context copy;
+    std::string server;
+    if (const NWCCode code = contextServer(context, copy, server))
+        return code;
+    NWCCode code = ERR_NO_SUCH_ENTRY;
+    try {
+        net.read(server, [&](const ServerState& state) {
+            const auto parent = resolveName(state, copy, object);
+            if (!parent)
+                return;
+            std::vector<const ServerObject*> children;
+            for (const ServerObject* child : state.children(*parent))
+                if (!containersOnly || isContainerClass(child->ndsClass))
+                    children.push_back(child);
+            const std::size_t start = iteration == NO_MORE_ITERATIONS ? 0 : static_cast<std::size_t>(iteration);
+            if (iteration < NO_MORE_ITERATIONS || start > children.size()) {
+                code = ERR_INVALID_HANDLE;
+                return;
+            }
+            objects.clear();
+            const std::size_t end = std::min(children.size(), start + listBatch);
+            const bool typeless = (copy.flags & DCV_TYPELESS_NAMES) != 0;
+            for (std::size_t i = start; i < end; ++i) {
+                const ServerObject* child = children[i];
+                NDSObjectInfo info;
+                info.name = typeless ? child->name : namingAttribute(child->ndsClass) + "=" + child->name;
+                info.flags = isContainerClass(child->ndsClass) ? DS_CONTAINER_ENTRY : 0;
+                info.subordinateCount = static_cast<std::uint32_t>(state.children(child->id).size());
+                info.baseClass = child->ndsClass;
+                info.id = child->id;
+                objects.push_back(info);
+            }
+            iteration = end < children.size() ? static_cast<std::int32_t>(end) : NO_MORE_ITERATIONS;
+            code = NW_OK;
+        });
+    } catch (const std::exception&) {
+        return ERR_NO_SUCH_ENTRY;
+    }
+    return code;
+}
+
+NWCCode EmulatedNetWare::mapIdToName(NWDSContext context, NWObjectId id, std::string& name) {
+    Context copy;
+    std::string server;
+    if (const NWCCode code = contextServer(context, copy, server))
+        return code;
+    NWCCode code = ERR_NO_SUCH_ENTRY;
+    try {
+        net.read(server, [&](const ServerState& state) {
+            const ServerObject* o = state.findObject(id);
+            if (!o || !o->inTree())
+                return;
+            name = state.fullName(*o, (copy.flags & DCV_TYPELESS_NAMES) == 0);
+            code = NW_OK;
+        });
+    } catch (const std::exception&) {
+        return ERR_NO_SUCH_ENTRY;
+    }
+    return code;
+}
+
+NWCCode EmulatedNetWare::mapNameToId(NWDSContext context, const std::string& name, NWObjectId& id) {
+    Context copy;
+    std::string server;
+    if (const NWCCode code = contextServer(context, copy, server))
+        return code;
+    NWCCode code = ERR_NO_SUCH_ENTRY;
+    try {
+        net.read(server, [&](const ServerState& state) {
+            const auto found = resolveName(state, copy, name);
+            if (found && *found != 0) {
+                id = *found;
+                code = NW_OK;
+            }
+        });
+    } catch (const std::exception&) {
+        return ERR_NO_SUCH_ENTRY;
+    }
+    return code;
+}
+
+NWCCode EmulatedNetWare::removeAttributeTypes(NWDSContext context, const std::string& name, std::string& typeless) {
+    {
+        std::lock_guard lock(mutex);
+        if (!contexts.count(context))
+            return ERR_BAD_CONTEXT;
+    }
+    typeless = withoutTypes(name);
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::canonicalizeName(NWDSContext context, const std::string& name, std::string& canonical) {
+    Context copy;
+    std::string server;
+    if (const NWCCode code = contextServer(context, copy, server))
+        return code;
+    NWCCode code = ERR_NO_SUCH_ENTRY;
+    try {
+        net.read(server, [&](const ServerState& state) {
+            const auto found = resolveName(state, copy, name);
+            if (!found || *found == 0)
+                return;
+            canonical = state.fullName(*state.findObject(*found), (copy.flags & DCV_TYPELESS_NAMES) == 0);
+            code = NW_OK;
+        });
+    } catch (const std::exception&) {
+        return ERR_NO_SUCH_ENTRY;
+    }
+    return code;
+}
+
+// --- SET parameters ---
+
+NWCCode EmulatedNetWare::readSetParameter(NWConnHandle handle, int sequence, SetParameterInfo& info) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    if (!session.authenticated)
+        return ACCESS_DENIED;
+    return readState(session, [&](const ServerState& state) {
+        const int count = static_cast<int>(state.setParameters.size());
+        if (sequence < 0 || sequence >= count)
+            return FAILURE;
+        const SetParameter& p = state.setParameters[static_cast<std::size_t>(sequence)];
+        info.totalCount = count;
+        info.nextSequence = sequence + 1 < count ? sequence + 1 : 0;
+        info.type = p.type;
+        info.category = p.category;
+        info.flags = p.flags;
+        info.name = p.name;
+        if (p.type == SetParameterType::String) {
+            info.value.assign(p.text.begin(), p.text.end());
+            info.value.push_back(0);
+        } else {
+            info.value = littleEndian(p.number);
+        }
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::readSetCategory(NWConnHandle handle, int sequence, SetCategoryInfo& info) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    if (!session.authenticated)
+        return ACCESS_DENIED;
+    return readState(session, [&](const ServerState& state) {
+        const int count = static_cast<int>(state.setCategories.size());
+        if (sequence < 0 || sequence >= count)
+            return FAILURE;
+        info.totalCount = count;
+        info.nextSequence = sequence + 1 < count ? sequence + 1 : 0;
+        info.name = state.setCategories[static_cast<std::size_t>(sequence)];
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::setParameterNumber(NWConnHandle handle, const std::string& name, std::uint32_t value) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    if (!session.authenticated)
+        return NO_CONSOLE_RIGHTS;
+    NWCCode code = changeState(session, false, [&](ServerState& state) {
+        if (!isSupervisor(session, state))
+            return NO_CONSOLE_RIGHTS;
+        SetParameter* p = state.findSetParameter(name);
+        if (!p)
+            return FAILURE;
+        switch (p->type) {
+        case SetParameterType::String:
+            return INVALID_PARAMETER;
+        case SetParameterType::OnOff:
+        case SetParameterType::Trigger:
+            p->number = value != 0 ? 1 : 0;
+            return NW_OK;
+        default:
+            p->number = value;
+            return NW_OK;
+        }
+    });
+    return code;
+}
+
+NWCCode EmulatedNetWare::setParameterText(NWConnHandle handle, const std::string& name, const std::string& text) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    if (!session.authenticated)
+        return NO_CONSOLE_RIGHTS;
+    return changeState(session, false, [&](ServerState& state) {
+        if (!isSupervisor(session, state))
+            return NO_CONSOLE_RIGHTS;
+        SetParameter* p = state.findSetParameter(name);
+        if (!p)
+            return FAILURE;
+        const std::string upper = upperCase(text);
+        switch (p->type) {
+        case SetParameterType::String:
+            if (text.size() > MaxSetText)
+                return INVALID_PARAMETER;
+            p->text = text;
+            return NW_OK;
+        case SetParameterType::OnOff:
+        case SetParameterType::Trigger:
+            // ON and OFF as words, or as the bytes 1 and nothing.
+            if (upper.empty() || upper == "OFF" || upper == "0")
+                p->number = 0;
+            else if (upper == "\x01" || upper == "ON" || upper == "1")
+                p->number = 1;
+            else
+                return INVALID_PARAMETER;
+            return NW_OK;
+        default:
+            if (const auto number = parseNumber(text)) {
+                p->number = *number;
+                return NW_OK;
+            }
+            return INVALID_PARAMETER;
+        }
+    });
+}
+
+// --- NCP extensions ---
+
+NWCCode EmulatedNetWare::lookupExtension(NWConnHandle handle, const std::string& name, std::uint32_t& extensionId) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    return readState(session, [&](const ServerState& state) {
+        if (!state.moduleLoaded || !sameName(name, ServerModuleExtension))
+            return NO_SUCH_OBJECT;
+        extensionId = ServerModuleExtensionId;
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::extensionRequest(NWConnHandle handle, std::uint32_t extensionId,
+                                          const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply,
+                                          std::size_t maxReply) {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    if (!session.authenticated)
+        return ACCESS_DENIED;
+    bool loaded = false;
+    if (const NWCCode code = readState(session, [&](const ServerState& state) {
+            loaded = state.moduleLoaded;
+            return NW_OK;
+        }))
+        return code;
+    if (!loaded || extensionId != ServerModuleExtensionId)
+        return NO_SUCH_OBJECT;
+    ServerModuleContext context;
+    context.dosPartition = *net.dosPartition(session.server);
+    // The module runs on the server with the server's own rights: it reaches every volume of its server.
+    context.resolve = [&](const std::string& path) -> std::optional<fs::path> {
+        ServerPath target;
+        const NWCCode code = isUnc(path) || path.find('/') != std::string::npos
+                                 ? splitAnyPath(path, target)
+                                 : splitSessionPath(session, path, target);
+        if (code || !sameName(target.server, session.server))
+            return std::nullopt;
+        fs::path host;
+        if (hostPathOf(target, host))
+            return std::nullopt;
+        return host;
+    };
+    std::vector<std::uint8_t> answer;
+    const NWCCode code = serverModuleRequest(context, request, answer);
+    if (answer.size() > maxReply)
+        answer.resize(maxReply);
+    reply = answer;
+    return code;
+}
+
+} // namespace kelmo::netware::emulation

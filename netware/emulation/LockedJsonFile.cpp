@@ -1,0 +1,98 @@
+#include "netware/emulation/LockedJsonFile.h"
+
+#include "netware/emulation/ServerState.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace kelmo::netware::emulation {
+
+namespace {
+
+// Holds an flock on the lock file for its lifetime.
+class FileLock {
+public:
+    FileLock(const std::filesystem::path& path, bool exclusive) {
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0)
+            throw StateFileError("cannot open lock file " + path.string() + ": " + std::strerror(errno));
+        while (::flock(fd, exclusive ? LOCK_EX : LOCK_SH) != 0) {
+            if (errno != EINTR) {
+                ::close(fd);
+                throw StateFileError("cannot lock " + path.string());
+            }
+        }
+    }
+    ~FileLock() {
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    int fd = -1;
+};
+
+nlohmann::json load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return nullptr;
+    std::stringstream content;
+    content << in.rdbuf();
+    auto parsed = nlohmann::json::parse(content.str(), nullptr, false);
+    if (parsed.is_discarded())
+        throw StateFileError("state file is not valid JSON: " + file.string());
+    return parsed;
+}
+
+} // namespace
+
+void writeFileAtomically(const std::filesystem::path& target, const std::string& content) {
+    std::random_device random;
+    const auto temp = target.parent_path() / (target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
+                                              std::to_string(random()));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw StateFileError("cannot write " + temp.string() + ": " + std::strerror(errno));
+    std::size_t written = 0;
+    bool ok = true;
+    while (ok && written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        if (ok)
+            written += static_cast<std::size_t>(n);
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        throw StateFileError("cannot write " + target.string());
+    }
+}
+
+LockedJsonFile::LockedJsonFile(std::filesystem::path file_, std::filesystem::path lockFile_)
+    : file(std::move(file_)), lockFile(std::move(lockFile_)) {}
+
+void LockedJsonFile::read(const std::function<void(const nlohmann::json&)>& reader) const {
+    FileLock lock(lockFile, false);
+    reader(load(file));
+}
+
+void LockedJsonFile::update(const std::function<bool(nlohmann::json&)>& change) const {
+    FileLock lock(lockFile, true);
+    nlohmann::json content = load(file);
+    if (change(content))
+        writeFileAtomically(file, content.dump(2) + "\n");
+}
+
+} // namespace kelmo::netware::emulation

@@ -1,0 +1,32 @@
+#pragma once
+// A JSON file shared by several processes: every read and every change runs under a lock on a
+// companion lock file, and a change replaces the file complete-or-not-at-all (temporary file in the
+// same folder, flushed to disk, renamed over). Each operation reads the file afresh, so two processes
+// never lose each other's change.
+
+#include <filesystem>
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
+
+namespace kelmo::netware::emulation {
+
+class LockedJsonFile {
+public:
+    LockedJsonFile(std::filesystem::path file, std::filesystem::path lockFile);
+
+    // Calls read with the file's content under a shared lock; a missing file reads as null.
+    void read(const std::function<void(const nlohmann::json&)>& reader) const;
+    // Calls change under an exclusive lock; writes the result back when change answers true.
+    void update(const std::function<bool(nlohmann::json&)>& change) const;
+
+    const std::filesystem::path& path() const { return file; }
+
+private:
+    std::filesystem::path file;
+    std::filesystem::path lockFile;
+};
+
+// Raised for a state file that cannot be read, parsed or written.
+void writeFileAtomically(const std::filesystem::path& target, const std::string& content);
+
+} // namespace kelmo::netware::emulation

@@ -1,0 +1,91 @@
+#include "netware/emulation/NameRules.h"
+
+#include <algorithm>
+
+namespace kelmo::netware::emulation {
+
+namespace {
+
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool globMatch(std::string_view pattern, std::string_view name) {
+    // Iterative match with one back-tracking point for the last '*'.
+    std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || upper(pattern[p]) == upper(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+std::string upperCase(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(), upper);
+    return result;
+}
+
+bool sameName(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+}
+
+bool matchesPattern(std::string_view pattern, std::string_view name) {
+    if (pattern == "*" || pattern == "*.*")
+        return true;
+    const auto patternDot = pattern.rfind('.');
+    if (patternDot == std::string_view::npos)
+        return globMatch(pattern, name);
+    const auto nameDot = name.rfind('.');
+    const std::string_view base = nameDot == std::string_view::npos ? name : name.substr(0, nameDot);
+    const std::string_view extension =
+        nameDot == std::string_view::npos ? std::string_view{} : name.substr(nameDot + 1);
+    return globMatch(pattern.substr(0, patternDot), base) && globMatch(pattern.substr(patternDot + 1), extension);
+}
+
+std::vector<std::string> splitPath(std::string_view path) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : path) {
+        if (c == '\\' || c == '/') {
+            if (!current.empty())
+                parts.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty())
+        parts.push_back(current);
+    return parts;
+}
+
+std::string unpaddedTree(std::string name) {
+    while (name.size() >= 2 && name.back() == '_')
+        name.pop_back();
+    return name;
+}
+
+std::string paddedTree(const std::string& name) {
+    std::string result = name;
+    if (!result.empty() && result.size() < 32)
+        result.append(32 - result.size(), '_');
+    return result;
+}
+
+} // namespace kelmo::netware::emulation

@@ -1,0 +1,140 @@
+#include "netware/emulation/Network.h"
+
+#include "netware/CompletionCodes.h"
+#include "netware/emulation/LockedJsonFile.h"
+#include "netware/emulation/NameRules.h"
+#include "netware/emulation/VolumePath.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+namespace kelmo::netware::emulation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+LockedJsonFile stateFile(const fs::path& folder) {
+    return LockedJsonFile(folder / Network::StateFileName, folder / Network::LockFileName);
+}
+
+bool validServerName(const std::string& name) {
+    return !name.empty() && name.size() <= 47 && name.find_first_of("\\/:*?\"<>|. ") == std::string::npos &&
+           name != "..";
+}
+
+} // namespace
+
+Network::Network(fs::path root) : rootFolder(std::move(root)) {}
+
+fs::path Network::defaultRoot() {
+    if (const char* explicitRoot = std::getenv("KELMO_NETWORK"); explicitRoot && *explicitRoot)
+        return explicitRoot;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
+        return fs::path(data) / "kelmo" / "network";
+    const char* home = std::getenv("HOME");
+    return fs::path(home ? home : ".") / ".local" / "share" / "kelmo" / "network";
+}
+
+std::vector<std::string> Network::serverNames() const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(rootFolder, error), end; !error && it != end; it.increment(error))
+        if (it->is_directory() && fs::exists(it->path() / StateFileName))
+            names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<fs::path> Network::serverFolder(const std::string& server) const {
+    if (!validServerName(server))
+        return std::nullopt;
+    const fs::path folder = rootFolder / actualName(rootFolder, server);
+    if (!fs::exists(folder / StateFileName))
+        return std::nullopt;
+    return folder;
+}
+
+std::optional<fs::path> Network::volumeFolder(const std::string& server, const std::string& volume) const {
+    const auto folder = serverFolder(server);
+    if (!folder)
+        return std::nullopt;
+    std::optional<std::string> volumeName;
+    read(server, [&](const ServerState& state) {
+        if (const Volume* v = state.findVolume(volume))
+            volumeName = v->name;
+    });
+    if (!volumeName)
+        return std::nullopt;
+    const fs::path result = *folder / *volumeName;
+    std::error_code error;
+    fs::create_directories(result, error);
+    return result;
+}
+
+std::optional<fs::path> Network::dosPartition(const std::string& server) const {
+    const auto folder = serverFolder(server);
+    if (!folder)
+        return std::nullopt;
+    return *folder / DosPartitionFolder;
+}
+
+bool Network::read(const std::string& server, const std::function<void(const ServerState&)>& reader) const {
+    const auto folder = serverFolder(server);
+    if (!folder)
+        return false;
+    bool found = false;
+    stateFile(*folder).read([&](const nlohmann::json& j) {
+        if (j.is_null())
+            return;
+        ServerState state;
+        state.fromJson(j);
+        found = true;
+        reader(state);
+    });
+    return found;
+}
+
+NWCCode Network::update(const std::string& server, const std::function<NWCCode(ServerState&)>& change) const {
+    const auto folder = serverFolder(server);
+    if (!folder)
+        return UNKNOWN_SERVER;
+    NWCCode code = UNKNOWN_SERVER;
+    stateFile(*folder).update([&](nlohmann::json& j) {
+        if (j.is_null())
+            return false;
+        ServerState state;
+        state.fromJson(j);
+        code = change(state);
+        if (code != 0)
+            return false;
+        j = state.toJson();
+        return true;
+    });
+    return code;
+}
+
+void Network::createServer(const ServerState& state) const {
+    if (!validServerName(state.name))
+        throw StateFileError("invalid server name: " + state.name);
+    for (const auto& existing : serverNames())
+        if (sameName(existing, state.name))
+            throw StateFileError("server " + existing + " exists already");
+    const fs::path folder = rootFolder / state.name;
+    fs::create_directories(folder);
+    for (const auto& volume : state.volumes)
+        fs::create_directories(folder / volume.name);
+    fs::create_directories(folder / DosPartitionFolder);
+    stateFile(folder).update([&](nlohmann::json& j) {
+        j = state.toJson();
+        return true;
+    });
+}
+
+void Network::removeServer(const std::string& server) const {
+    if (const auto folder = serverFolder(server))
+        fs::remove_all(*folder);
+}
+
+} // namespace kelmo::netware::emulation

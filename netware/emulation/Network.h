@@ -1,0 +1,48 @@
+#pragma once
+// The emulated network: a root folder holding one folder per server. A server folder holds its
+// volumes as sub-folders, its state file, the lock file guarding it and the folder that stands for
+// the server's DOS partition (drive C: of the server machine).
+
+#include "netware/NetWareTypes.h"
+#include "netware/emulation/ServerState.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kelmo::netware::emulation {
+
+class Network {
+public:
+    explicit Network(std::filesystem::path root);
+    // $KELMO_NETWORK, else $XDG_DATA_HOME/kelmo/network (~/.local/share when unset).
+    static std::filesystem::path defaultRoot();
+
+    const std::filesystem::path& root() const { return rootFolder; }
+    std::vector<std::string> serverNames() const;
+    std::optional<std::filesystem::path> serverFolder(const std::string& server) const;
+    // The volume's folder, created when missing; nullopt for an unknown server or volume.
+    std::optional<std::filesystem::path> volumeFolder(const std::string& server, const std::string& volume) const;
+    std::optional<std::filesystem::path> dosPartition(const std::string& server) const;
+
+    // Reads the server's state afresh under its lock. False for an unknown server.
+    bool read(const std::string& server, const std::function<void(const ServerState&)>& reader) const;
+    // Changes the server's state under its lock; the state is written back only when change answers 0.
+    // UNKNOWN_SERVER for an unknown server.
+    NWCCode update(const std::string& server, const std::function<NWCCode(ServerState&)>& change) const;
+
+    // Creates a server folder with its volumes and state; throws StateFileError when it exists.
+    void createServer(const ServerState& state) const;
+    void removeServer(const std::string& server) const;
+
+    static constexpr const char* StateFileName = "server.json";
+    static constexpr const char* LockFileName = "server.lock";
+    static constexpr const char* DosPartitionFolder = "dos-partition";
+
+private:
+    std::filesystem::path rootFolder;
+};
+
+} // namespace kelmo::netware::emulation

@@ -1,0 +1,334 @@
+#include "netware/emulation/NetworkAdmin.h"
+
+#include "netware/emulation/NameRules.h"
+#include "netware/emulation/PasswordHash.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+
+namespace kelmo::netware::emulation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using T = SetParameterType;
+
+std::vector<std::string> standardCategories() {
+    return {"Communications",
+            "Memory",
+            "File Caching",
+            "Directory Caching",
+            "File System",
+            "Locks",
+            "Transaction Tracking",
+            "Disk",
+            "Time",
+            "NCP",
+            "Miscellaneous",
+            "Error Handling",
+            "Directory Services"};
+}
+
+int categoryIndex(const std::string& name) {
+    const auto all = standardCategories();
+    return static_cast<int>(std::find(all.begin(), all.end(), name) - all.begin());
+}
+
+SetParameter parameter(const std::string& name, T type, const std::string& category, std::uint32_t number,
+                       std::string text = {}, std::uint32_t flags = 0) {
+    return {name, type, categoryIndex(category), flags, number, std::move(text)};
+}
+
+std::vector<SetParameter> standardParameters(bool nds) {
+    std::vector<SetParameter> list = {
+        parameter("Maximum Packet Receive Buffers", T::Number, "Communications", 100),
+        parameter("Minimum Packet Receive Buffers", T::Number, "Communications", 50, {}, SET_FLAG_STARTUP_ONLY),
+        parameter("New Packet Receive Buffer Wait Time", T::Ticks, "Communications", 2),
+        parameter("Cache Buffer Size", T::Number, "Memory", 4096, {}, SET_FLAG_STARTUP_ONLY),
+        parameter("Dirty Disk Cache Delay Time", T::Ticks, "File Caching", 66),
+        parameter("Directory Cache Buffer NonReferenced Delay", T::Ticks, "Directory Caching", 100),
+        parameter("Dirty Directory Cache Delay Time", T::Ticks, "Directory Caching", 9),
+        parameter("Immediate Purge Of Deleted Files", T::OnOff, "File System", 0),
+        parameter("Volume Low Warn All Users", T::OnOff, "File System", 1),
+        parameter("Turbo FAT Re-Use Wait Time", T::Ticks, "File System", 5400),
+        parameter("Minimum File Delete Wait Time", T::Ticks, "File System", 0),
+        parameter("Maximum Record Locks", T::Number, "Locks", 500),
+        parameter("Auto TTS Backout Flag", T::OnOff, "Transaction Tracking", 0, {}, SET_FLAG_STARTUP_ONLY),
+        parameter("Enable Disk Read After Write Verify", T::OnOff, "Disk", 1),
+        parameter("Time Zone", T::String, "Time", 0, "MET-1MEST"),
+        parameter("Default Time Server Type", T::String, "Time", 0, "SINGLE"),
+        parameter("NCP Packet Signature Option", T::Number, "NCP", 1),
+        parameter("Allow Unencrypted Passwords", T::OnOff, "Miscellaneous", 0),
+        parameter("Display Spurious Interrupt Alerts", T::OnOff, "Miscellaneous", 1),
+        parameter("Developer Option", T::OnOff, "Miscellaneous", 0, {}, SET_FLAG_HIDDEN),
+        parameter("Volume Log File State", T::Number, "Error Handling", 1),
+    };
+    if (nds) {
+        list.push_back(parameter("Bindery Context", T::String, "Directory Services", 0, ""));
+        list.push_back(parameter("NDS Trace To Screen", T::OnOff, "Directory Services", 0));
+        list.push_back(parameter("NDS Inactivity Synchronization Interval", T::Number, "Directory Services", 30));
+    }
+    return list;
+}
+
+bool validVolumeName(const std::string& name) {
+    return !name.empty() && name.size() <= 15 && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    });
+}
+
+// "Sales.Acme" → ("Sales", "Acme"); a name without '.' has an empty parent.
+std::pair<std::string, std::string> splitFirst(const std::string& fullName) {
+    std::string bare = fullName;
+    if (!bare.empty() && bare.front() == '.')
+        bare.erase(0, 1);
+    const auto dot = bare.find('.');
+    if (dot == std::string::npos)
+        return {bare, {}};
+    return {bare.substr(0, dot), bare.substr(dot + 1)};
+}
+
+} // namespace
+
+ServerObject* findAccount(ServerState& state, const std::string& name, std::uint16_t type) {
+    if (name.find('.') != std::string::npos && state.isNDS()) {
+        const ServerObject* found = state.findByFullName(name);
+        return found && found->type == type ? state.findObject(found->id) : nullptr;
+    }
+    for (auto& o : state.objects)
+        if (o.type == type && sameName(o.name, name))
+            return &o;
+    return nullptr;
+}
+
+void NetworkAdmin::change(const std::string& server, const std::function<void(ServerState&)>& edit) const {
+    std::string failure;
+    const NWCCode code = net.update(server, [&](ServerState& state) -> NWCCode {
+        try {
+            edit(state);
+            return 0;
+        } catch (const AdminError& e) {
+            failure = e.what();
+            return -1;
+        }
+    });
+    if (!failure.empty())
+        throw AdminError(failure);
+    if (code != 0)
+        throw AdminError("no server " + server);
+}
+
+void NetworkAdmin::addServer(const std::string& name, const std::string& tree) const {
+    ServerState state;
+    state.name = upperCase(name);
+    state.tree = upperCase(tree);
+    // Bindery-only servers stand for older servers without the long name space.
+    state.volumes = {tree.empty() ? Volume{"SYS", {NW_NS_DOS}} : Volume{"SYS", {NW_NS_DOS, NW_NS_LONG}}};
+    state.setCategories = standardCategories();
+    state.setParameters = standardParameters(!tree.empty());
+    ServerObject supervisor;
+    supervisor.id = 0x00000001;
+    supervisor.name = "SUPERVISOR";
+    supervisor.type = OT_USER;
+    supervisor.supervisor = true;
+    state.objects.push_back(supervisor);
+    ServerObject everyone;
+    everyone.id = state.allocateId();
+    everyone.name = "EVERYONE";
+    everyone.type = OT_GROUP;
+    everyone.properties.push_back({"GROUP_MEMBERS", BF_SET, 0x31, {}, {}});
+    state.objects.push_back(everyone);
+    try {
+        net.createServer(state);
+    } catch (const std::exception& e) {
+        throw AdminError(e.what());
+    }
+    const fs::path sys = *net.serverFolder(state.name) / "SYS";
+    for (const char* folder : {"LOGIN", "PUBLIC", "SYSTEM", "MAIL", "ETC"})
+        fs::create_directories(sys / folder);
+}
+
+void NetworkAdmin::addVolume(const std::string& server, const std::string& volume, bool longNames) const {
+    if (!validVolumeName(volume))
+        throw AdminError("invalid volume name " + volume);
+    change(server, [&](ServerState& state) {
+        if (state.findVolume(volume))
+            throw AdminError("volume " + volume + " exists already");
+        Volume v{upperCase(volume), {NW_NS_DOS}};
+        if (longNames)
+            v.nameSpaces.push_back(NW_NS_LONG);
+        state.volumes.push_back(v);
+    });
+    net.volumeFolder(server, volume);
+}
+
+NWObjectId NetworkAdmin::addContainer(const std::string& server, const std::string& fullName,
+                                      std::string ndsClass) const {
+    if (ndsClass.empty())
+        ndsClass = splitFirst(fullName).second.empty() ? "Organization" : "Organizational Unit";
+    if (!isContainerClass(ndsClass))
+        throw AdminError(ndsClass + " is not a container class");
+    return addTreeOrBinderyObject(server, fullName, 0, ndsClass, false);
+}
+
+NWObjectId NetworkAdmin::addObject(const std::string& server, const std::string& fullName,
+                                   const std::string& ndsClass) const {
+    if (ndsClass.empty())
+        throw AdminError("an NDS object needs a class");
+    const std::uint16_t type = ndsClass == "User" ? OT_USER : ndsClass == "Group" ? OT_GROUP : 0;
+    return addTreeOrBinderyObject(server, fullName, type, ndsClass, false);
+}
+
+NWObjectId NetworkAdmin::addUser(const std::string& server, const std::string& name, bool supervisor) const {
+    const bool inTree = name.find('.') != std::string::npos;
+    return addTreeOrBinderyObject(server, name, OT_USER, inTree ? "User" : "", supervisor);
+}
+
+NWObjectId NetworkAdmin::addGroup(const std::string& server, const std::string& name) const {
+    const bool inTree = name.find('.') != std::string::npos;
+    return addTreeOrBinderyObject(server, name, OT_GROUP, inTree ? "Group" : "", false);
+}
+
+NWObjectId NetworkAdmin::addTreeOrBinderyObject(const std::string& server, const std::string& name, std::uint16_t type,
+                                                const std::string& ndsClass, bool supervisor) const {
+    NWObjectId id = 0;
+    change(server, [&](ServerState& state) {
+        ServerObject object;
+        object.type = type;
+        object.supervisor = supervisor;
+        object.ndsClass = ndsClass;
+        if (!ndsClass.empty()) {
+            if (!state.isNDS())
+                throw AdminError(state.name + " has no NDS tree");
+            const auto [leaf, parentName] = splitFirst(name);
+            if (leaf.empty() || leaf.find_first_of("=;:\\/*?") != std::string::npos)
+                throw AdminError("invalid name " + name);
+            if (!parentName.empty()) {
+                const ServerObject* parent = state.findByFullName(parentName);
+                if (!parent || !isContainerClass(parent->ndsClass))
+                    throw AdminError("no container " + parentName);
+                object.parent = parent->id;
+            } else if (!isContainerClass(ndsClass)) {
+                throw AdminError("a leaf object needs a container: " + name);
+            }
+            if (state.findByFullName(name))
+                throw AdminError(name + " exists already");
+            object.name = leaf;
+        } else {
+            if (name.empty() || name.size() > 47 || name.find_first_of("*?/\\:;,.") != std::string::npos)
+                throw AdminError("invalid name " + name);
+            if (findAccount(state, name, type))
+                throw AdminError(name + " exists already");
+            object.name = upperCase(name);
+        }
+        if (type == OT_GROUP)
+            object.properties.push_back({"GROUP_MEMBERS", BF_SET, 0x31, {}, {}});
+        if (type == OT_USER) {
+            object.properties.push_back({"GROUPS_I'M_IN", BF_SET, 0x31, {}, {}});
+            object.properties.push_back({"SECURITY_EQUALS", BF_SET, 0x32, {}, {}});
+        }
+        object.id = state.allocateId();
+        id = object.id;
+        state.objects.push_back(object);
+    });
+    return id;
+}
+
+void NetworkAdmin::removeObject(const std::string& server, const std::string& name) const {
+    change(server, [&](ServerState& state) {
+        const ServerObject* found = name.find('.') != std::string::npos ? state.findByFullName(name) : nullptr;
+        if (!found)
+            for (const auto& o : state.objects)
+                if (!o.inTree() && sameName(o.name, name))
+                    found = &o;
+        if (!found)
+            throw AdminError("no object " + name);
+        if (!state.children(found->id).empty())
+            throw AdminError(name + " still holds objects");
+        const NWObjectId id = found->id;
+        std::erase_if(state.objects, [&](const ServerObject& o) { return o.id == id; });
+        for (auto& o : state.objects)
+            for (auto& p : o.properties)
+                std::erase(p.members, id);
+        std::erase_if(state.trustees, [&](const Trustee& t) { return t.objectId == id; });
+    });
+}
+
+void NetworkAdmin::setPassword(const std::string& server, const std::string& user, const std::string& password) const {
+    // Hash outside the lock: hashing takes a moment and must not hold up other programs.
+    const std::string hash = hashPassword(password);
+    change(server, [&](ServerState& state) {
+        ServerObject* account = findAccount(state, user, OT_USER);
+        if (!account)
+            throw AdminError("no user " + user);
+        account->passwordHash = hash;
+    });
+}
+
+void NetworkAdmin::addMember(const std::string& server, const std::string& group, const std::string& user) const {
+    change(server, [&](ServerState& state) {
+        ServerObject* g = findAccount(state, group, OT_GROUP);
+        ServerObject* u = findAccount(state, user, OT_USER);
+        if (!g || !u)
+            throw AdminError(!g ? "no group " + group : "no user " + user);
+        auto addTo = [](ServerObject& object, const char* propertyName, NWObjectId member) {
+            Property* p = object.findProperty(propertyName);
+            if (!p) {
+                object.properties.push_back({propertyName, BF_SET, 0x31, {}, {}});
+                p = &object.properties.back();
+            }
+            if (std::find(p->members.begin(), p->members.end(), member) == p->members.end())
+                p->members.push_back(member);
+        };
+        addTo(*g, "GROUP_MEMBERS", u->id);
+        addTo(*u, "GROUPS_I'M_IN", g->id);
+        addTo(*u, "SECURITY_EQUALS", g->id);
+    });
+}
+
+void NetworkAdmin::removeMember(const std::string& server, const std::string& group, const std::string& user) const {
+    change(server, [&](ServerState& state) {
+        ServerObject* g = findAccount(state, group, OT_GROUP);
+        ServerObject* u = findAccount(state, user, OT_USER);
+        if (!g || !u)
+            throw AdminError(!g ? "no group " + group : "no user " + user);
+        if (Property* p = g->findProperty("GROUP_MEMBERS"))
+            std::erase(p->members, u->id);
+        for (const char* propertyName : {"GROUPS_I'M_IN", "SECURITY_EQUALS"})
+            if (Property* p = u->findProperty(propertyName))
+                std::erase(p->members, g->id);
+    });
+}
+
+void NetworkAdmin::setParameter(const std::string& server, const std::string& name, const std::string& value) const {
+    change(server, [&](ServerState& state) {
+        SetParameter* p = state.findSetParameter(name);
+        if (!p)
+            throw AdminError("no SET parameter " + name);
+        if (p->type == SetParameterType::String) {
+            p->text = value;
+            return;
+        }
+        const std::string upper = upperCase(value);
+        if (p->type == SetParameterType::OnOff || p->type == SetParameterType::Trigger) {
+            if (upper != "ON" && upper != "OFF")
+                throw AdminError(name + " takes ON or OFF");
+            p->number = upper == "ON" ? 1 : 0;
+            return;
+        }
+        std::uint32_t number = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (error != std::errc() || end != value.data() + value.size() || value.empty())
+            throw AdminError(name + " takes a number");
+        p->number = number;
+    });
+}
+
+void NetworkAdmin::setModuleLoaded(const std::string& server, bool loaded) const {
+    change(server, [&](ServerState& state) { state.moduleLoaded = loaded; });
+}
+
+} // namespace kelmo::netware::emulation

@@ -1,0 +1,150 @@
+#include "netware/emulation/ServerModule.h"
+
+#include "netware/CompletionCodes.h"
+#include "netware/emulation/LockedJsonFile.h"
+#include "netware/emulation/NameRules.h"
+#include "netware/emulation/VolumePath.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kelmo::netware::emulation {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::size_t PatternRequestLength = 514;
+constexpr std::size_t MaxPattern = 512;
+constexpr std::size_t MaxCopyReply = 201;
+
+// The NUL-terminated strings of a request after its code byte; nullopt when one is not terminated.
+std::optional<std::vector<std::string>> requestStrings(const std::vector<std::uint8_t>& request, std::size_t count) {
+    std::vector<std::string> result;
+    std::size_t pos = 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string text;
+        while (pos < request.size() && request[pos] != 0)
+            text += static_cast<char>(request[pos++]);
+        if (pos >= request.size())
+            return std::nullopt;
+        ++pos; // the NUL
+        result.push_back(text);
+    }
+    if (pos != request.size())
+        return std::nullopt;
+    return result;
+}
+
+// "C:\NWSERVER\STARTUP.NCF" inside the DOS partition folder; only drive C: exists there.
+std::optional<fs::path> dosFile(const ServerModuleContext& context, const std::string& localPath) {
+    if (localPath.size() < 3 || upperCase(localPath.substr(0, 2)) != "C:" ||
+        (localPath[2] != '\\' && localPath[2] != '/'))
+        return std::nullopt;
+    return resolveInVolume(context.dosPartition, splitPath(localPath.substr(3)));
+}
+
+std::optional<std::string> readWhole(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool copyFile(const fs::path& from, const fs::path& to) {
+    const auto content = readWhole(from);
+    if (!content || !fs::is_regular_file(from))
+        return false;
+    try {
+        std::error_code error;
+        fs::create_directories(to.parent_path(), error);
+        writeFileAtomically(to, *content);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+NWCCode copyOut(const ServerModuleContext& context, const std::vector<std::uint8_t>& request,
+                std::vector<std::uint8_t>& reply) {
+    const auto strings = requestStrings(request, 1);
+    if (!strings)
+        return INVALID_PARAMETER;
+    const auto source = dosFile(context, (*strings)[0]);
+    if (!source)
+        return INVALID_PATH;
+    const std::string name = upperCase(source->filename().string());
+    const std::string copyPath = std::string(DosCopyFolder) + "\\" + name;
+    const auto target = context.resolve(copyPath);
+    if (!target || copyPath.size() + 1 > MaxCopyReply || !copyFile(*source, *target))
+        return FAILURE;
+    reply.assign(copyPath.begin(), copyPath.end());
+    reply.push_back(0);
+    return NW_OK;
+}
+
+NWCCode copyBack(const ServerModuleContext& context, const std::vector<std::uint8_t>& request,
+                 std::vector<std::uint8_t>& reply) {
+    const auto strings = requestStrings(request, 2);
+    reply.assign(1, 1);
+    if (!strings)
+        return INVALID_PARAMETER;
+    const auto target = dosFile(context, (*strings)[0]);
+    const auto source = context.resolve((*strings)[1]);
+    if (!target || !source || !copyFile(*source, *target))
+        return FAILURE;
+    reply[0] = 0;
+    return NW_OK;
+}
+
+NWCCode countSubdirectories(const ServerModuleContext& context, const std::vector<std::uint8_t>& request,
+                            std::vector<std::uint8_t>& reply) {
+    if (request.size() != PatternRequestLength)
+        return INVALID_PARAMETER;
+    std::string pattern;
+    for (std::size_t i = 1; i <= MaxPattern && request[i] != 0; ++i)
+        pattern += static_cast<char>(request[i]);
+    std::int32_t count = -1;
+    const auto cut = pattern.find_last_of("\\/:");
+    if (cut != std::string::npos) {
+        std::string folder = pattern.substr(0, cut + 1);
+        if (folder.back() != ':')
+            folder.pop_back();
+        const std::string wildcard = pattern.substr(cut + 1);
+        if (const auto directory = context.resolve(folder)) {
+            count = 0;
+            std::error_code error;
+            for (fs::directory_iterator it(*directory, error), end; !error && it != end; it.increment(error))
+                if (it->is_directory() && matchesPattern(wildcard, it->path().filename().string()))
+                    ++count;
+        }
+    }
+    reply.resize(4);
+    const auto value = static_cast<std::uint32_t>(count);
+    for (int i = 0; i < 4; ++i)
+        reply[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    return NW_OK;
+}
+
+} // namespace
+
+NWCCode serverModuleRequest(const ServerModuleContext& context, const std::vector<std::uint8_t>& request,
+                            std::vector<std::uint8_t>& reply) {
+    reply.clear();
+    if (request.empty())
+        return INVALID_PARAMETER;
+    switch (request[0]) {
+    case 2:
+        return copyOut(context, request, reply);
+    case 3:
+        return copyBack(context, request, reply);
+    case 20:
+        return countSubdirectories(context, request, reply);
+    default:
+        return FAILURE;
+    }
+}
+
+} // namespace kelmo::netware::emulation

@@ -1,0 +1,58 @@
+#include "netware/emulation/VolumePath.h"
+
+#include "netware/emulation/NameRules.h"
+
+#include <system_error>
+
+namespace kelmo::netware::emulation {
+
+namespace fs = std::filesystem;
+
+std::string actualName(const fs::path& folder, const std::string& name) {
+    std::error_code error;
+    if (fs::exists(folder / name, error))
+        return name;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string candidate = it->path().filename().string();
+        if (sameName(candidate, name))
+            return candidate;
+    }
+    return name;
+}
+
+std::optional<fs::path> resolveInVolume(const fs::path& volumeRoot, const std::vector<std::string>& components) {
+    std::vector<std::string> stack;
+    for (const auto& part : components) {
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (stack.empty())
+                return std::nullopt;
+            stack.pop_back();
+            continue;
+        }
+        if (part.find('\0') != std::string::npos || part.find(':') != std::string::npos ||
+            part.find_first_not_of('.') == std::string::npos)
+            return std::nullopt;
+        stack.push_back(part);
+    }
+    fs::path result = volumeRoot;
+    for (const auto& part : stack)
+        result /= actualName(result, part);
+
+    // A link inside the volume must not lead out of it.
+    std::error_code error;
+    const fs::path realRoot = fs::weakly_canonical(volumeRoot, error);
+    if (error)
+        return std::nullopt;
+    const fs::path realResult = fs::weakly_canonical(result, error);
+    if (error)
+        return std::nullopt;
+    const auto rootText = realRoot.native();
+    const auto resultText = realResult.native();
+    if (resultText != rootText && resultText.rfind(rootText + "/", 0) != 0)
+        return std::nullopt;
+    return result;
+}
+
+} // namespace kelmo::netware::emulation

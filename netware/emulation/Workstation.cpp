@@ -1,0 +1,139 @@
+#include "netware/emulation/Workstation.h"
+
+#include "netware/emulation/NameRules.h"
+#include "netware/emulation/ServerState.h"
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+namespace kelmo::netware::emulation {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+fs::path prepared(fs::path file) {
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    return file;
+}
+
+template <typename T> T checkedNumber(const json& j, const char* key) {
+    if (!j.contains(key) || !j[key].is_number_unsigned() || j[key].get<std::uint64_t>() > 0xFFFFFFFFull)
+        throw StateFileError(std::string("workstation: bad field ") + key);
+    return static_cast<T>(j[key].get<std::uint64_t>());
+}
+
+std::string checkedText(const json& j, const char* key) {
+    if (!j.contains(key) || !j[key].is_string())
+        throw StateFileError(std::string("workstation: bad field ") + key);
+    return j[key].get<std::string>();
+}
+
+} // namespace
+
+WorkstationConnection* WorkstationState::find(NWConnRef ref) {
+    for (auto& c : connections)
+        if (c.ref == ref)
+            return &c;
+    return nullptr;
+}
+
+WorkstationConnection* WorkstationState::findServer(const std::string& server) {
+    for (auto& c : connections)
+        if (sameName(c.server, server))
+            return &c;
+    return nullptr;
+}
+
+void WorkstationState::fromJson(const json& j) {
+    WorkstationState s;
+    if (j.is_null()) {
+        *this = s;
+        return;
+    }
+    if (!j.is_object())
+        throw StateFileError("workstation: not an object");
+    try {
+        s.nextRef = checkedNumber<NWConnRef>(j, "nextRef");
+        if (!j.contains("connections") || !j["connections"].is_array())
+            throw StateFileError("workstation: no connection list");
+        for (const auto& c : j["connections"]) {
+            WorkstationConnection connection;
+            connection.ref = checkedNumber<NWConnRef>(c, "ref");
+            connection.server = checkedText(c, "server");
+            connection.authenticated = c.value("authenticated", false);
+            connection.user = c.value("user", std::string());
+            connection.objectId = checkedNumber<NWObjectId>(c, "objectId");
+            s.connections.push_back(connection);
+        }
+        if (j.contains("drives")) {
+            if (!j["drives"].is_object())
+                throw StateFileError("workstation: bad drive table");
+            for (const auto& [letter, mapping] : j["drives"].items()) {
+                if (letter.size() != 1 || letter[0] < 'A' || letter[0] > 'Z')
+                    throw StateFileError("workstation: bad drive letter");
+                s.drives[letter[0] - 'A' + 1] = {checkedNumber<NWConnRef>(mapping, "ref"),
+                                                 checkedText(mapping, "path")};
+            }
+        }
+        s.preferredServer = j.value("preferredServer", std::string());
+        s.preferredTree = j.value("preferredTree", std::string());
+    } catch (const json::exception& e) {
+        throw StateFileError(std::string("workstation: ") + e.what());
+    }
+    *this = std::move(s);
+}
+
+json WorkstationState::toJson() const {
+    json list = json::array();
+    for (const auto& c : connections)
+        list.push_back({{"ref", c.ref},
+                        {"server", c.server},
+                        {"authenticated", c.authenticated},
+                        {"user", c.user},
+                        {"objectId", c.objectId}});
+    json driveTable = json::object();
+    for (const auto& [drive, mapping] : drives)
+        driveTable[std::string(1, static_cast<char>('A' + drive - 1))] = {{"ref", mapping.connRef},
+                                                                          {"path", mapping.path}};
+    return {{"nextRef", nextRef},
+            {"connections", list},
+            {"drives", driveTable},
+            {"preferredServer", preferredServer},
+            {"preferredTree", preferredTree}};
+}
+
+Workstation::Workstation(fs::path file) : store(prepared(file), fs::path(file).concat(".lock")) {}
+
+fs::path Workstation::defaultFile() {
+    if (const char* explicitFile = std::getenv("KELMO_WORKSTATION"); explicitFile && *explicitFile)
+        return explicitFile;
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state)
+        return fs::path(state) / "kelmo" / "workstation.json";
+    const char* home = std::getenv("HOME");
+    return fs::path(home ? home : ".") / ".local" / "state" / "kelmo" / "workstation.json";
+}
+
+WorkstationState Workstation::read() const {
+    WorkstationState state;
+    store.read([&](const json& j) { state.fromJson(j); });
+    return state;
+}
+
+NWCCode Workstation::update(const std::function<NWCCode(WorkstationState&, bool&)>& change) const {
+    NWCCode code = 0;
+    store.update([&](json& j) {
+        WorkstationState state;
+        state.fromJson(j);
+        bool write = false;
+        code = change(state, write);
+        if (write)
+            j = state.toJson();
+        return write;
+    });
+    return code;
+}
+
+} // namespace kelmo::netware::emulation

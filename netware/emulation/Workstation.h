@@ -1,0 +1,53 @@
+#pragma once
+// The emulated workstation: attached connections with their references, who is logged in on each,
+// the drive table and the preferred server and tree. Kept in one JSON file shared by every program.
+
+#include "netware/NetWareTypes.h"
+#include "netware/emulation/LockedJsonFile.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kelmo::netware::emulation {
+
+struct WorkstationConnection {
+    NWConnRef ref = 0;
+    std::string server;
+    bool authenticated = false;
+    std::string user; // the name the user logged in with
+    NWObjectId objectId = 0;
+};
+
+struct WorkstationState {
+    NWConnRef nextRef = 1;
+    std::vector<WorkstationConnection> connections;
+    std::map<int, DriveMapping> drives; // 1 = A: ... 26 = Z:
+    std::string preferredServer;
+    std::string preferredTree;
+
+    WorkstationConnection* find(NWConnRef ref);
+    WorkstationConnection* findServer(const std::string& server);
+
+    void fromJson(const nlohmann::json& json);
+    nlohmann::json toJson() const;
+};
+
+class Workstation {
+public:
+    explicit Workstation(std::filesystem::path file);
+    // $KELMO_WORKSTATION, else $XDG_STATE_HOME/kelmo/workstation.json (~/.local/state when unset).
+    static std::filesystem::path defaultFile();
+
+    WorkstationState read() const;
+    // change answers whether to write; its code is passed back.
+    NWCCode update(const std::function<NWCCode(WorkstationState&, bool& write)>& change) const;
+    const std::filesystem::path& path() const { return store.path(); }
+
+private:
+    LockedJsonFile store;
+};
+
+} // namespace kelmo::netware::emulation

@@ -1,0 +1,48 @@
+#include "netware/widgets/TNWConnRefBox.h"
+
+#include "netware/DriveMapping.h"
+
+#include <QSettings>
+
+namespace kelmo::netware {
+
+bool DriveMappingDisabled() {
+    const QSettings settings(QSettings::SystemScope, "Kelmo", "Rendal");
+    return settings.value("NOMAP").toString() == "1";
+}
+
+TNWConnRefBox::TNWConnRefBox(QWidget* parent) : TKelmoComboBox(parent), servers(*this), noMap(DriveMappingDisabled()) {
+    connect(this, &QComboBox::currentIndexChanged, this, &TNWConnRefBox::selectionChanged);
+}
+
+void TNWConnRefBox::RefreshList() {
+    servers.refresh();
+}
+
+void TNWConnRefBox::EnsureConnections() {
+    servers.ensureConnections();
+}
+
+NWConnRef TNWConnRefBox::CurrentConnRef() {
+    return servers.currentConnRef([this] { selectionChanged(); });
+}
+
+void TNWConnRefBox::Clear() {
+    servers.clear();
+}
+
+void TNWConnRefBox::selectionChanged() {
+    selectedIndex = currentIndex();
+    const ConnectionInfo* record = servers.record(selectedIndex);
+    selectedRef = record ? record->connRef : 0;
+    if (!noMap && record) {
+        try {
+            mappedDrive = MapServerDrive(selectedRef, mappedDrive);
+        } catch (const std::exception&) {
+            // A drive is a convenience: the selection stands without one.
+        }
+    }
+    emit OnChange();
+}
+
+} // namespace kelmo::netware

@@ -1,0 +1,48 @@
+#pragma once
+// The drop-down list of the servers to which the workstation is attached and authenticated. It hands
+// the selected connection to the program, notices a lost connection, offers the login dialog when no
+// server is attached, and keeps a drive letter mapped to the selected server (unless NOMAP is "1" in
+// the system settings Kelmo/Rendal).
+
+#include "netware/widgets/AttachedServerList.h"
+#include "netware/widgets/TKelmoComboBox.h"
+
+namespace kelmo::netware {
+
+class TNWConnRefBox : public TKelmoComboBox {
+    Q_OBJECT
+public:
+    explicit TNWConnRefBox(QWidget* parent = nullptr);
+
+    void RefreshList();
+    void EnsureConnections();
+    NWConnRef CurrentConnRef();
+    void Clear();
+
+    // The record of an item (its server's connection), nullptr for none.
+    const ConnectionInfo* Record(int index) const { return servers.record(index); }
+    // -1 after creation, 0 when nothing is selected.
+    NWConnRef SelectedRef() const { return selectedRef; }
+    int SelectedIndex() const { return selectedIndex; }
+    // The drive this list mapped itself (1 = A: ... 26 = Z:), 0 when none.
+    int MappedDrive() const { return mappedDrive; }
+    bool NoMap() const { return noMap; }
+
+signals:
+    // The selection changed (after the drive mapping).
+    void OnChange();
+
+private:
+    void selectionChanged();
+
+    AttachedServerList servers;
+    NWConnRef selectedRef = static_cast<NWConnRef>(-1);
+    int selectedIndex = -1;
+    int mappedDrive = 0;
+    bool noMap = false;
+};
+
+// Whether the system settings turn drive mapping off.
+bool DriveMappingDisabled();
+
+} // namespace kelmo::netware

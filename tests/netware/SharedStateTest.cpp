@@ -1,0 +1,100 @@
+#include "TestNetwork.h"
+
+#include "netware/CompletionCodes.h"
+
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace kelmo::netware;
+using kelmo::netware::testing::TestNetwork;
+namespace fs = std::filesystem;
+
+class SharedStateTest : public TestNetwork {
+protected:
+    // Runs work in a child process with a client of its own; answers the child's exit code.
+    pid_t spawn(const std::function<int(emulation::EmulatedNetWare&)>& work) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            int code = 1;
+            try {
+                emulation::EmulatedNetWare own(dir / "network", dir / "workstation.json");
+                code = work(own);
+            } catch (...) {
+            }
+            ::_exit(code);
+        }
+        return pid;
+    }
+
+    static int exitCode(pid_t pid) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(SharedStateTest, TwoProcessesChangingOneServerLoseNothing) {
+    const NWConnRef ref = loginTo("FS2", "SUPERVISOR");
+    constexpr int count = 15;
+    auto creator = [ref](const char* prefix) {
+        return [ref, prefix](emulation::EmulatedNetWare& own) {
+            NWConnHandle handle = 0;
+            if (own.openConnection(ref, handle) != 0)
+                return 2;
+            for (int i = 0; i < count; ++i)
+                if (own.createObject(handle, prefix + std::to_string(i), OT_GROUP, 0, 0x31) != 0)
+                    return 3;
+            return 0;
+        };
+    };
+    const pid_t first = spawn(creator("FIRST_"));
+    const pid_t second = spawn(creator("SECOND_"));
+    EXPECT_EQ(exitCode(first), 0);
+    EXPECT_EQ(exitCode(second), 0);
+
+    const NWConnHandle handle = open(ref);
+    for (int i = 0; i < count; ++i)
+        for (const char* prefix : {"FIRST_", "SECOND_"}) {
+            NWObjectId id = 0;
+            EXPECT_EQ(client->objectId(handle, prefix + std::to_string(i), OT_GROUP, id), 0) << prefix << i;
+        }
+}
+
+TEST_F(SharedStateTest, TwoProcessesAttachingKeepBothConnections) {
+    auto attacher = [](const char* server) {
+        return [server](emulation::EmulatedNetWare& own) {
+            NWConnRef ref = 0;
+            return own.attachToServer(server, ref) == 0 ? 0 : 2;
+        };
+    };
+    const pid_t first = spawn(attacher("FS1"));
+    const pid_t second = spawn(attacher("FS2"));
+    EXPECT_EQ(exitCode(first), 0);
+    EXPECT_EQ(exitCode(second), 0);
+    std::uint32_t scan = 0;
+    NWConnRef ref = 0;
+    int connections = 0;
+    while (client->scanConnections(scan, ref) == 0)
+        ++connections;
+    EXPECT_EQ(connections, 2);
+}
+
+TEST_F(SharedStateTest, DamagedStateFileFailsCleanly) {
+    const NWConnHandle handle = open(loginTo("FS2", "SUPERVISOR"));
+    const fs::path state = serverFolder("FS2") / "server.json";
+    const char* damaged[] = {"{not json", "{\"version\":1}", "[]",
+                             "{\"version\":1,\"name\":\"FS2\",\"tree\":\"\",\"nextId\":-5,\"volumes\":[],"
+                             "\"objects\":[],\"setCategories\":[],\"setParameters\":[],\"trustees\":[]}"};
+    for (const char* content : damaged) {
+        writeFile(state, content);
+        NWObjectId id = 0;
+        EXPECT_EQ(client->objectId(handle, "JNOWAK", OT_USER, id), IO_ERROR) << content;
+        EXPECT_EQ(client->createObject(handle, "NEW", OT_GROUP, 0, 0x31), IO_ERROR) << content;
+        std::ifstream in(state);
+        std::stringstream kept;
+        kept << in.rdbuf();
+        EXPECT_EQ(kept.str(), content) << "a damaged file is never overwritten";
+    }
+}
