@@ -15,11 +15,6 @@ bool SameText(std::string_view a, std::string_view b);
 // (a, ą, b, c, ć, ...); negative, 0 or positive.
 int CompareText(std::string_view a, std::string_view b);
 
-// Windows 1250 from UTF-8; a character the code page lacks becomes "?".
-std::string Cp1250FromUtf8(std::string_view utf8);
-// UTF-8 from Windows 1250; the five unassigned bytes become U+FFFD.
-std::string Utf8FromCp1250(std::string_view text);
-
 // True when CompareText(a, b) < 0; for sorted containers.
 struct TextLess {
     bool operator()(std::string_view a, std::string_view b) const { return CompareText(a, b) < 0; }

@@ -1,6 +1,7 @@
 #include "menu/TDosMenu.h"
 
 #include "menu/Cp1250Text.h"
+#include "menu/Utf8Text.h"
 
 namespace kelmo::menu {
 
@@ -16,13 +17,13 @@ std::unique_ptr<TDosMenuItem> MakeSpecialItem(std::string title) {
 } // namespace
 
 std::string NewStartItemTitle() {
-    return Cp1250FromUtf8("<Przy wejściu>");
+    return Utf8ToCp1250("<Przy wejściu>");
 }
 std::string LoadedStartItemTitle() {
-    return Cp1250FromUtf8("<Przed wejściem>");
+    return Utf8ToCp1250("<Przed wejściem>");
 }
 std::string ExitItemTitle() {
-    return Cp1250FromUtf8("<Po wyjściu>");
+    return Utf8ToCp1250("<Po wyjściu>");
 }
 
 TDosMenu::TDosMenu() : StartItem(MakeSpecialItem(NewStartItemTitle())), ExitItem(MakeSpecialItem(ExitItemTitle())) {}
@@ -30,28 +31,24 @@ TDosMenu::TDosMenu() : StartItem(MakeSpecialItem(NewStartItemTitle())), ExitItem
 TDosMenu::TDosMenu(const TDosMenu& other)
     : Id(other.Id), Title(other.Title), StartItem(std::make_unique<TDosMenuItem>(*other.StartItem)),
       ExitItem(std::make_unique<TDosMenuItem>(*other.ExitItem)) {
-    entries.reserve(other.entries.size());
+    entries.Reserve(other.entries.Count());
     for (const Entry& entry : other.entries)
-        entries.push_back({entry.Name, std::make_unique<TDosMenuItem>(*entry.Item)});
+        entries.Add(entry.Name, std::make_unique<TDosMenuItem>(*entry.Object));
 }
 
 int TDosMenu::IndexOf(std::string_view name) const {
-    for (std::size_t i = 0; i < entries.size(); ++i)
+    for (std::size_t i = 0; i < entries.Count(); ++i)
         if (SameText(entries[i].Name, name))
             return static_cast<int>(i);
     return -1;
 }
 
 int TDosMenu::IndexOfItem(const TDosMenuItem* item) const {
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].Item.get() == item)
-            return static_cast<int>(i);
-    return -1;
+    return entries.IndexOf(item);
 }
 
 TDosMenuItem& TDosMenu::Add(std::string name, std::unique_ptr<TDosMenuItem> item) {
-    entries.push_back({std::move(name), std::move(item)});
-    return *entries.back().Item;
+    return entries.Add(std::move(name), std::move(item));
 }
 
 TDosMenuItem& TDosMenu::Add(std::unique_ptr<TDosMenuItem> item) {
@@ -60,41 +57,31 @@ TDosMenuItem& TDosMenu::Add(std::unique_ptr<TDosMenuItem> item) {
 }
 
 TDosMenuItem& TDosMenu::Insert(std::size_t index, std::string name, std::unique_ptr<TDosMenuItem> item) {
-    if (index > entries.size())
-        index = entries.size();
-    const auto at =
-        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index), Entry{std::move(name), std::move(item)});
-    return *at->Item;
+    return entries.Insert(index, std::move(name), std::move(item));
 }
 
 void TDosMenu::Delete(std::size_t index) {
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+    entries.Delete(index);
 }
 
 std::unique_ptr<TDosMenuItem> TDosMenu::Extract(std::size_t index) {
-    std::unique_ptr<TDosMenuItem> item = std::move(entries[index].Item);
-    Delete(index);
-    return item;
+    return entries.Extract(index);
 }
 
 void TDosMenu::Replace(std::size_t index, std::unique_ptr<TDosMenuItem> item) {
-    entries[index].Item = std::move(item);
+    entries[index].Object = std::move(item);
 }
 
 void TDosMenu::Move(std::size_t from, std::size_t to) {
-    if (from == to || from >= entries.size() || to >= entries.size())
-        return;
-    Entry entry = std::move(entries[from]);
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(from));
-    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(to), std::move(entry));
+    entries.Move(from, to);
 }
 
 void TDosMenu::MergeItems(const TDosMenu& other) {
     // By index and copying first, so that merging a menu into itself is safe.
-    const std::size_t count = other.entries.size();
+    const std::size_t count = other.entries.Count();
     for (std::size_t i = 0; i < count; ++i) {
         std::string name = other.entries[i].Name;
-        auto copy = std::make_unique<TDosMenuItem>(*other.entries[i].Item);
+        auto copy = std::make_unique<TDosMenuItem>(*other.entries[i].Object);
         const int found = IndexOf(name);
         if (found < 0)
             Add(std::move(name), std::move(copy));
@@ -104,11 +91,11 @@ void TDosMenu::MergeItems(const TDosMenu& other) {
 }
 
 bool TDosMenu::SameContent(const TDosMenu& other) const {
-    if (Id != other.Id || Title != other.Title || entries.size() != other.entries.size() ||
+    if (Id != other.Id || Title != other.Title || entries.Count() != other.entries.Count() ||
         !StartItem->SameContent(*other.StartItem) || !ExitItem->SameContent(*other.ExitItem))
         return false;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].Name != other.entries[i].Name || !entries[i].Item->SameContent(*other.entries[i].Item))
+    for (std::size_t i = 0; i < entries.Count(); ++i)
+        if (entries[i].Name != other.entries[i].Name || !entries[i].Object->SameContent(*other.entries[i].Object))
             return false;
     return true;
 }

@@ -3,12 +3,12 @@
 // string under which the item was added (its title at that time) and the owned item.
 
 #include "menu/TDosMenuItem.h"
+#include "menu/TOwnedList.h"
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace kelmo::menu {
 
@@ -34,11 +34,11 @@ public:
     std::unique_ptr<TDosMenuItem> ExitItem;
 
     // The item list.
-    std::size_t Count() const { return entries.size(); }
+    std::size_t Count() const { return entries.Count(); }
     const std::string& Strings(std::size_t index) const { return entries[index].Name; }
     void SetStrings(std::size_t index, std::string name) { entries[index].Name = std::move(name); }
-    TDosMenuItem& Item(std::size_t index) { return *entries[index].Item; }
-    const TDosMenuItem& Item(std::size_t index) const { return *entries[index].Item; }
+    TDosMenuItem& Item(std::size_t index) { return *entries[index].Object; }
+    const TDosMenuItem& Item(std::size_t index) const { return *entries[index].Object; }
     // Index of the entry whose string equals name without regard to case, or -1.
     int IndexOf(std::string_view name) const;
     // Index of the entry holding this very item, or -1.
@@ -54,7 +54,7 @@ public:
     // Replaces the item, destroying the old one; the entry's string stays.
     void Replace(std::size_t index, std::unique_ptr<TDosMenuItem> item);
     void Move(std::size_t from, std::size_t to);
-    void Clear() { entries.clear(); }
+    void Clear() { entries.Clear(); }
 
     // For each item of other in order: an entry of the same string (without regard to case) is replaced
     // by a copy of it, else a copy is appended. Title and special items stay.
@@ -64,11 +64,8 @@ public:
     bool SameContent(const TDosMenu& other) const;
 
 private:
-    struct Entry {
-        std::string Name;
-        std::unique_ptr<TDosMenuItem> Item;
-    };
-    std::vector<Entry> entries;
+    using Entry = TOwnedList<TDosMenuItem>::Entry;
+    TOwnedList<TDosMenuItem> entries;
 };
 
 } // namespace kelmo::menu

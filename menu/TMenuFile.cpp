@@ -1,6 +1,7 @@
 #include "menu/TMenuFile.h"
 
 #include "menu/Cp1250Text.h"
+#include "menu/Utf8Text.h"
 
 namespace kelmo::menu {
 
@@ -39,7 +40,7 @@ TMenuFile::TMenuFile() : TMenuFile(EmptyTag{}) {
     UserLocks->AddAccess("*", "SUPERVISOR");
     auto main = std::make_unique<TDosMenu>();
     main->Id = "MAIN";
-    main->Title = Cp1250FromUtf8("Menu Główne");
+    main->Title = Utf8ToCp1250("Menu Główne");
     main->Add(MakeLogoutItem("Koniec pracy"));
     Add(std::move(main));
     CreateDefaultButtonBar();
@@ -64,8 +65,7 @@ void TMenuFile::CreateDefaultButtonBar() {
 }
 
 TDosMenu& TMenuFile::Add(std::string name, std::unique_ptr<TDosMenu> menu) {
-    entries.push_back({std::move(name), std::move(menu)});
-    return *entries.back().Menu;
+    return entries.Add(std::move(name), std::move(menu));
 }
 
 TDosMenu& TMenuFile::Add(std::unique_ptr<TDosMenu> menu) {
@@ -74,46 +74,37 @@ TDosMenu& TMenuFile::Add(std::unique_ptr<TDosMenu> menu) {
 }
 
 TDosMenu& TMenuFile::Insert(std::size_t index, std::string name, std::unique_ptr<TDosMenu> menu) {
-    if (index > entries.size())
-        index = entries.size();
-    const auto at =
-        entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(index), Entry{std::move(name), std::move(menu)});
-    return *at->Menu;
+    return entries.Insert(index, std::move(name), std::move(menu));
 }
 
 void TMenuFile::Delete(std::size_t index) {
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(index));
+    entries.Delete(index);
 }
 
 std::unique_ptr<TDosMenu> TMenuFile::Extract(std::size_t index) {
-    std::unique_ptr<TDosMenu> menu = std::move(entries[index].Menu);
-    Delete(index);
-    return menu;
+    return entries.Extract(index);
 }
 
 int TMenuFile::IndexOfMenu(const TDosMenu* menu) const {
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].Menu.get() == menu)
-            return static_cast<int>(i);
-    return -1;
+    return entries.IndexOf(menu);
 }
 
 TDosMenu* TMenuFile::FindMenu(std::string_view id) {
     for (Entry& entry : entries)
-        if (SameText(entry.Menu->Id, id))
-            return entry.Menu.get();
+        if (SameText(entry.Object->Id, id))
+            return entry.Object.get();
     return nullptr;
 }
 
 const TDosMenu* TMenuFile::FindMenu(std::string_view id) const {
     for (const Entry& entry : entries)
-        if (SameText(entry.Menu->Id, id))
-            return entry.Menu.get();
+        if (SameText(entry.Object->Id, id))
+            return entry.Object.get();
     return nullptr;
 }
 
 std::string TMenuFile::NewMenuId() const {
-    for (std::size_t number = entries.size() + 1;; ++number) {
+    for (std::size_t number = entries.Count() + 1;; ++number) {
         std::string id = "M" + std::to_string(number);
         if (FindMenu(id) == nullptr)
             return id;
@@ -128,7 +119,7 @@ void TMenuFile::GetLabels(TSortedStrings& strings) const {
                 strings.Add(menu.Item(i).Label);
     };
     for (const Entry& entry : entries)
-        collect(*entry.Menu);
+        collect(*entry.Object);
     if (ButtonBar)
         collect(*ButtonBar);
 }
@@ -141,7 +132,7 @@ TSortedStrings TMenuFile::GetLabels() const {
 
 bool TMenuFile::IsMenuUsed(std::string_view id) const {
     for (const Entry& entry : entries) {
-        const TDosMenu& menu = *entry.Menu;
+        const TDosMenu& menu = *entry.Object;
         for (std::size_t i = 0; i < menu.Count(); ++i) {
             const TCommand& command = menu.Item(i).Command;
             if ((command.Flags & cfSubMenu) != 0 && SameText(command.Text(), id))
@@ -155,9 +146,9 @@ void TMenuFile::JoinFile(const TMenuFile& other) {
     UserLocks->Join(*other.UserLocks);
     GroupLocks->Join(*other.GroupLocks);
     // By index over the count taken first, so that joining a file to itself is safe.
-    const std::size_t count = other.entries.size();
+    const std::size_t count = other.entries.Count();
     for (std::size_t i = 0; i < count; ++i) {
-        const TDosMenu& menu = *other.entries[i].Menu;
+        const TDosMenu& menu = *other.entries[i].Object;
         if (TDosMenu* existing = FindMenu(menu.Id))
             existing->MergeItems(menu);
         else
@@ -174,7 +165,7 @@ bool TMenuFile::IsLabelGranted(std::string_view label) const {
 std::size_t TMenuFile::ItemCount() const {
     std::size_t count = 0;
     for (const Entry& entry : entries)
-        count += entry.Menu->Count();
+        count += entry.Object->Count();
     return count;
 }
 

@@ -12,6 +12,7 @@
 #include "menu/TEncStream.h"
 #include "menu/TMenuFileHeader.h"
 #include "menu/TMenuLocks.h"
+#include "menu/TOwnedList.h"
 #include "menu/TSortedStrings.h"
 
 #include <cstddef>
@@ -60,11 +61,11 @@ public:
     bool Modified = true;
 
     // The menu list.
-    std::size_t Count() const { return entries.size(); }
+    std::size_t Count() const { return entries.Count(); }
     const std::string& Strings(std::size_t index) const { return entries[index].Name; }
     void SetStrings(std::size_t index, std::string name) { entries[index].Name = std::move(name); }
-    TDosMenu& Menu(std::size_t index) { return *entries[index].Menu; }
-    const TDosMenu& Menu(std::size_t index) const { return *entries[index].Menu; }
+    TDosMenu& Menu(std::size_t index) { return *entries[index].Object; }
+    const TDosMenu& Menu(std::size_t index) const { return *entries[index].Object; }
     TDosMenu& Add(std::string name, std::unique_ptr<TDosMenu> menu);
     // Adds under the menu's title.
     TDosMenu& Add(std::unique_ptr<TDosMenu> menu);
@@ -94,14 +95,11 @@ public:
     void CreateDefaultButtonBar();
 
 private:
-    struct Entry {
-        std::string Name;
-        std::unique_ptr<TDosMenu> Menu;
-    };
+    using Entry = TOwnedList<TDosMenu>::Entry;
     struct EmptyTag {};
     explicit TMenuFile(EmptyTag);
 
-    std::vector<Entry> entries;
+    TOwnedList<TDosMenu> entries;
 };
 
 } // namespace kelmo::menu

@@ -1,9 +1,9 @@
 // Saving of the binary menu file.
 
 #include "menu/AtomicFile.h"
-#include "menu/Cp1250Text.h"
 #include "menu/MenuFileFormat.h"
 #include "menu/TMenuFile.h"
+#include "menu/Utf8Text.h"
 
 namespace kelmo::menu {
 
@@ -20,7 +20,7 @@ public:
     static void CheckReadable(const TMenuFile& file) {
         auto check = [](const TDosMenu& menu) {
             if (menu.Count() > static_cast<std::size_t>(MaxMenuItems))
-                throw EMenuError("Menu \"" + Utf8FromCp1250(menu.Id) + "\" ma więcej niż 200 pozycji");
+                throw EMenuError("Menu \"" + Cp1250ToUtf8(menu.Id) + "\" ma więcej niż 200 pozycji");
         };
         for (std::size_t i = 0; i < file.Count(); ++i)
             check(file.Menu(i));

@@ -1,14 +1,14 @@
 // Writes seed databases for the BIND.DAT fuzzer: an empty one, users and groups with set properties, and
 // one with a foreign signature.
 
-#include <fstream>
-#include <iostream>
 #include <string>
 
+#include "fuzz/menu/SeederSupport.h"
 #include "menu/TBindery.h"
 #include "menu/TEncStream.h"
 
 using namespace kelmo::menu;
+using namespace kelmo::menu::fuzz;
 
 namespace {
 
@@ -21,22 +21,15 @@ std::unique_ptr<TBinderyObject> Object(std::uint32_t id, std::uint8_t type, cons
     return object;
 }
 
-void Save(const TBindery& bindery, const std::string& path) {
+void Save(const TBindery& bindery, const std::filesystem::path& path) {
     auto stream = TEncStream::InMemory(BinderyRandomLimit, BinderyPlainLimit);
     bindery.Write(stream);
-    std::ofstream(path, std::ios::binary) << stream.Bytes();
+    WriteSeed(path, stream.Bytes());
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: " << argv[0] << " DIRECTORY\n";
-        return 2;
-    }
-    const std::string dir = argv[1];
+void WriteSeeds(const std::filesystem::path& dir) {
     SeedScrambleRandom(7);
-    Save(TBindery(), dir + "/empty");
+    Save(TBindery(), dir / "empty");
 
     TBindery bindery;
     bindery.HeaderNumber = 1;
@@ -49,10 +42,15 @@ int main(int argc, char** argv) {
     members->SetObjectIds({0x01000001, 0x01000002});
     group->Properties.push_back(std::move(members));
     bindery.Add(std::move(group));
-    Save(bindery, dir + "/users-groups");
+    Save(bindery, dir / "users-groups");
 
     auto foreign = TEncStream::InMemory(BinderyRandomLimit, BinderyPlainLimit);
     foreign.WriteStr("BINDEM_2.0\x1A");
-    std::ofstream(dir + "/foreign", std::ios::binary) << foreign.Bytes();
-    return 0;
+    WriteSeed(dir / "foreign", foreign.Bytes());
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunSeeder(argc, argv, WriteSeeds);
 }

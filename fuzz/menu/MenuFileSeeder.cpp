@@ -1,12 +1,12 @@
 // Writes seed files for the menu file fuzzer: files this system writes, in each variant.
 
+#include "fuzz/menu/SeederSupport.h"
 #include "menu/TMenuFile.h"
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 using namespace kelmo::menu;
+using namespace kelmo::menu::fuzz;
 
 namespace {
 
@@ -66,23 +66,10 @@ void Write(const std::filesystem::path& folder, const std::string& name, TMenuFi
     RightsInMenuFile = rights;
     TEncStream stream = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
     file.Save(stream);
-    const std::string bytes = headerless ? WithoutHeader(stream.Bytes()) : stream.Bytes();
-    std::FILE* out = std::fopen((folder / name).string().c_str(), "wb");
-    if (out == nullptr)
-        return;
-    std::fwrite(bytes.data(), 1, bytes.size(), out);
-    std::fclose(out);
+    WriteSeed(folder / name, headerless ? WithoutHeader(stream.Bytes()) : stream.Bytes());
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s folder\n", argv[0]);
-        return 2;
-    }
-    const std::filesystem::path folder = argv[1];
-    std::filesystem::create_directories(folder);
+void WriteSeeds(const std::filesystem::path& folder) {
     SeedScrambleRandom(1);
     TMenuFile plain;
     Write(folder, "new-plain-rights.mnu", plain, true);
@@ -99,5 +86,10 @@ int main(int argc, char** argv) {
     auto headerless = RichFile();
     Write(folder, "headerless-rights.mnu", *headerless, true, true);
     Write(folder, "headerless.mnu", *headerless, false, true);
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunSeeder(argc, argv, WriteSeeds);
 }

@@ -2,15 +2,15 @@
 // hand-written texts with comments, small letters and errors. The first byte of a seed picks the fuzzer's
 // answer to syntax errors and the code page it writes.
 
-#include <fstream>
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "fuzz/menu/SeederSupport.h"
 #include "menu/TMenuFile.h"
 #include "menu/TextMenuWriter.h"
 
 using namespace kelmo::menu;
+using namespace kelmo::menu::fuzz;
 
 namespace {
 
@@ -45,23 +45,16 @@ std::unique_ptr<TMenuFile> SampleModel() {
     return file;
 }
 
-void WriteSeed(const std::string& dir, const std::string& name, char control, const std::string& text) {
-    std::ofstream out(dir + "/" + name, std::ios::binary);
-    out << control << text;
+void WriteControlledSeed(const std::filesystem::path& dir, const std::string& name, char control,
+                         const std::string& text) {
+    WriteSeed(dir / name, control + text);
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: " << argv[0] << " DIRECTORY\n";
-        return 2;
-    }
-    const std::string dir = argv[1];
+void WriteSeeds(const std::filesystem::path& dir) {
     const auto model = SampleModel();
     for (int codePage = 1; codePage <= 4; ++codePage) {
         const char control = static_cast<char>((codePage - 1) << 1);
-        WriteSeed(dir, "model-cp" + std::to_string(codePage), control, TextMenuText(*model, codePage));
+        WriteControlledSeed(dir, "model-cp" + std::to_string(codePage), control, TextMenuText(*model, codePage));
     }
     const std::vector<std::string> texts = {
         "cp = latin2;\r\nmenu main 'T'; { comment }\r\n  submenu lab 'S' other;\r\n  item 'I' 'c' wait | ;\r\nend;\r\n"
@@ -70,7 +63,12 @@ int main(int argc, char** argv) {
         "MENU MAIN 'x' ITEM := <> >= 1.5E3 .7 # ( ) , : * / + -",
     };
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        WriteSeed(dir, "text-" + std::to_string(i), '\x01', texts[i]);
+        WriteControlledSeed(dir, "text-" + std::to_string(i), '\x01', texts[i]);
     }
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return RunSeeder(argc, argv, WriteSeeds);
 }

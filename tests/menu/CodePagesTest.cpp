@@ -2,6 +2,7 @@
 #include "menu/Cp1250Text.h"
 #include "menu/PolishLetters.h"
 #include "menu/TerminalCodePages.h"
+#include "menu/Utf8Text.h"
 #include "tests/menu/support/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -182,10 +183,10 @@ TEST(Cp1250TextTest, TableMatchesTheSystemConverter) {
         const std::string expected = Iconv("UTF-8", "CP1250", byte);
         if (expected.empty())
             continue; // unassigned in the code page
-        EXPECT_EQ(Utf8FromCp1250(byte), expected) << std::hex << c;
-        EXPECT_EQ(Cp1250FromUtf8(expected), byte) << std::hex << c;
+        EXPECT_EQ(Cp1250ToUtf8(byte), expected) << std::hex << c;
+        EXPECT_EQ(Utf8ToCp1250(expected), byte) << std::hex << c;
     }
-    EXPECT_EQ(Cp1250FromUtf8("ж"), "?");
+    EXPECT_EQ(Utf8ToCp1250("ж"), "?");
 }
 
 TEST(Cp1250TextTest, CaseFoldingCoversPolishLetters) {

@@ -13,11 +13,7 @@
 #endif
 
 using namespace kelmo::menu;
-using kelmo::menu::test::MenuGlobalsGuard;
-using kelmo::menu::test::ReadBytes;
-using kelmo::menu::test::TempDir;
-using kelmo::menu::test::W;
-using kelmo::menu::test::WriteBytes;
+using namespace kelmo::menu::test;
 
 namespace {
 
@@ -96,14 +92,6 @@ public:
 private:
     TEncStream stream = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
 };
-
-std::unique_ptr<TDosMenuItem> MakeItem(const std::string& title, const std::string& text, std::uint16_t flags = 0) {
-    auto item = std::make_unique<TDosMenuItem>();
-    item->Title = title;
-    item->Command.SetText(text);
-    item->Command.Flags = flags;
-    return item;
-}
 
 // A file that uses every field: submenus, Polish letters, hot keys, working directories, code pages, labels.
 std::unique_ptr<TMenuFile> RichFile() {

@@ -1,39 +1,18 @@
 #include "menu/TBindery.h"
 #include "menu/LocalBindery.h"
 #include "menu/TEncStream.h"
+#include "tests/menu/support/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 using namespace kelmo::menu;
-namespace fs = std::filesystem;
+using kelmo::menu::test::ReadBytes;
+using kelmo::menu::test::TempDir;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        const char* base = std::getenv("KELMO_TEST_TMP");
-        fs::path root = base ? fs::path(base) : fs::temp_directory_path();
-        fs::create_directories(root);
-        std::string pattern = (root / "bindery-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("mkdtemp");
-        }
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-    fs::path path;
-};
 
 std::unique_ptr<TBinderyObject> Object(std::uint32_t id, std::uint8_t type, std::string name,
                                        std::uint8_t security = 0) {
@@ -139,9 +118,7 @@ TEST(TBindery, EveryFieldIsScrambledAndLongOnesCarryAStartByte) {
 TEST(TBindery, ForeignOrDamagedFilesLoadEmpty) {
     TempDir dir;
     SampleBindery().Save(dir.File("BIND.DAT"));
-    std::ifstream in(dir.File("BIND.DAT"), std::ios::binary);
-    std::string bytes(fs::file_size(dir.File("BIND.DAT")), '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    const std::string bytes = ReadBytes(dir.File("BIND.DAT"));
 
     // Another version number in the signature: write a valid file whose signature differs in one character.
     auto foreign = TEncStream::InMemory(BinderyRandomLimit, BinderyPlainLimit);

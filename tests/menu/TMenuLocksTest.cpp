@@ -11,11 +11,7 @@
 #include <vector>
 
 using namespace kelmo::menu;
-using kelmo::menu::test::MenuGlobalsGuard;
-using kelmo::menu::test::ReadBytes;
-using kelmo::menu::test::TempDir;
-using kelmo::menu::test::W;
-using kelmo::menu::test::WriteBytes;
+using namespace kelmo::menu::test;
 
 namespace {
 

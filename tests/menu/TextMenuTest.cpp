@@ -3,40 +3,19 @@
 #include "menu/TMenuFile.h"
 #include "menu/TextMenuReader.h"
 #include "menu/TextMenuWriter.h"
+#include "tests/menu/support/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 using namespace kelmo::menu;
-namespace fs = std::filesystem;
+using kelmo::menu::test::MakeItem;
+using kelmo::menu::test::TempDir;
 
 namespace {
-
-class TempDir {
-public:
-    TempDir() {
-        const char* base = std::getenv("KELMO_TEST_TMP");
-        fs::path root = base ? fs::path(base) : fs::temp_directory_path();
-        fs::create_directories(root);
-        std::string pattern = (root / "textmenu-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) {
-            throw std::runtime_error("mkdtemp");
-        }
-        path = pattern;
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    std::string File(const std::string& name) const { return (path / name).string(); }
-    fs::path path;
-};
 
 // Windows 1250 forms of the Polish letters used below.
 const std::string MenuGlowne = "Menu G\xB3\xF3wne";                // Menu Główne
@@ -65,14 +44,6 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-std::unique_ptr<TDosMenuItem> Item(std::string title, std::string command, std::uint16_t flags = 0) {
-    auto item = std::make_unique<TDosMenuItem>();
-    item->Title = std::move(title);
-    item->Command.SetText(std::move(command));
-    item->Command.Flags = flags;
-    return item;
-}
-
 // A model that uses every feature the text format carries.
 std::unique_ptr<TMenuFile> RichModel() {
     auto file = std::make_unique<TMenuFile>();
@@ -81,17 +52,17 @@ std::unique_ptr<TMenuFile> RichModel() {
     main.StartItem->Command.SetText("CALL START.BAT");
     main.StartItem->Label = "ADMIN";
     main.StartItem->Command.Flags = cfSpecial | cfWait;
-    auto sub = Item("Programy 'biurowe'", "BIURO", cfSubMenu);
+    auto sub = MakeItem("Programy 'biurowe'", "BIURO", cfSubMenu);
     sub->Label = "BIURO_1";
     std::string subName = sub->Title;
     main.Insert(0, std::move(subName), std::move(sub));
-    auto edit = Item(Zolw, "EDIT C:\\\xAF\xD3\xA3W.TXT", cfWait | cfNoClrScr | cfButton | cfPDir | cfCmd);
+    auto edit = MakeItem(Zolw, "EDIT C:\\\xAF\xD3\xA3W.TXT", cfWait | cfNoClrScr | cfButton | cfPDir | cfCmd);
     edit->Command.SetWorkDir("C:\\DANE\\\x8C\x8F");
     edit->Command.CodePage = cpLatin2;
     edit->HotKey = 0x3B00; // the title names no key: F1
     edit->Label = "EDYCJA";
     main.Add(std::move(edit));
-    auto all = Item("Wszystkie opcje", "X", 0x17FE & ~cfPDir);
+    auto all = MakeItem("Wszystkie opcje", "X", 0x17FE & ~cfPDir);
     all->HotKey = 0x3B00; // BUTTON with a title that names no key
     main.Add(std::move(all));
 
@@ -101,7 +72,7 @@ std::unique_ptr<TMenuFile> RichModel() {
     office->ExitItem->Command.SetText("CALL EXIT.BAT");
     office->ExitItem->Command.Flags = cfSpecial;
     office->ExitItem->Command.CodePage = cpWindows1250;
-    office->Add(Item("Kalkulator", "CALC"));
+    office->Add(MakeItem("Kalkulator", "CALC"));
     file->Add(std::move(office));
 
     auto orphan = std::make_unique<TDosMenu>();
@@ -109,7 +80,7 @@ std::unique_ptr<TMenuFile> RichModel() {
     orphan->Title = "Nieu\xBFywane"; // nobody opens it; the text format keeps it anyway
     file->Add(std::move(orphan));
 
-    auto help = Item("@Alt+F1@ Pomoc", "HELP", cfButton | cfNoAudit);
+    auto help = MakeItem("@Alt+F1@ Pomoc", "HELP", cfButton | cfNoAudit);
     help->HotKey = 0x6800;
     file->ButtonBar->Add(std::move(help));
     return file;
@@ -182,12 +153,12 @@ TEST_F(TextMenuTest, ItemLinesCarryPrefixQuotingAndCommandTail) {
     TMenuFile file;
     TDosMenu& main = file.Menu(0);
     main.Clear();
-    auto item = Item("It's", "RUN 'A'", cfWait | cfLeave | cfPDir | cfHasCodePage);
+    auto item = MakeItem("It's", "RUN 'A'", cfWait | cfLeave | cfPDir | cfHasCodePage);
     item->Label = "LABEL";
     item->Command.SetWorkDir("C:\\WORK");
     item->Command.CodePage = 3;
     main.Add(std::move(item));
-    main.Add(Item("Sub", "NEXT", cfSubMenu | cfWait));
+    main.Add(MakeItem("Sub", "NEXT", cfSubMenu | cfWait));
     main.StartItem->Command.SetText("");
     main.StartItem->Title = NewStartItemTitle();
     const auto lines = Lines(TextMenuText(file, cpWindows1250));

@@ -1,7 +1,7 @@
 #include "MenuTestSupport.h"
 
-#include "menu/Cp1250Text.h"
 #include "menu/MenuGlobals.h"
+#include "menu/Utf8Text.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -53,7 +53,15 @@ void WriteBytes(const std::string& fileName, const std::string& bytes) {
 }
 
 std::string W(const std::string& utf8) {
-    return Cp1250FromUtf8(utf8);
+    return Utf8ToCp1250(utf8);
+}
+
+std::unique_ptr<TDosMenuItem> MakeItem(const std::string& title, const std::string& text, std::uint16_t flags) {
+    auto item = std::make_unique<TDosMenuItem>();
+    item->Title = title;
+    item->Command.SetText(text);
+    item->Command.Flags = flags;
+    return item;
 }
 
 MenuGlobalsGuard::MenuGlobalsGuard() {
