@@ -1,0 +1,24 @@
+#pragma once
+// Qt key events in the terms the station's keyboard understands: the Windows virtual-key code and
+// the PC scan code (set 1) of the key, and which Alt key is held.
+
+#include "terminal/KeyTranslation.h"
+
+#include <QKeyEvent>
+#include <optional>
+
+namespace kelmo::terminal {
+
+struct TKeyCodes {
+    int virtualKey = 0;
+    std::uint8_t scanCode = 0;
+};
+
+// Nothing for keys the station has no scan code for (and for lone modifier keys).
+std::optional<TKeyCodes> KeyCodesFor(int qtKey, bool keypad);
+
+// AltGr arrives either as its own modifier or, on Windows, as Ctrl+Alt; it types characters and never
+// counts as the left Alt key.
+TKeyInput KeyInputFrom(const QKeyEvent& event);
+
+} // namespace kelmo::terminal

@@ -1,0 +1,249 @@
+#include "terminal/TControlConnection.h"
+
+#include <QDeadlineTimer>
+#include <QMetaObject>
+
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <arpa/inet.h>
+#include <netdb.h>
+#endif
+
+namespace kelmo::terminal {
+
+namespace {
+// Socket errors are reported with the numbers operators know from Windows Sockets.
+int SocketErrorCode(QAbstractSocket::SocketError error) {
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return 10061;
+    case QAbstractSocket::RemoteHostClosedError:
+        return 10054;
+    case QAbstractSocket::SocketTimeoutError:
+        return BlockingTimeoutError;
+    case QAbstractSocket::NetworkError:
+        return 10065;
+    case QAbstractSocket::SocketAccessError:
+        return 10013;
+    case QAbstractSocket::SocketResourceError:
+        return 10055;
+    case QAbstractSocket::AddressInUseError:
+        return 10048;
+    case QAbstractSocket::HostNotFoundError:
+        return -1;
+    default:
+        return 10050;
+    }
+}
+
+std::optional<std::uint16_t> PortFromText(const QString& text) {
+    bool isNumber = false;
+    const uint number = text.toUInt(&isNumber);
+    if (isNumber)
+        return number > 0 && number <= 0xFFFF ? std::optional<std::uint16_t>(static_cast<std::uint16_t>(number))
+                                              : std::nullopt;
+    const QByteArray name = text.toLatin1();
+    if (const servent* service = getservbyname(name.constData(), "tcp"))
+        return static_cast<std::uint16_t>(ntohs(static_cast<std::uint16_t>(service->s_port)));
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<std::pair<QString, std::uint16_t>> ParseHostPort(const QString& text, std::uint16_t defaultPort) {
+    const QString trimmed = text.trimmed();
+    QString host = trimmed;
+    QString portText;
+    if (trimmed.startsWith('[')) {
+        const qsizetype close = trimmed.indexOf(']');
+        if (close < 0)
+            return std::nullopt;
+        host = trimmed.mid(1, close - 1);
+        if (trimmed.mid(close + 1).startsWith(':'))
+            portText = trimmed.mid(close + 2);
+    } else if (trimmed.count(':') == 1) {
+        const qsizetype colon = trimmed.indexOf(':');
+        host = trimmed.left(colon);
+        portText = trimmed.mid(colon + 1);
+    }
+    if (host.isEmpty())
+        return std::nullopt;
+    if (portText.isEmpty())
+        return std::make_pair(host, defaultPort);
+    const auto port = PortFromText(portText);
+    if (!port)
+        return std::nullopt;
+    return std::make_pair(host, *port);
+}
+
+TControlConnection::TControlConnection(QObject* parent) : QObject(parent) {
+    connect(&socket, &QTcpSocket::connected, this, &TControlConnection::connected);
+    connect(&socket, &QTcpSocket::disconnected, this, &TControlConnection::OnDisconnected);
+    connect(&socket, &QAbstractSocket::errorOccurred, this, &TControlConnection::OnSocketError);
+}
+
+void TControlConnection::ConnectToHost(const QString& hostText, std::uint16_t defaultPort) {
+    socket.abort();
+    closingByUs = false;
+    failed = false;
+    const auto target = ParseHostPort(hostText, defaultPort);
+    if (!target) {
+        // Reported from the event loop, as the socket would report its own connect failures.
+        Fail(-1, QStringLiteral("Invalid host address or port: %1").arg(hostText));
+        return;
+    }
+    socket.connectToHost(target->first, target->second);
+}
+
+void TControlConnection::Close() {
+    closingByUs = true;
+    socket.abort();
+}
+
+bool TControlConnection::IsOpen() const {
+    return socket.state() == QAbstractSocket::ConnectedState;
+}
+QHostAddress TControlConnection::PeerAddress() const {
+    return socket.peerAddress();
+}
+QHostAddress TControlConnection::LocalAddress() const {
+    return socket.localAddress();
+}
+
+void TControlConnection::OnDisconnected() {
+    if (failed)
+        return;
+    const bool byPeer = !closingByUs;
+    closingByUs = false;
+    // Queued: a close seen inside a blocking exchange must not re-enter the caller's handlers.
+    QMetaObject::invokeMethod(
+        this, [this, byPeer] { emit closed(byPeer); }, Qt::QueuedConnection);
+}
+
+void TControlConnection::OnSocketError(QAbstractSocket::SocketError error) {
+    // A peer closing an open connection is a close, not an error; a socket timeout inside a blocking
+    // exchange is reported by the exchange itself.
+    if (closingByUs || error == QAbstractSocket::RemoteHostClosedError || error == QAbstractSocket::SocketTimeoutError)
+        return;
+    if (socket.state() == QAbstractSocket::ConnectedState)
+        return;
+    Fail(SocketErrorCode(error), socket.errorString());
+}
+
+void TControlConnection::Fail(int code, const QString& message) {
+    if (failed)
+        return;
+    failed = true; // the aborted socket's close is not reported on top of the error
+    socket.abort();
+    // Queued: an error seen inside a blocking exchange must not re-enter the caller's handlers.
+    QMetaObject::invokeMethod(
+        this, [this, code, message] { emit errorOccurred(code, message); }, Qt::QueuedConnection);
+}
+
+void TControlConnection::TimedOut() {
+    Fail(BlockingTimeoutError, QString::fromLatin1(BlockingTimeoutText));
+}
+
+bool TControlConnection::Flush() {
+    const QDeadlineTimer deadline(blockingTimeoutMs);
+    while (socket.bytesToWrite() > 0) {
+        if (!IsOpen())
+            return false;
+        if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
+            if (deadline.hasExpired())
+                TimedOut();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TControlConnection::SendBytes(std::string_view bytes) {
+    if (!IsOpen())
+        return false;
+    if (socket.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        return false;
+    return Flush();
+}
+
+bool TControlConnection::SendCommand(std::uint16_t code, std::uint16_t argument) {
+    return SendBytes(EncodeCommand(code, argument));
+}
+
+bool TControlConnection::SendString(std::string_view text) {
+    return SendBytes(EncodeCountedString(text));
+}
+
+bool TControlConnection::ReadExactly(char* destination, qint64 count) {
+    const QDeadlineTimer deadline(blockingTimeoutMs);
+    while (socket.bytesAvailable() < count) {
+        if (socket.state() != QAbstractSocket::ConnectedState)
+            return false;
+        if (!socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+            if (socket.bytesAvailable() >= count)
+                break;
+            if (deadline.hasExpired() && socket.state() == QAbstractSocket::ConnectedState)
+                TimedOut();
+            return false;
+        }
+    }
+    return socket.read(destination, count) == count;
+}
+
+bool TControlConnection::Discard(qint64 count) {
+    char scratch[512];
+    while (count > 0) {
+        const qint64 piece = std::min<qint64>(count, sizeof scratch);
+        if (!ReadExactly(scratch, piece))
+            return false;
+        count -= piece;
+    }
+    return true;
+}
+
+std::optional<std::int32_t> TControlConnection::ReceiveReply() {
+    char bytes[4];
+    if (!ReadExactly(bytes, 4))
+        return std::nullopt;
+    return ReadI32(bytes);
+}
+
+std::string TControlConnection::ReceiveString(bool* ok) {
+    if (ok)
+        *ok = false;
+    char lengthBytes[2];
+    if (!ReadExactly(lengthBytes, 2))
+        return {};
+    const std::size_t length = ReadU16(lengthBytes);
+    const std::size_t kept = std::min(length, MaxCountedString);
+    std::string text(kept, '\0');
+    if (kept > 0 && !ReadExactly(text.data(), static_cast<qint64>(kept)))
+        return {};
+    if (!Discard(static_cast<qint64>(length - kept)))
+        return {};
+    if (ok)
+        *ok = true;
+    return text;
+}
+
+std::vector<std::string> TControlConnection::ReceiveStringList() {
+    std::vector<std::string> strings;
+    for (;;) {
+        bool ok = false;
+        std::string text = ReceiveString(&ok);
+        if (!ok || text.empty())
+            return strings;
+        strings.push_back(std::move(text));
+    }
+}
+
+TControlConnection::TServerOverview TControlConnection::RefreshStations() {
+    TServerOverview overview;
+    if (SendCommand(cmdGetServerInfo, 0))
+        overview.info = ReceiveString();
+    if (SendCommand(cmdGetStationList, 0))
+        overview.stations = ReceiveStringList();
+    return overview;
+}
+
+} // namespace kelmo::terminal

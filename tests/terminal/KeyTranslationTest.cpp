@@ -1,0 +1,78 @@
+#include "terminal/KeyTranslation.h"
+#include "menu/TerminalCodePages.h"
+#include "terminal/QtKeyMap.h"
+
+#include <QKeyEvent>
+#include <gtest/gtest.h>
+
+using namespace kelmo::terminal;
+
+namespace {
+struct KeyCase {
+    const char* name;
+    int qtKey;
+    Qt::KeyboardModifiers modifiers;
+    bool sent;          // a keystroke word goes at key-down
+    std::uint16_t word; // the word sent, or the scan word kept for the character
+};
+
+// Each key as Qt delivers it, through the scan-code table and the translation.
+const KeyCase KeyCases[] = {
+    {"Enter", Qt::Key_Return, Qt::NoModifier, true, 0x1C0D},
+    {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, true, 0x1C0A},
+    {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, true, 0x1C0D},
+    {"Up", Qt::Key_Up, Qt::NoModifier, true, 0x4800},
+    {"Shift+Up", Qt::Key_Up, Qt::ShiftModifier, true, 0x4838},
+    {"Ctrl+Left", Qt::Key_Left, Qt::ControlModifier, true, 0x7300},
+    {"Alt+PgDn", Qt::Key_PageDown, Qt::AltModifier, true, 0xA100},
+    {"Del", Qt::Key_Delete, Qt::NoModifier, true, 0x5300},
+    {"F1", Qt::Key_F1, Qt::NoModifier, true, 0x3B00},
+    {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier, true, 0x5D00},
+    {"F11", Qt::Key_F11, Qt::NoModifier, true, 0x8500},
+    {"Ctrl+F11", Qt::Key_F11, Qt::ControlModifier, true, 0x8900},
+    {"F12", Qt::Key_F12, Qt::NoModifier, true, 0x8600},
+    {"Alt+F12", Qt::Key_F12, Qt::AltModifier, true, 0x8C00},
+    {"keypad *", Qt::Key_Asterisk, Qt::KeypadModifier, true, 0x372A},
+    {"keypad -", Qt::Key_Minus, Qt::KeypadModifier, true, 0x4A2D},
+    {"Ctrl+keypad +", Qt::Key_Plus, Qt::KeypadModifier | Qt::ControlModifier, true, 0x9000},
+    {"keypad 5 without NumLock is not special", Qt::Key_Clear, Qt::KeypadModifier, false, 0x4C00},
+    {"keypad / sends nothing", Qt::Key_Slash, Qt::KeypadModifier, false, 0x3500},
+    {"left Alt+A", Qt::Key_A, Qt::AltModifier, true, 0x1E00},
+    {"left Alt+1 is not sent", Qt::Key_1, Qt::AltModifier, false, 0x0200},
+    {"left Alt+2", Qt::Key_2, Qt::AltModifier, true, 0x0300},
+    {"letter a arrives as a character", Qt::Key_A, Qt::NoModifier, false, 0x1E00},
+    {"Backspace arrives as a character", Qt::Key_Backspace, Qt::NoModifier, false, 0x0E00},
+    {"Tab arrives as a character", Qt::Key_Tab, Qt::NoModifier, false, 0x0F00},
+    {"AltGr+a arrives as a character", Qt::Key_A, Qt::GroupSwitchModifier, false, 0x1E00},
+    {"Windows AltGr (Ctrl+Alt) with text", Qt::Key_A, Qt::ControlModifier | Qt::AltModifier, false, 0x1E00},
+    {"lone Shift", Qt::Key_Shift, Qt::ShiftModifier, false, 0x0000},
+};
+} // namespace
+
+TEST(TranslateKey, QtKeysBecomeKeystrokeWords) {
+    for (const KeyCase& c : KeyCases) {
+        const bool altGrText = c.modifiers.testFlag(Qt::GroupSwitchModifier) ||
+                               (c.modifiers.testFlag(Qt::AltModifier) && c.modifiers.testFlag(Qt::ControlModifier));
+        const QKeyEvent event(QEvent::KeyPress, c.qtKey, c.modifiers, altGrText ? QStringLiteral("ą") : QString());
+        std::uint16_t lastScanWord = 0xFFFF;
+        EXPECT_EQ(TranslateKey(KeyInputFrom(event), lastScanWord), c.sent) << c.name;
+        EXPECT_EQ(lastScanWord, c.word) << c.name;
+    }
+}
+
+TEST(TranslateKey, SpecialKeysAreTheListedVirtualKeys) {
+    for (int vk : {13, 33, 40, 41, 42, 45, 46, 106, 107, 109, 111, 112, 123})
+        EXPECT_TRUE(IsSpecialKey(vk)) << vk;
+    for (int vk : {8, 9, 27, 43, 44, 65, 110, 124, 128, 300, -1})
+        EXPECT_FALSE(IsSpecialKey(vk)) << vk;
+}
+
+TEST(TranslateKey, AltGrLetterIsSentAsThePolishLetterInMazovia) {
+    const QKeyEvent event(QEvent::KeyPress, Qt::Key_A, Qt::GroupSwitchModifier, QStringLiteral("ą"));
+    std::uint16_t lastScanWord = 0;
+    ASSERT_FALSE(TranslateKey(KeyInputFrom(event), lastScanWord));
+    kelmo::menu::TerminalCodePages codePages;
+    codePages.SetCodePages(kelmo::menu::TerminalCodePages::tcpWindows1250, kelmo::menu::TerminalCodePages::tcpMazovia);
+    const auto windows1250 = static_cast<unsigned char>(0xB9); // ą
+    EXPECT_EQ(KeyPressWord(lastScanWord, codePages.ToTarget(windows1250)), 0x1E86);
+}

@@ -1,0 +1,352 @@
+#include "ScriptedPeer.h"
+#include "TestSupport.h"
+#include "terminal/TTerminalSession.h"
+#include "terminal/screenpack/ScreenEncoder.h"
+
+#include <gtest/gtest.h>
+
+using namespace kelmo::terminal;
+namespace sp = kelmo::screenpack;
+
+namespace {
+class RecordingUi : public TSessionUi {
+public:
+    std::optional<std::string> AskPassword() override {
+        ++passwordQuestions;
+        return password;
+    }
+    void ShowMessage(const QString& text, bool isError) override { messages.emplace_back(text, isError); }
+    bool Confirm(const QString& text) override {
+        confirmations.push_back(text);
+        return confirmAnswer;
+    }
+
+    std::optional<std::string> password;
+    bool confirmAnswer = true;
+    int passwordQuestions = 0;
+    std::vector<std::pair<QString, bool>> messages;
+    std::vector<QString> confirmations;
+};
+
+struct Fixture {
+    TControlConnection connection;
+    RecordingUi ui;
+    TTerminalSession session{connection, ui};
+    int ended = 0;
+
+    Fixture() {
+        connection.SetBlockingTimeout(3000);
+        session.SetPreferredScreenPort(0);
+        QObject::connect(&session, &TTerminalSession::sessionEnded, [this] { ++ended; });
+    }
+    bool Open(const QString& host) {
+        connection.ConnectToHost(host);
+        return WaitUntil([&] { return connection.IsOpen(); });
+    }
+    std::vector<std::string> Stations() {
+        connection.SendCommand(cmdGetStationList, 0);
+        return connection.ReceiveStringList();
+    }
+    bool Contains(const std::string& text) const { return session.ScreenText().find(text) != std::string::npos; }
+    void Type(const std::string& text) {
+        for (const char c : text) {
+            TKeyInput key;
+            if (c == '\n') {
+                key.virtualKey = 13;
+                key.scanCode = 0x1C;
+                session.KeyDown(key);
+            } else {
+                session.KeyDown(key);
+                session.KeyPress(static_cast<std::uint8_t>(c));
+            }
+        }
+    }
+};
+
+// A screen stream: a full screen, then its byte stream as the module would write it.
+std::string Wire(const sp::TScreenPacket& packet) {
+    std::vector<std::uint8_t> stream;
+    sp::AppendPacket(stream, packet);
+    return std::string(stream.begin(), stream.end());
+}
+
+sp::TScreenImage ImageWithText(const std::string& text) {
+    sp::TScreenImage image;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        image.Cells[i] = sp::MakeCell(static_cast<std::uint8_t>(text[i]), 0x07);
+    return image;
+}
+
+// Plays the module up to an open screen connection, then hands the screen link to `stream`.
+void PlayModule(ScriptedPeer::Link& link, const std::function<void(ScriptedPeer::Link&)>& stream,
+                std::vector<std::string>* afterwards = nullptr) {
+    link.Read(4 + 2); // password, empty
+    link.Write(Reply(1));
+    link.Read(4 + 10);
+    link.Write(Reply(0));
+    const std::string portCommand = link.Read(4);
+    const auto port = static_cast<std::uint16_t>(static_cast<unsigned char>(portCommand[2]) |
+                                                 (static_cast<unsigned char>(portCommand[3]) << 8));
+    link.Write(Reply(0));
+    link.Read(4);
+    link.Write(Reply(1));
+    ScriptedPeer::Link screen = link.ConnectBack(port);
+    stream(screen);
+    // Whatever the terminal sends afterwards is recorded until it closes.
+    for (std::string command = link.Read(4); afterwards && !command.empty(); command = link.Read(4))
+        afterwards->push_back(command);
+    screen.Close();
+}
+} // namespace
+
+TEST(Session, PacketsAreAssembledAcrossEventsAndShownInOrder) {
+    const sp::TScreenImage first = ImageWithText("Pierwszy");
+    const sp::TScreenImage second = ImageWithText("Drugi ekran");
+    const sp::TScreenImage third = ImageWithText("Trzeci ekran");
+    std::vector<std::string> afterwards;
+    ScriptedPeer peer([&](ScriptedPeer::Link& link) {
+        PlayModule(
+            link,
+            [&](ScriptedPeer::Link& screen) {
+                const std::string one = Wire(*sp::EncodePackedPacket(sp::TScreenImage{}, first, {3, 1, false}));
+                screen.Write(one.substr(0, 1)); // half of the Length field
+                screen.Pause(50);
+                screen.Write(one.substr(1, 10));
+                screen.Pause(50);
+                screen.Write(one.substr(11));
+                screen.Pause(200);
+                // Two packets in one write, then the end marker.
+                screen.Write(Wire(*sp::EncodeDeltaPacket(first, second, {5, 2, false})) +
+                             Wire(sp::EncodeRawChange(second, third, {7, 3, false})));
+                screen.Pause(200);
+                screen.Write(std::string("\xFF\xFF", 2));
+                screen.Pause(100);
+            },
+            &afterwards);
+    });
+    Fixture f;
+    int shown = 0;
+    std::vector<std::string> texts;
+    QObject::connect(&f.session, &TTerminalSession::screenShown, [&] {
+        ++shown;
+        const std::string text = f.session.ScreenText();
+        texts.push_back(text.substr(0, text.find('\n')));
+    });
+    ASSERT_TRUE(f.Open(QStringLiteral("127.0.0.1:%1").arg(peer.Port())));
+    ASSERT_TRUE(f.session.CheckPassword());
+    ASSERT_TRUE(f.session.StartSession("Stacja,1:2"));
+    ASSERT_TRUE(WaitUntil([&] { return shown >= 1; }));
+    WaitUntil([&] { return shown >= 3 || f.ended > 0; });
+    ASSERT_TRUE(WaitUntil([&] { return f.ended > 0; }));
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(texts, (std::vector<std::string>{"Pierwszy", "Drugi ekran", "Trzeci ekran"}));
+    EXPECT_EQ(f.session.CursorColumn(), 7);
+    EXPECT_EQ(f.session.CursorRow(), 3);
+    // The end marker ends the session quietly and without cmdEndSession.
+    EXPECT_EQ(f.session.State(), TTerminalState::tsEnded);
+    EXPECT_TRUE(f.ui.messages.empty());
+    f.connection.Close();
+    peer.Join();
+    EXPECT_TRUE(afterwards.empty());
+}
+
+TEST(Session, MalformedLengthsEndTheSessionQuietly) {
+    for (const std::string& bad : {std::string("\x05\x00", 2), std::string("\x09\x18", 2) /* 6153 */}) {
+        ScriptedPeer peer([&](ScriptedPeer::Link& link) {
+            PlayModule(link, [&](ScriptedPeer::Link& screen) {
+                screen.Write(Wire(*sp::EncodePackedPacket(sp::TScreenImage{}, ImageWithText("Ok"), {})) + bad +
+                             std::string(64, '\0'));
+                screen.Pause(300);
+            });
+        });
+        Fixture f;
+        ASSERT_TRUE(f.Open(QStringLiteral("127.0.0.1:%1").arg(peer.Port())));
+        ASSERT_TRUE(f.session.CheckPassword());
+        ASSERT_TRUE(f.session.StartSession("Stacja,1:2"));
+        ASSERT_TRUE(WaitUntil([&] { return f.ended > 0; }));
+        EXPECT_EQ(f.session.PacketsShown(), 1);
+        EXPECT_EQ(f.session.State(), TTerminalState::tsEnded);
+        EXPECT_TRUE(f.ui.messages.empty());
+        f.connection.Close();
+    }
+}
+
+TEST(Session, AgainstTheSimulatorTypedTextAppearsOnTheStation) {
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.Started());
+    Fixture f;
+    f.ui.password = SimulatorProcess::Password;
+    ASSERT_TRUE(f.Open(sim.HostText()));
+    const auto stations = f.Stations();
+    ASSERT_EQ(stations.size(), 3u);
+    EXPECT_EQ(stations[0], "Ksi\xEAgowo\x9C\xE6,00000001:0000000080C8");
+    ASSERT_TRUE(f.session.CheckPassword());
+    EXPECT_EQ(f.ui.passwordQuestions, 1);
+    ASSERT_TRUE(f.session.StartSession(stations[1]));
+    EXPECT_EQ(f.session.State(), TTerminalState::tsActive);
+    ASSERT_TRUE(WaitUntil([&] { return f.Contains("C:\\>"); }));
+    EXPECT_EQ(f.session.CodePageText(), "LATIN2");
+    f.Type("ver\n");
+    ASSERT_TRUE(WaitUntil([&] { return f.Contains("MS-DOS Wersja 6.22"); }));
+    EXPECT_TRUE(f.Contains("C:\\>ver"));
+
+    f.session.LockKeyboard(true);
+    ASSERT_TRUE(WaitUntil([&] { return f.Contains("Klawiatura: ZABLOKOWANA"); }));
+    const auto info = f.session.StationInfo();
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->user, "NIE-ZALOGOWANY");
+    EXPECT_TRUE(f.ui.messages.empty());
+
+    f.session.EndSession();
+    EXPECT_EQ(f.session.State(), TTerminalState::tsEnded);
+    EXPECT_FALSE(f.session.KeyDown(TKeyInput{13, 0x1C, false, false, false, false}));
+}
+
+TEST(Session, MazoviaStationGetsPolishLettersInItsCodePageAndShowsThemInLatin2) {
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.Started());
+    Fixture f;
+    f.ui.password = SimulatorProcess::Password;
+    ASSERT_TRUE(f.Open(sim.HostText()));
+    const auto stations = f.Stations();
+    ASSERT_TRUE(f.session.CheckPassword());
+    ASSERT_TRUE(f.session.StartSession(stations[0]));
+    ASSERT_TRUE(WaitUntil([&] { return f.Contains("C:\\>"); }));
+    EXPECT_EQ(f.session.CodePageText(), "MAZOVIA");
+    EXPECT_TRUE(f.Contains("Zażółć gęślą jaźń"));
+    // AltGr+a: no keystroke word at key-down, then the letter as a character.
+    TKeyInput a{'A', 0x1E, false, false, false, false};
+    EXPECT_FALSE(f.session.KeyDown(a));
+    f.session.KeyPress(0xB9); // ą in Windows-1250
+    ASSERT_TRUE(WaitUntil([&] { return f.Contains("C:\\>ą"); }));
+    EXPECT_TRUE(f.Contains("Ostatni klawisz: 1E86")); // the station saw Mazovia 86h
+    const std::size_t cell = sp::TScreenImage::CellIndex(f.session.CursorColumn() - 1, f.session.CursorRow());
+    EXPECT_EQ(sp::CellCharacter(f.session.Image().Cells[cell]), 0x86);  // Mazovia on the station
+    EXPECT_EQ(sp::CellCharacter(f.session.DisplayCells()[cell]), 0xA5); // Latin 2 on the display
+}
+
+TEST(Session, PasswordAndStationRefusals) {
+    {
+        SimulatorProcess sim;
+        ASSERT_TRUE(sim.Started());
+        Fixture f;
+        f.ui.password = "tajne1"; // case matters
+        ASSERT_TRUE(f.Open(sim.HostText()));
+        EXPECT_FALSE(f.session.CheckPassword());
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        EXPECT_EQ(f.ui.messages[0].first, "Błędne hasło\rDostęp do terminala nie udzielony");
+        EXPECT_TRUE(f.ui.messages[0].second);
+        f.ui.password.reset(); // cancelled
+        f.ui.messages.clear();
+        EXPECT_FALSE(f.session.CheckPassword());
+        EXPECT_TRUE(f.ui.messages.empty());
+    }
+    {
+        SimulatorProcess sim({}, SimulatorProcess::DefaultConfig(""));
+        ASSERT_TRUE(sim.Started());
+        Fixture f;
+        ASSERT_TRUE(f.Open(sim.HostText()));
+        EXPECT_TRUE(f.session.CheckPassword());
+        EXPECT_EQ(f.ui.passwordQuestions, 0); // an empty password is enough
+        EXPECT_FALSE(f.session.StartSession("Nieznana,00000009:000000000009"));
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        EXPECT_EQ(f.ui.messages[0].first, "Brak połączenia (2)");
+        EXPECT_EQ(f.session.State(), TTerminalState::tsEnded);
+    }
+}
+
+TEST(Session, ViewOnlyIsToldButTheSessionRuns) {
+    SimulatorProcess sim({QStringLiteral("--view-only")}, SimulatorProcess::DefaultConfig(""));
+    ASSERT_TRUE(sim.Started());
+    Fixture f;
+    ASSERT_TRUE(f.Open(sim.HostText()));
+    const auto stations = f.Stations();
+    ASSERT_TRUE(f.session.CheckPassword());
+    ASSERT_TRUE(f.session.StartSession(stations[0]));
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].first,
+              "Brak operatora przy stacji lub brak zgody na pracę\rMożesz jedynie oglądać ekran");
+    EXPECT_EQ(f.session.State(), TTerminalState::tsActive);
+    ASSERT_TRUE(WaitUntil([&] { return f.Contains("C:\\>"); }));
+}
+
+TEST(Session, ResetAsksFirstThenEndsTheSessionAndTheStationRestarts) {
+    SimulatorProcess sim({}, SimulatorProcess::DefaultConfig(""));
+    ASSERT_TRUE(sim.Started());
+    Fixture f;
+    ASSERT_TRUE(f.Open(sim.HostText()));
+    const auto stations = f.Stations();
+    ASSERT_TRUE(f.session.CheckPassword());
+    ASSERT_TRUE(f.session.StartSession(stations[2]));
+    ASSERT_TRUE(WaitUntil([&] { return f.Contains("C:\\>"); }));
+    f.Type("abc");
+    ASSERT_TRUE(WaitUntil([&] { return f.Contains("C:\\>abc"); }));
+    f.ui.confirmAnswer = false;
+    EXPECT_FALSE(f.session.ResetStation());
+    EXPECT_EQ(f.session.State(), TTerminalState::tsActive);
+    f.ui.confirmAnswer = true;
+    EXPECT_TRUE(f.session.ResetStation());
+    ASSERT_EQ(f.ui.confirmations.size(), 2u);
+    EXPECT_EQ(f.ui.confirmations[0], "Operacja ta spowoduje reset zdalnej stacji\rCzy na pewno chesz ją wykonać ?");
+    EXPECT_EQ(f.session.State(), TTerminalState::tsEnded);
+    // The next session sees the restarted station, without the typed text.
+    ASSERT_TRUE(f.session.StartSession(stations[2]));
+    ASSERT_TRUE(WaitUntil([&] { return f.Contains("C:\\>"); }));
+    EXPECT_FALSE(f.Contains("abc"));
+}
+
+TEST(Session, ScreenFaultsFromTheModule) {
+    {
+        SimulatorProcess sim({QStringLiteral("--fault"), QStringLiteral("malformed-packet")},
+                             SimulatorProcess::DefaultConfig(""));
+        ASSERT_TRUE(sim.Started());
+        Fixture f;
+        ASSERT_TRUE(f.Open(sim.HostText()));
+        const auto stations = f.Stations();
+        ASSERT_TRUE(f.session.CheckPassword());
+        ASSERT_TRUE(f.session.StartSession(stations[0]));
+        ASSERT_TRUE(WaitUntil([&] { return f.ended > 0; }));
+        EXPECT_EQ(f.session.State(), TTerminalState::tsEnded);
+        EXPECT_TRUE(f.ui.messages.empty());
+        EXPECT_TRUE(f.connection.IsOpen()); // only the session ended
+    }
+    {
+        SimulatorProcess sim({QStringLiteral("--fault"), QStringLiteral("close-screen")},
+                             SimulatorProcess::DefaultConfig(""));
+        ASSERT_TRUE(sim.Started());
+        Fixture f;
+        ASSERT_TRUE(f.Open(sim.HostText()));
+        const auto stations = f.Stations();
+        ASSERT_TRUE(f.session.CheckPassword());
+        ASSERT_TRUE(f.session.StartSession(stations[0]));
+        ASSERT_TRUE(WaitUntil([&] { return f.ended > 0; }));
+        EXPECT_EQ(f.session.PacketsShown(), 1);
+        ASSERT_EQ(f.ui.messages.size(), 1u);
+        EXPECT_EQ(f.ui.messages[0].first, "Połączenie ze zdalną stacją przerwane !");
+    }
+}
+
+TEST(Session, ServerInfoCutOffMidStringAndASilentModule) {
+    {
+        SimulatorProcess sim({QStringLiteral("--fault"), QStringLiteral("close-mid-string")});
+        ASSERT_TRUE(sim.Started());
+        Fixture f;
+        ASSERT_TRUE(f.Open(sim.HostText()));
+        f.connection.SendCommand(cmdGetServerInfo, 0);
+        bool ok = true;
+        EXPECT_EQ(f.connection.ReceiveString(&ok), "");
+        EXPECT_FALSE(ok);
+    }
+    {
+        SimulatorProcess sim({QStringLiteral("--fault"), QStringLiteral("silent")});
+        ASSERT_TRUE(sim.Started());
+        Fixture f;
+        f.connection.SetBlockingTimeout(150);
+        int timeouts = 0;
+        QObject::connect(&f.connection, &TControlConnection::errorOccurred,
+                         [&](int code, const QString&) { timeouts += code == 10060; });
+        ASSERT_TRUE(f.Open(sim.HostText()));
+        EXPECT_FALSE(f.session.CheckPassword());
+        ASSERT_TRUE(WaitUntil([&] { return timeouts > 0; }));
+    }
+}

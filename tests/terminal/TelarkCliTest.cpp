@@ -1,0 +1,84 @@
+#include "TestSupport.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+struct CliResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+CliResult RunCli(const QStringList& arguments, const QString& password = {}) {
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("TELARK_PASSWORD"));
+    if (!password.isNull())
+        environment.insert(QStringLiteral("TELARK_PASSWORD"), password);
+    cli.setProcessEnvironment(environment);
+    cli.start(QStringLiteral(TELARK_CLI_PATH),
+              arguments + QStringList{QStringLiteral("--timeout"), QStringLiteral("5000"), QStringLiteral("--settle"),
+                                      QStringLiteral("200")});
+    cli.waitForFinished(20000);
+    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
+            QString::fromUtf8(cli.readAllStandardError())};
+}
+} // namespace
+
+TEST(TelarkCli, InfoListsServerInformationAndStations) {
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.Started());
+    const CliResult result = RunCli({sim.HostText(), QStringLiteral("info")});
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QStringList lines = result.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Symulator modułu serwera Kelmo")));
+    EXPECT_EQ(lines[2], QStringLiteral("Księgowość,00000001:0000000080C8"));
+    EXPECT_EQ(lines[4], QStringLiteral("Magazyn,0000BEEF:00A0C9123456"));
+}
+
+TEST(TelarkCli, ScreenOfAStationByAddressOrEntryWithTypedText) {
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.Started());
+    const CliResult byAddress = RunCli({sim.HostText(), QStringLiteral("screen"), QStringLiteral("1:80c8"),
+                                        QStringLiteral("--type"), QStringLiteral("dir\\n")},
+                                       QString::fromLatin1(SimulatorProcess::Password));
+    ASSERT_EQ(byAddress.exitCode, 0) << byAddress.err.toStdString();
+    const QStringList rows = byAddress.out.split('\n');
+    EXPECT_EQ(rows.size(), 26); // 25 rows, each ended
+    EXPECT_TRUE(rows[1].startsWith(QStringLiteral("╔═══")));
+    EXPECT_TRUE(byAddress.out.contains(QStringLiteral("C:\\>dir")));
+    EXPECT_TRUE(byAddress.out.contains(QStringLiteral("ŻÓŁW     TXT")));
+    EXPECT_FALSE(byAddress.out.contains(QString::fromLatin1(SimulatorProcess::Password)));
+    EXPECT_FALSE(byAddress.err.contains(QString::fromLatin1(SimulatorProcess::Password)));
+
+    const CliResult byEntry = RunCli({sim.HostText(), QStringLiteral("screen"), QStringLiteral("Sekretariat")},
+                                     QString::fromLatin1(SimulatorProcess::Password));
+    ASSERT_EQ(byEntry.exitCode, 0) << byEntry.err.toStdString();
+    EXPECT_TRUE(byEntry.out.contains(QStringLiteral("Strona kodowa: Latin 2")));
+}
+
+TEST(TelarkCli, RefusalsExitWithOneAndConnectionErrorsWithTwo) {
+    std::optional<SimulatorProcess> sim(std::in_place);
+    ASSERT_TRUE(sim->Started());
+    const CliResult wrong =
+        RunCli({sim->HostText(), QStringLiteral("screen"), QStringLiteral("Sekretariat")}, QStringLiteral("zle"));
+    EXPECT_EQ(wrong.exitCode, 1);
+    EXPECT_TRUE(wrong.err.contains(QStringLiteral("Błędne hasło")));
+    const CliResult none = RunCli({sim->HostText(), QStringLiteral("screen"), QStringLiteral("Sekretariat")});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_TRUE(none.err.contains(QStringLiteral("TELARK_PASSWORD")));
+    const CliResult unknown = RunCli({sim->HostText(), QStringLiteral("screen"), QStringLiteral("Nie ma takiej")},
+                                     QString::fromLatin1(SimulatorProcess::Password));
+    EXPECT_EQ(unknown.exitCode, 1);
+
+    // Nothing listens on the port once the simulator is gone.
+    const QString host = sim->HostText();
+    sim.reset();
+    const CliResult closed = RunCli({host, QStringLiteral("info")});
+    EXPECT_EQ(closed.exitCode, 2);
+    EXPECT_EQ(closed.err.count('\n'), 1) << closed.err.toStdString();
+    EXPECT_TRUE(closed.out.isEmpty());
+}

@@ -1,0 +1,114 @@
+#include "tools/telsim/SimTransfer.h"
+
+#include "terminal/ControlProtocol.h"
+
+#include <QFile>
+#include <QTimer>
+
+namespace kelmo::telsim {
+
+namespace {
+// A transfer nobody picks up is given up after this long.
+constexpr int UnusedTransferMs = 30000;
+} // namespace
+
+SimTransfer::SimTransfer(const QDir& transferFolder, bool isUpload, QObject* parent)
+    : QObject(parent), folder(transferFolder), upload(isUpload) {
+    connect(&listener, &QTcpServer::newConnection, this, &SimTransfer::OnConnection);
+    QTimer::singleShot(UnusedTransferMs, this, [this] {
+        if (!socket)
+            deleteLater();
+    });
+}
+
+quint16 SimTransfer::Listen(const QHostAddress& address) {
+    return listener.listen(address, 0) ? listener.serverPort() : 0;
+}
+
+QString SimTransfer::SafeName(const QByteArray& name) {
+    QString plain = QString::fromLatin1(name);
+    const qsizetype cut = std::max({plain.lastIndexOf('\\'), plain.lastIndexOf('/'), plain.lastIndexOf(':')});
+    plain = plain.mid(cut + 1).trimmed();
+    if (plain.isEmpty() || plain == QLatin1String(".") || plain == QLatin1String(".."))
+        return {};
+    return plain;
+}
+
+void SimTransfer::OnConnection() {
+    QTcpSocket* incoming = listener.nextPendingConnection();
+    listener.close(); // exactly one file travels
+    if (incoming == nullptr)
+        return;
+    socket = incoming;
+    incoming->setParent(this);
+    connect(incoming, &QTcpSocket::readyRead, this, &SimTransfer::OnData);
+    connect(incoming, &QTcpSocket::disconnected, this, &SimTransfer::Finish);
+}
+
+bool SimTransfer::ReadHeader() {
+    header += socket->read(6 - std::min<qsizetype>(header.size(), 6));
+    if (header.size() < 6)
+        return false;
+    const std::uint16_t nameLength = terminal::ReadU16(header.constData() + 4);
+    header += socket->read(6 + nameLength - header.size());
+    if (header.size() < 6 + nameLength)
+        return false;
+    headerDone = true;
+    const QString name = SafeName(header.mid(6));
+    if (name.isEmpty()) {
+        socket->disconnectFromHost();
+        return false;
+    }
+    if (!upload) {
+        // Listed names are upper case; the host file may be in any case.
+        QString path;
+        for (const QString& entry : folder.entryList(QDir::Files))
+            if (entry.compare(name, Qt::CaseInsensitive) == 0)
+                path = folder.filePath(entry);
+        StartDownload(path);
+        return false;
+    }
+    remaining = terminal::ReadI32(header.constData());
+    target = std::make_unique<QSaveFile>(folder.filePath(name.toUpper()));
+    if (remaining < 0 || !target->open(QIODevice::WriteOnly)) {
+        target.reset();
+        socket->disconnectFromHost();
+        return false;
+    }
+    return true;
+}
+
+void SimTransfer::StartDownload(const QString& path) {
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        socket->disconnectFromHost();
+        return;
+    }
+    const QByteArray bytes = file.readAll();
+    socket->write(QByteArray::fromStdString(terminal::EncodeReply(static_cast<std::int32_t>(bytes.size()))));
+    socket->write(bytes);
+    socket->disconnectFromHost();
+}
+
+void SimTransfer::OnData() {
+    if (!headerDone && !ReadHeader())
+        return;
+    if (!target)
+        return;
+    const QByteArray piece = socket->read(remaining);
+    target->write(piece);
+    remaining -= piece.size();
+    if (remaining == 0) {
+        target->commit();
+        target.reset();
+        socket->disconnectFromHost();
+    }
+}
+
+void SimTransfer::Finish() {
+    // An upload broken off leaves nothing behind: the file is only committed when complete.
+    target.reset();
+    deleteLater();
+}
+
+} // namespace kelmo::telsim
