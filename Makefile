@@ -27,7 +27,8 @@ run: build
 	@scripts/run $(BUILD)
 
 bench: deps
-	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELMO_TESTS=OFF -DKELMO_BENCH=ON
+	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELMO_TESTS=OFF -DKELMO_BENCH=ON \
+	    -DKELMO_MODULES="gui;menu;terminal/screenpack;terminal/crt"
 	cmake --build $(BENCHBUILD) -j $(JOBS)
 	@scripts/run-benchmarks $(BENCHBUILD)
 

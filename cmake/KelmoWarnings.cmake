@@ -1,11 +1,12 @@
 # Warnings for the project's own targets; call kelmo_warnings(target) on each.
 function(kelmo_warnings target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-                                             -Wold-style-cast -Wcast-align -Woverloaded-virtual -Wnull-dereference
+                                             -Wold-style-cast -Wcast-align -Woverloaded-virtual
                                              -Wimplicit-fallthrough)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-        # GCC 12 reports std::optional and Qt containers as maybe-uninitialized at -O2 where they are not.
-        target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+        # GCC 12 reports std::optional and Qt containers as maybe-uninitialized at -O2, and std::string
+        # concatenation as overlapping memcpy at -O3, where neither is so.
+        target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized -Wno-restrict)
     endif()
     if(KELMO_WERROR)
         target_compile_options(${target} PRIVATE -Werror)

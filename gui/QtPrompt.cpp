@@ -28,10 +28,10 @@ struct ButtonPair {
 };
 
 constexpr ButtonPair buttonPairs[] = {
-    {PromptButton::Ok, QMessageBox::Ok},         {PromptButton::Cancel, QMessageBox::Cancel},
-    {PromptButton::Yes, QMessageBox::Yes},       {PromptButton::No, QMessageBox::No},
-    {PromptButton::Abort, QMessageBox::Abort},   {PromptButton::Retry, QMessageBox::Retry},
-    {PromptButton::Ignore, QMessageBox::Ignore}, {PromptButton::YesToAll, QMessageBox::YesToAll},
+    {PromptButton::Ok, QMessageBox::Ok},           {PromptButton::Cancel, QMessageBox::Cancel},
+    {PromptButton::Yes, QMessageBox::Yes},         {PromptButton::No, QMessageBox::No},
+    {PromptButton::Abort, QMessageBox::Abort},     {PromptButton::Retry, QMessageBox::Retry},
+    {PromptButton::Ignore, QMessageBox::Ignore},   {PromptButton::YesToAll, QMessageBox::YesToAll},
     {PromptButton::NoToAll, QMessageBox::NoToAll},
 };
 
@@ -63,11 +63,18 @@ QFileDialog::FileMode fileModeFor(FileDialogMode mode) {
     return QFileDialog::ExistingFile;
 }
 
+// The system's message texts break lines with CR (or CR LF); a Qt message box breaks only at LF.
+QString displayText(const QString& text) {
+    return QString(text)
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 } // namespace
 
 PromptButton QtPrompt::message(const MessageRequest& request) {
     QString title = request.title.isEmpty() ? QGuiApplication::applicationDisplayName() : request.title;
-    QMessageBox box(iconFor(request.kind), title, request.text, QMessageBox::NoButton, promptParent());
+    QMessageBox box(iconFor(request.kind), title, displayText(request.text), QMessageBox::NoButton, promptParent());
     for (const auto& pair : buttonPairs)
         if (request.buttons.testFlag(pair.ours))
             box.addButton(pair.qt);
