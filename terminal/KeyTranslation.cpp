@@ -85,6 +85,10 @@ bool TranslateKey(const TKeyInput& key, std::uint16_t& lastScanWord) {
     return false;
 }
 
+bool DropsCharacter(const TKeyInput& key) {
+    return IsSpecialKey(key.virtualKey) || key.alt;
+}
+
 std::uint16_t KeyPressWord(std::uint16_t lastScanWord, std::uint8_t character) {
     return static_cast<std::uint16_t>((lastScanWord & 0xFF00) | character);
 }

@@ -31,6 +31,10 @@ struct TKeyInput {
 // A key that yields false arrives, if at all, as a character (KeyPressWord).
 bool TranslateKey(const TKeyInput& key, std::uint16_t& lastScanWord);
 
+// Whether the character a key-down types is dropped instead of sent: a special key is answered from
+// ExtendedKeys or not at all (keypad /), and Alt combinations never type, so they cannot open the menu.
+bool DropsCharacter(const TKeyInput& key);
+
 // The word sent for a typed character already in the station's code page.
 std::uint16_t KeyPressWord(std::uint16_t lastScanWord, std::uint8_t character);
 

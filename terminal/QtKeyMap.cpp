@@ -12,8 +12,9 @@ struct TKeyRow {
     std::uint8_t scanCode;
 };
 
-// Keys that are the same on the keypad and off it, or only exist off it.
-constexpr std::array<TKeyRow, 80> MainKeys = {{
+// Keys that are the same on the keypad and off it, or only exist off it (US layout, as the Polish
+// programmer's layout is).
+constexpr std::array<TKeyRow, 98> MainKeys = {{
     {Qt::Key_Escape, 0x1B, 0x01},
     {Qt::Key_1, '1', 0x02},
     {Qt::Key_2, '2', 0x03},
@@ -91,6 +92,28 @@ constexpr std::array<TKeyRow, 80> MainKeys = {{
     {Qt::Key_Insert, 0x2D, 0x52},
     {Qt::Key_Delete, 0x2E, 0x53},
     {Qt::Key_Enter, 0x0D, 0x1C},
+    // With Shift held Qt names the character, not the key; the station still gets the key's scan code.
+    {Qt::Key_Exclam, '1', 0x02},
+    {Qt::Key_At, '2', 0x03},
+    {Qt::Key_NumberSign, '3', 0x04},
+    {Qt::Key_Dollar, '4', 0x05},
+    {Qt::Key_Percent, '5', 0x06},
+    {Qt::Key_AsciiCircum, '6', 0x07},
+    {Qt::Key_Ampersand, '7', 0x08},
+    {Qt::Key_Asterisk, '8', 0x09},
+    {Qt::Key_ParenLeft, '9', 0x0A},
+    {Qt::Key_ParenRight, '0', 0x0B},
+    {Qt::Key_Underscore, 0xBD, 0x0C},
+    {Qt::Key_Plus, 0xBB, 0x0D},
+    {Qt::Key_BraceLeft, 0xDB, 0x1A},
+    {Qt::Key_BraceRight, 0xDD, 0x1B},
+    {Qt::Key_Colon, 0xBA, 0x27},
+    {Qt::Key_QuoteDbl, 0xDE, 0x28},
+    {Qt::Key_AsciiTilde, 0xC0, 0x29},
+    {Qt::Key_Bar, 0xDC, 0x2B},
+    {Qt::Key_Less, 0xBC, 0x33},
+    {Qt::Key_Greater, 0xBE, 0x34},
+    {Qt::Key_Question, 0xBF, 0x35},
 }};
 
 // Keys whose keypad form is a different virtual key.

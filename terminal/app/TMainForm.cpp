@@ -314,10 +314,13 @@ bool TMainForm::PagesChanging() {
         if (item == nullptr)
             return false;
         const QByteArray entry = item->data(StationEntryRole).toByteArray();
+        if (!Session.CheckPassword())
+            return false;
         // The display comes back with the first screen of the new session.
         WCrt1->hide();
+        // The hourglass only while the station is being taken over, not while the password is typed.
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const bool started = Session.CheckPassword() && Session.StartSession(entry.toStdString());
+        const bool started = Session.StartSession(entry.toStdString());
         QApplication::restoreOverrideCursor();
         if (started) {
             WCrt1->CreateCursor();
@@ -430,10 +433,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 
 bool TMainForm::ForwardKey(QKeyEvent& event) {
     const TKeyInput key = KeyInputFrom(event);
-    if (Session.KeyDown(key))
-        return true;
-    // Alt combinations that give no keystroke are swallowed, as the system menu key would be.
-    if (key.alt)
+    if (Session.KeyDown(key) || DropsCharacter(key))
         return true;
     for (const QChar c : event.text()) {
         const std::string byte = gui::toCp1250(QString(c));

@@ -46,6 +46,13 @@ const KeyCase KeyCases[] = {
     {"AltGr+a arrives as a character", Qt::Key_A, Qt::GroupSwitchModifier, false, 0x1E00},
     {"Windows AltGr (Ctrl+Alt) with text", Qt::Key_A, Qt::ControlModifier | Qt::AltModifier, false, 0x1E00},
     {"lone Shift", Qt::Key_Shift, Qt::ShiftModifier, false, 0x0000},
+    // Qt names the shifted character; the station still gets the scan code of the key that typed it.
+    {"Shift+1 types ! with the scan code of 1", Qt::Key_Exclam, Qt::ShiftModifier, false, 0x0200},
+    {"Shift+8 types * with the scan code of 8", Qt::Key_Asterisk, Qt::ShiftModifier, false, 0x0900},
+    {"Shift+= types +", Qt::Key_Plus, Qt::ShiftModifier, false, 0x0D00},
+    {"Shift+; types :", Qt::Key_Colon, Qt::ShiftModifier, false, 0x2700},
+    {"Shift+/ types ?", Qt::Key_Question, Qt::ShiftModifier, false, 0x3500},
+    {"left Alt+Shift+2", Qt::Key_At, Qt::AltModifier | Qt::ShiftModifier, true, 0x0300},
 };
 } // namespace
 
@@ -75,4 +82,29 @@ TEST(TranslateKey, AltGrLetterIsSentAsThePolishLetterInMazovia) {
     codePages.SetCodePages(kelmo::menu::TerminalCodePages::tcpWindows1250, kelmo::menu::TerminalCodePages::tcpMazovia);
     const auto windows1250 = static_cast<unsigned char>(0xB9); // ą
     EXPECT_EQ(KeyPressWord(lastScanWord, codePages.ToTarget(windows1250)), 0x1E86);
+}
+
+TEST(TranslateKey, SpecialKeysAndAltCombinationsNeverTypeTheirCharacter) {
+    struct Case {
+        const char* name;
+        int qtKey;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        bool dropped;
+    };
+    const Case cases[] = {
+        {"keypad / (no keystroke word either)", Qt::Key_Slash, Qt::KeypadModifier, "/", true},
+        {"keypad *", Qt::Key_Asterisk, Qt::KeypadModifier, "*", true},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, "\r", true},
+        {"left Alt+1", Qt::Key_1, Qt::AltModifier, "1", true},
+        {"main /", Qt::Key_Slash, Qt::NoModifier, "/", false},
+        {"keypad 1 with NumLock", Qt::Key_1, Qt::KeypadModifier, "1", false},
+        {"Backspace", Qt::Key_Backspace, Qt::NoModifier, "\b", false},
+        {"AltGr+a", Qt::Key_A, Qt::GroupSwitchModifier, "Ä", false},
+        {"Windows AltGr (Ctrl+Alt) with text", Qt::Key_A, Qt::ControlModifier | Qt::AltModifier, "Ä", false},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(QEvent::KeyPress, c.qtKey, c.modifiers, QString::fromUtf8(c.text));
+        EXPECT_EQ(DropsCharacter(KeyInputFrom(event)), c.dropped) << c.name;
+    }
 }

@@ -62,6 +62,7 @@ struct Window {
                 ++passwordDialogs;
                 EXPECT_EQ(passwordDlg->windowTitle(), "Wprowadzanie hasła");
                 EXPECT_EQ(passwordDlg->Password->echoMode(), QLineEdit::Password);
+                EXPECT_EQ(QApplication::overrideCursor(), nullptr); // no hourglass while typing
                 passwordDlg->Password->setText(password);
             } else if (auto* infoDlg = qobject_cast<TInfoDlg*>(&dialog)) {
                 shownInfo = TStationInfo{infoDlg->UserTxt->text().toStdString(),
@@ -127,6 +128,8 @@ TEST(MainForm, ConnectsPicksAStationAndTypedTextAppearsOnTheScreen) {
     Press(form.WCrt1, Qt::Key_Slash, Qt::KeypadModifier, "/");
     Press(form.WCrt1, Qt::Key_Up, Qt::ShiftModifier);
     ASSERT_TRUE(WaitUntil([&] { return ScreenContains(*form.WCrt1, "Ostatni klawisz: 4838"); }));
+    // Keypad / typed nothing; Shift+Up's word carries the character 8.
+    EXPECT_TRUE(ScreenContains(*form.WCrt1, "C:\\>zolw ą8 "));
 
     form.Informacja1Click();
     ASSERT_TRUE(w.shownInfo.has_value());

@@ -350,3 +350,22 @@ TEST(Session, ServerInfoCutOffMidStringAndASilentModule) {
         ASSERT_TRUE(WaitUntil([&] { return timeouts > 0; }));
     }
 }
+
+TEST(Session, CursorMovesWithoutAScreenChangeAreShown) {
+    SimulatorProcess sim({}, SimulatorProcess::DefaultConfig(""));
+    ASSERT_TRUE(sim.Started());
+    Fixture f;
+    ASSERT_TRUE(f.Open(sim.HostText()));
+    const auto stations = f.Stations();
+    ASSERT_TRUE(f.session.CheckPassword());
+    ASSERT_TRUE(f.session.StartSession(stations[1]));
+    f.Type("abcd");
+    ASSERT_TRUE(WaitUntil([&] { return f.Contains("C:\\>abcd"); }));
+    const int end = f.session.CursorColumn();
+    // The second Left changes no cell (the status line already shows 4B00), only the cursor.
+    const TKeyInput left{0x25, 0x4B, false, false, false, false};
+    for (int moves = 1; moves <= 2; ++moves) {
+        ASSERT_TRUE(f.session.KeyDown(left));
+        EXPECT_TRUE(WaitUntil([&] { return f.session.CursorColumn() == end - moves; })) << moves;
+    }
+}

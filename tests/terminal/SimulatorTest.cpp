@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "terminal/TControlConnection.h"
+#include "tools/telsim/SimText.h"
 #include "tools/telsim/SimTransfer.h"
 #include "tools/telsim/TelsimConfig.h"
 
@@ -22,6 +23,17 @@ TEST(Simulator, ReadsTheSettingsFileAsTheModuleDoes) {
     EXPECT_EQ(config.stations[0].network, "00000001");
     EXPECT_EQ(config.stations[0].node, "0000000080C8");
     EXPECT_EQ(config.stations[0].description, "Opis, z przecinkiem");
+}
+
+TEST(Simulator, StationDescriptionsKeepTheirPolishLetters) {
+    using kelmo::telsim::TSimCodePage;
+    const std::string letters = "ąćęłńóśżźĄĆĘŁŃÓŚŻŹ";
+    const std::string windows1250 = kelmo::telsim::EncodeText(letters, TSimCodePage::Windows1250);
+    ASSERT_EQ(windows1250.size(), 18u);
+    for (const TSimCodePage codePage : {TSimCodePage::Mazovia, TSimCodePage::Latin2})
+        EXPECT_EQ(kelmo::telsim::RecodeFromWindows1250(windows1250, codePage),
+                  kelmo::telsim::EncodeText(letters, codePage))
+            << (codePage == TSimCodePage::Mazovia ? "Mazovia" : "Latin 2");
 }
 
 TEST(Simulator, TransferNamesNeverLeaveTheFolder) {

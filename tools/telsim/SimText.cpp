@@ -37,10 +37,13 @@ std::string RecodeFromWindows1250(std::string_view bytes, TSimCodePage codePage)
     std::string out(bytes);
     for (char& c : out)
         for (std::size_t i = 0; i < 18; ++i)
-            if (static_cast<unsigned char>(c) == Glyphs[i].windows1250)
+            if (static_cast<unsigned char>(c) == Glyphs[i].windows1250) {
                 c = static_cast<char>(codePage == TSimCodePage::Mazovia  ? Glyphs[i].mazovia
                                       : codePage == TSimCodePage::Latin2 ? Glyphs[i].latin2
                                                                          : Glyphs[i].windows1250);
+                // A letter's new code may be another letter's Windows-1250 code: each byte moves once.
+                break;
+            }
     return out;
 }
 

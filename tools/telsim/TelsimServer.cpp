@@ -276,7 +276,8 @@ void TelsimClient::SendScreen(bool first) {
     std::optional<screenpack::TScreenPacket> packet;
     if (first)
         packet = screenpack::EncodePackedPacket(sent, next, frame);
-    else if (next.Cells == sent.Cells && packetsSent > 0)
+    else if (next.Cells == sent.Cells && frame.CursorColumn == sentCursorColumn && frame.CursorRow == sentCursorRow &&
+             packetsSent > 0)
         return;
     if (!packet) {
         // A change confined to a few cells (the clock) goes raw; typing goes as word deltas.
@@ -289,6 +290,8 @@ void TelsimClient::SendScreen(bool first) {
     screenpack::AppendPacket(stream, *packet);
     screen->write(reinterpret_cast<const char*>(stream.data()), static_cast<qint64>(stream.size()));
     sent.Cells = next.Cells;
+    sentCursorColumn = frame.CursorColumn;
+    sentCursorRow = frame.CursorRow;
     ++packetsSent;
     if (server.Options().fault == TFault::MalformedPacket && packetsSent == 1) {
         const char bad[] = {3, 0};

@@ -59,6 +59,8 @@ private:
     int stationIndex = -1;
     QPointer<QTcpSocket> screen;
     screenpack::TScreenImage sent;
+    std::uint8_t sentCursorColumn = 0;
+    std::uint8_t sentCursorRow = 0;
     bool streaming = false;
     int packetsSent = 0;
 };
