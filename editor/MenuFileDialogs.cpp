@@ -43,19 +43,28 @@ struct SaveExtras {
     QComboBox* codePages = nullptr;
 };
 
-// SaveDialog1TypeChange: the controls follow the chosen type, and the typed name gets its extension.
-void SaveDialogTypeChange(QFileDialog& dialog, const SaveExtras& extras, int filterIndex) {
+// The controls follow the chosen type: the rights check box, the code page list and its label are offered only
+// for text menus, and the check box is checked whenever it is not offered.
+void FollowSaveType(QFileDialog& dialog, const SaveExtras& extras, int filterIndex) {
     const bool enabled = MenuFileDialogs::SaveRightsEnabled(filterIndex);
     extras.saveRights->setEnabled(enabled);
     if (!enabled)
         extras.saveRights->setChecked(true);
     extras.codePages->setEnabled(enabled);
     extras.cpLabel->setEnabled(enabled);
-    const QString suffix = MenuFileDialogs::SaveSuffix(filterIndex);
-    dialog.setDefaultSuffix(suffix);
-    const QString typed = QFileInfo(dialog.selectedFiles().value(0)).completeBaseName();
-    if (!typed.isEmpty())
-        dialog.selectFile(typed.toLower() + "." + suffix);
+    dialog.setDefaultSuffix(MenuFileDialogs::SaveSuffix(filterIndex));
+}
+
+// SaveDialog1TypeChange: also gives the typed name the chosen type's extension. Only a change of type renames:
+// the name offered when the dialog opens is kept as it is, in its letter case, so that saving over the current
+// file stays the default.
+void SaveDialogTypeChange(QFileDialog& dialog, const SaveExtras& extras, int filterIndex) {
+    FollowSaveType(dialog, extras, filterIndex);
+    // With an empty name field the dialog reports its folder, which is no name to rename.
+    const QFileInfo typed(dialog.selectedFiles().value(0));
+    if (typed.isDir() || typed.completeBaseName().isEmpty())
+        return;
+    dialog.selectFile(typed.completeBaseName().toLower() + "." + MenuFileDialogs::SaveSuffix(filterIndex));
 }
 
 } // namespace
@@ -118,7 +127,8 @@ gui::FileRequest MenuFileDialogs::SaveRequest(const QString& directory, const QS
     const int codePage = std::max(0, CodePageIndex);
     const int filterIndex = request.filterIndex;
     // SaveDialog1Show.
-    request.customize = [extras, codePage, filterIndex](QFileDialog& dialog) {
+    const QString filter = request.filters.value(filterIndex);
+    request.customize = [extras, codePage, filterIndex, filter, fileName](QFileDialog& dialog) {
         extras->saveRights = new QCheckBox("Zapisz uprawnienia");
         extras->saveRights->setObjectName("SaveRightsCheck");
         extras->saveRights->setChecked(true);
@@ -135,7 +145,12 @@ gui::FileRequest MenuFileDialogs::SaveRequest(const QString& directory, const QS
         row->addWidget(extras->codePages);
         AddExtrasRow(dialog, row);
         Relabel(dialog, "Zapisz w:", "Zapisz");
-        SaveDialogTypeChange(dialog, *extras, filterIndex);
+        // Hiding the filters' patterns sets the filters anew, which selects the first one and gives the offered
+        // name that filter's extension in lower case ("VELDAR.mnu" beside "VELDAR.MNU"); both are put back.
+        dialog.selectNameFilter(filter);
+        if (!fileName.isEmpty())
+            dialog.selectFile(fileName);
+        FollowSaveType(dialog, *extras, filterIndex);
         return std::function<void(QVariantMap&)>([extras](QVariantMap& values) {
             values.insert(SaveRightsExtra, extras->saveRights->isChecked());
             values.insert(CodePageExtra, extras->codePages->currentIndex());

@@ -29,6 +29,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,6 +129,9 @@ TMainForm::TMainForm(TSetingsDlg& settings, TSplashForm* splashForm, QWidget* pa
     MenuView = new QTreeWidget;
     MenuView->setObjectName("MenuView");
     MenuView->setHeaderHidden(true);
+    // Long titles scroll sideways instead of being cut short at the splitter.
+    MenuView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    MenuView->header()->setStretchLastSection(false);
     MenuView->setIconSize(QSize(MenuNodeIconWidth, TreeImageSize));
     MenuView->setItemDelegate(new MenuTreeDelegate(MenuView, [this](const QModelIndex& index) {
         const int state = index.data(StateImageRole).isValid() ? index.data(StateImageRole).toInt() : -1;
@@ -828,6 +832,10 @@ bool TMainForm::QuerySaveChanges() {
         return true;
     menu::RightsInMenuFile = UserSource != SourceBindery;
     CommitSelectedNode();
+    // A save clears MenuModified, so a rights list that changed since (which sets only that flag) is a new
+    // change, just as one reported through SetModified.
+    if (menu::MenuModified)
+        savedOrAnswered = false;
     if (savedOrAnswered)
         return true;
     gui::PromptButton answer = gui::ask(gui::PromptKind::Confirmation, "Czy chcesz zapisać zamiany?",

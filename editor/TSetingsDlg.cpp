@@ -96,6 +96,9 @@ QWidget* TSetingsDlg::CreateEditorTab() {
     layout->addWidget(Caption("Katalog dla nowo tworzonych plików komend", NewBatchPath));
     layout->addLayout(newBatchRow);
     layout->addStretch(1);
+    // Tab follows the fields from top to bottom.
+    setTabOrder(BatSearchPath, SearchOnPath);
+    setTabOrder(SearchOnPath, NewBatchPath);
     return page;
 }
 

@@ -9,6 +9,7 @@
 #include "menu/TextMenuWriter.h"
 #include "menu/Utf8Text.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -297,6 +298,21 @@ TEST_F(MainFormTest, TreeShowsImagesAndStateImagesOfTheModel) {
     EXPECT_GE(form.LabelComboBox->findText("KSIEGI"), 0);
 }
 
+TEST_F(MainFormTest, LongTitlesScrollInsteadOfBeingCutShort) {
+    auto file = SampleMenu();
+    file->Menu(0).Item(0).Title = Cp("Bardzo długi tytuł pozycji, który nie mieści się obok drzewa menu");
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(WriteSample("DLUGI.MNU", std::move(file)));
+    form.show();
+    QTreeWidgetItem* main = Root(form).child(0);
+    ASSERT_NE(main, nullptr);
+    main->setExpanded(true);
+    QApplication::processEvents();
+    const int textWidth = form.MenuView->fontMetrics().horizontalAdvance(main->child(1)->text(0));
+    ASSERT_LT(form.MenuView->viewport()->width(), textWidth);
+    EXPECT_GT(form.MenuView->columnWidth(0), textWidth);
+}
+
 TEST_F(MainFormTest, MenuThatOpensItselfStopsAtTheDepthLimitWithOneWarning) {
     TMainForm& form = StartWindow();
     form.OpenMenuFile(WriteSample("PETLA.MNU", SelfOpeningMenu()));
@@ -466,8 +482,14 @@ TEST_F(MainFormTest, SaveAsWritesEachFormat) {
     for (const Case& c : {Case{SavePlainFilter, "plain", "plain.mnu", menu::hmPlain},
                           Case{SaveScrambledFilter, "kodowany", "kodowany.mnu", menu::hmScrambled},
                           Case{SaveTextFilter, "tekst", "tekst.txt", 0}}) {
+        // The source is scrambled, so a plain result shows that the header was built anew.
+        auto scrambled = SampleMenu();
+        scrambled->HasHeader = false;
+        menu::SaveFormat = menu::hmScrambled;
+        const QString source = WriteSample("VELDAR.MNU", std::move(scrambled));
         TMainForm& form = StartWindow();
-        form.OpenMenuFile(WriteSample("VELDAR.MNU"));
+        form.OpenMenuFile(source);
+        ASSERT_EQ(form.CurrentMenu()->Header.Mode, menu::hmScrambled);
         scripted->answerFile(Answer(dir.File(c.typed), c.filter, {{SaveRightsExtra, true}, {CodePageExtra, 1}}));
         ASSERT_TRUE(form.Zapiszjako1Click()) << c.written;
         const QString written = dir.File(c.written);
@@ -518,12 +540,17 @@ TEST_F(MainFormTest, NewMenuSaveRunsSaveAsAndCancelWritesNothing) {
 
 TEST_F(MainFormTest, SaveDialogExtrasFollowTheChosenType) {
     TMainForm& form = StartWindow();
-    gui::FileRequest request = form.DialogExtras().SaveRequest(dir.File(""), "veldar.mnu");
+    gui::FileRequest request = form.DialogExtras().SaveRequest(dir.File(""), "VELDAR.MNU");
+    // Set up as the program's prompt sets up every file dialog.
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDirectory(QString::fromStdString(dir.Path()));
-    dialog.selectFile("Veldar.mnu");
+    dialog.setNameFilters(request.filters);
+    dialog.selectNameFilter(request.filters.value(request.filterIndex));
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.selectFile(request.fileName);
     auto read = request.customize(dialog);
     auto* rights = dialog.findChild<QCheckBox*>("SaveRightsCheck");
     auto* codePages = dialog.findChild<QComboBox*>("CodePageList");
@@ -533,11 +560,14 @@ TEST_F(MainFormTest, SaveDialogExtrasFollowTheChosenType) {
     EXPECT_FALSE(rights->isEnabled());
     EXPECT_TRUE(rights->isChecked());
     EXPECT_EQ(dialog.labelText(QFileDialog::Accept), "Zapisz");
+    // The offered name stays as it is until the type changes, so that saving over it remains the default.
+    EXPECT_EQ(QFileInfo(dialog.selectedFiles().value(0)).fileName(), "VELDAR.MNU");
 
     request.filterChanged(dialog, SaveTextFilter);
     EXPECT_TRUE(rights->isEnabled());
     EXPECT_TRUE(codePages->isEnabled());
     EXPECT_EQ(dialog.defaultSuffix(), "txt");
+    EXPECT_EQ(QFileInfo(dialog.selectedFiles().value(0)).fileName(), "veldar.txt");
     rights->setChecked(false);
     codePages->setCurrentIndex(2);
     QVariantMap extras;
@@ -550,6 +580,14 @@ TEST_F(MainFormTest, SaveDialogExtrasFollowTheChosenType) {
     EXPECT_TRUE(rights->isChecked());
     EXPECT_FALSE(codePages->isEnabled());
     EXPECT_EQ(dialog.defaultSuffix(), "mnu");
+    EXPECT_EQ(QFileInfo(dialog.selectedFiles().value(0)).fileName(), "veldar.mnu");
+
+    // An empty name field stays empty: the folder's own name is not offered as a file name.
+    auto* nameField = dialog.findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(nameField, nullptr);
+    nameField->clear();
+    request.filterChanged(dialog, SaveTextFilter);
+    EXPECT_TRUE(nameField->text().isEmpty()) << nameField->text().toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -585,6 +623,23 @@ TEST_F(MainFormTest, SaveQuestionAnswers) {
             EXPECT_FALSE(form.QuerySaveChanges());
         }
     }
+}
+
+TEST_F(MainFormTest, RightsChangedAfterASaveAreAskedAboutAgain) {
+    const QString path = WriteSample("PRAWA.MNU");
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(path);
+    form.SetModified(true);
+    ASSERT_TRUE(form.Zachowaj1Click());
+    // Granting a label changes a rights list, which marks only MenuModified.
+    form.CurrentMenu()->UserLocks->AddAccess("KSIEGI", "EWA");
+    ASSERT_TRUE(menu::MenuModified);
+    scripted->messages.clear();
+    scripted->answer(PromptButton::Yes);
+    EXPECT_TRUE(form.QuerySaveChanges());
+    ASSERT_EQ(scripted->messages.size(), 1u);
+    EXPECT_EQ(scripted->messages[0].text, QString::fromUtf8("Czy chcesz zapisać zamiany?"));
+    EXPECT_TRUE(menu::TMenuFile::Load(path.toStdString())->UserLocks->GetObjectLocks("EWA"));
 }
 
 TEST_F(MainFormTest, YesAtCloseWritesTextMenuInItsFormat) {

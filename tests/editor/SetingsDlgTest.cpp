@@ -43,6 +43,13 @@ TEST_F(SetingsDlgTest, SearchOnPathDisablesTheSearchPath) {
     EXPECT_FALSE(dialog.BatSearchPath->isEnabled());
 }
 
+TEST_F(SetingsDlgTest, TabFollowsTheEditorFieldsFromTopToBottom) {
+    TSetingsDlg dialog;
+    EXPECT_EQ(dialog.BatSearchPath->nextInFocusChain(), dialog.SearchOnPath);
+    EXPECT_EQ(dialog.SearchOnPath->nextInFocusChain(), dialog.NewBatchPath);
+    EXPECT_EQ(dialog.NewBatchPath->nextInFocusChain(), dialog.NewBatchPathButton);
+}
+
 TEST_F(SetingsDlgTest, CancelRestoresAndOkStores) {
     TSetingsDlg dialog;
     dialog.AllwaysSaveRightsInFile->setChecked(false);
