@@ -26,6 +26,21 @@ public:
             check(file.Menu(i));
         if (file.ButtonBar)
             check(*file.ButtonBar);
+        if (RightsInMenuFile) {
+            CheckRightsReadable(*file.UserLocks);
+            CheckRightsReadable(*file.GroupLocks);
+        }
+    }
+
+    // The reader refuses an object with more than 1000 labels ("Błędny plik praw") and would take a count
+    // beyond 16 bits for a negative one, losing every right: such lists are refused before anything is written.
+    static void CheckRightsReadable(const TMenuLocks& locks) {
+        if (locks.Count() > static_cast<std::size_t>(MaxRightsObjects))
+            throw EMenuError("Lista praw ma więcej niż " + std::to_string(MaxRightsObjects) + " obiektów");
+        for (std::size_t i = 0; i < locks.Count(); ++i)
+            if (locks.Locks(i).Count() > static_cast<std::size_t>(MaxObjectLabels))
+                throw EMenuError("Obiekt \"" + Cp1250ToUtf8(locks.Names(i)) + "\" ma więcej niż " +
+                                 std::to_string(MaxObjectLabels) + " etykiet");
     }
 
     void Write() {

@@ -12,7 +12,6 @@ namespace kelmo::menu {
 namespace {
 
 // Limits of one entry's count record; a record beyond them is not a rights list.
-constexpr std::int16_t MaxLabelCount = 1000;
 constexpr std::int16_t MaxCountTail = 100;
 constexpr std::int16_t CollectionDelta = 10;
 constexpr std::uint16_t EntryTag = 1;
@@ -47,7 +46,7 @@ TMenuLocks::TMenuLocks(TEncStream& stream) {
         std::int16_t second = 0;
         std::int16_t third = 0;
         stream.ReadCounts(labelCount, second, third);
-        if (labelCount > MaxLabelCount || second > MaxLabelCount || third > MaxCountTail)
+        if (labelCount > MaxObjectLabels || second > MaxObjectLabels || third > MaxCountTail)
             BadRights();
         auto labels = std::make_unique<TSortedStrings>();
         for (std::int16_t l = 0; l < labelCount; ++l)

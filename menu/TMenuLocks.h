@@ -4,6 +4,7 @@
 #include "menu/TSortedStrings.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@ namespace kelmo::menu {
 
 class TEncStream;
 class TMenuFile;
+
+// An object of a stored rights list holds at most this many labels; the count record is 16 bits wide.
+inline constexpr std::int16_t MaxObjectLabels = 1000;
+inline constexpr std::int16_t MaxRightsObjects = 32767;
 
 class TMenuLocks {
 public:

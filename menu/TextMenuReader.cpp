@@ -1,6 +1,7 @@
 #include "menu/TextMenuReader.h"
 
 #include "menu/CodePages.h"
+#include "menu/Cp1250Text.h"
 #include "menu/HotKeys.h"
 #include "menu/MenuGlobals.h"
 #include "menu/MyParsedStream.h"
@@ -86,6 +87,32 @@ public:
 private:
     std::string ConvertedToken() const { return ToTarget(stream.TokenText); }
 
+    static bool IsNumber(int kind) { return kind == tkInteger || kind == tkReal; }
+    static bool StartsIdentifier(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+
+    // Labels and menu ids may begin with a digit (the editor admits them, and the writer puts them out as
+    // they are), which the tokenizer reads as a number and an identifier: after a number token, an
+    // identifier that follows it with nothing in between is joined to it.
+    std::string NameFromNumberToken() {
+        std::string name = stream.TokenText;
+        if (StartsIdentifier(stream.CurrentChar()) && stream.NextToken() == tkIdentifier) {
+            name += stream.TokenText;
+        }
+        return name;
+    }
+
+    // A menu id: an identifier, or a name that begins with a digit.
+    std::string ExpectName(int number) {
+        const int kind = stream.NextToken();
+        if (IsNumber(kind)) {
+            return UpperCase(NameFromNumberToken());
+        }
+        if (kind != tkIdentifier) {
+            stream.SyntaxError(number);
+        }
+        return stream.TokenText;
+    }
+
     void CodePageLine() {
         if (stream.PeekToken() != tkIdentifier || stream.TokenText != "CP") {
             return;
@@ -104,8 +131,7 @@ private:
     void Menu() {
         stream.ExpectKeyword(kwMenu, 1001);
         auto menu = std::make_unique<TDosMenu>();
-        stream.Expect(tkIdentifier, 1005);
-        menu->Id = Cut(stream.TokenText, MaxLabelLength);
+        menu->Id = Cut(ExpectName(1005), MaxLabelLength);
         stream.Expect(tkString, 1002);
         menu->Title = ConvertedToken();
         stream.Expect(tkSemicolon, 1003);
@@ -152,11 +178,12 @@ private:
     }
 
     std::string OptionalLabel() {
-        if (stream.PeekToken() != tkIdentifier) {
+        const int kind = stream.PeekToken();
+        if (kind != tkIdentifier && !IsNumber(kind)) {
             return {};
         }
         stream.NextToken();
-        return Cut(stream.TokenText, MaxLabelLength);
+        return Cut(kind == tkIdentifier ? stream.TokenText : UpperCase(NameFromNumberToken()), MaxLabelLength);
     }
 
     void SubMenuEntry(TDosMenu& menu) {
@@ -165,8 +192,7 @@ private:
         item->Label = OptionalLabel();
         stream.Expect(tkString, 1002);
         item->Title = ConvertedToken();
-        stream.Expect(tkIdentifier, 1005);
-        item->Command.SetText(stream.TokenText);
+        item->Command.SetText(ExpectName(1005));
         std::string name = item->Title;
         menu.Add(std::move(name), std::move(item));
         stream.Expect(tkSemicolon, 1003);

@@ -404,6 +404,42 @@ TEST_F(MenuFileTest, SavingAMenuOfMoreThan200ItemsFailsAndKeepsTheOldFile) {
     EXPECT_TRUE(ScrambleEnabled);
 }
 
+TEST_F(MenuFileTest, RightsTheReaderWouldRefuseAreNotSaved) {
+    struct Case {
+        int labels;
+        bool rightsInFile;
+        bool saves;
+    };
+    const Case cases[] = {{1000, true, true}, {1001, true, false}, {1001, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.labels << " labels, rights in file " << c.rightsInFile);
+        RightsInMenuFile = c.rightsInFile;
+        const std::string name = dir.File("RIGHTS.MNU");
+        std::filesystem::remove(name);
+        TMenuFile file;
+        file.Save(name);
+        const std::string before = ReadBytes(name);
+        for (int i = 0; i < c.labels; ++i)
+            file.GroupLocks->AddAccess("L" + std::to_string(i), "STAFF");
+        file.Modified = true;
+        if (c.saves) {
+            file.Save(name);
+            const auto loaded = TMenuFile::Load(name);
+            EXPECT_EQ(loaded->GroupLocks->Count(), c.rightsInFile ? 1u : 0u);
+            continue;
+        }
+        try {
+            file.Save(name);
+            ADD_FAILURE() << "saved";
+        } catch (const EMenuError& e) {
+            EXPECT_STREQ(e.what(), "Obiekt \"STAFF\" ma więcej niż 1000 etykiet");
+        }
+        EXPECT_EQ(ReadBytes(name), before);
+        EXPECT_TRUE(file.Modified);
+        EXPECT_TRUE(ScrambleEnabled);
+    }
+}
+
 TEST_F(MenuFileTest, RightsMarkers) {
     auto v21 = LoadBytes(RawMenuFile().Header(hmPlain).Menu("MAIN").Rights(RightsMarker21, false).Result());
     EXPECT_TRUE(v21->UserLocks->IsAccessible("*"));

@@ -219,6 +219,41 @@ TEST_F(TextMenuTest, RoundTripThroughFiles) {
     EXPECT_EQ(SourceCodePage(), cpMazovia);
 }
 
+TEST_F(TextMenuTest, LabelsAndIdsBeginningWithADigitReadBack) {
+    // Such names are valid in the editor and are written as they are; the reader must take them back.
+    for (const std::string name : {"1ST", "2024", "7_A", "1E5", "1E5X", "12EX", "3B"}) {
+        SCOPED_TRACE(name);
+        TMenuFile written;
+        TDosMenu& main = written.Menu(0);
+        main.Item(0).Label = name;
+        main.StartItem->Label = name;
+        main.StartItem->Command.SetText("CLS");
+        auto sub = MakeItem("Sub", name, cfSubMenu);
+        sub->Label = name;
+        main.Add(std::move(sub));
+        auto menu = std::make_unique<TDosMenu>();
+        menu->Id = name;
+        menu->Title = "Inne";
+        written.Add(std::move(menu));
+
+        const auto read = Parse(TextMenuText(written, cpMazovia));
+        ASSERT_EQ(read->Count(), 2u);
+        EXPECT_EQ(read->Menu(0).Item(0).Label, name);
+        EXPECT_EQ(read->Menu(0).StartItem->Label, name);
+        EXPECT_EQ(read->Menu(0).StartItem->Command.Text(), "CLS");
+        EXPECT_EQ(read->Menu(0).Item(1).Label, name);
+        EXPECT_EQ(read->Menu(0).Item(1).Command.Text(), name);
+        EXPECT_EQ(read->Menu(1).Id, name);
+        EXPECT_EQ(read->FindMenu(name), &read->Menu(1));
+    }
+    // Small letters come back in capitals, as identifiers do; a name cut by a blank is still an error.
+    const auto file = Parse("MENU 1main 'M'; ITEM 2lab 'T' 'C'; SUBMENU 'S' 3sub; END;");
+    EXPECT_EQ(file->Menu(0).Id, "1MAIN");
+    EXPECT_EQ(file->Menu(0).Item(0).Label, "2LAB");
+    EXPECT_EQ(file->Menu(0).Item(1).Command.Text(), "3SUB");
+    EXPECT_THROW(Parse("MENU MAIN 'M'; ITEM 2 lab 'T' 'C'; END;"), ESyntaxError);
+}
+
 TEST_F(TextMenuTest, KeywordsAndIdsInAnyCase) {
     const auto file = Parse("cp = latin2;\r\n"
                             "menu main 'T';\r\n"
