@@ -42,25 +42,33 @@ int mapHighestFreeDrive(NWConnHandle handle) {
     return 0;
 }
 
+bool stillOurs(const OwnDrive& own) {
+    DriveMapping mapping;
+    return own.drive != 0 && Client().driveStatus(own.drive, mapping) == 0 && mapping.connRef == own.ref;
+}
+
 } // namespace
 
-int MapServerDrive(NWConnRef ref, int ownDrive) {
+OwnDrive MapServerDrive(NWConnRef ref, OwnDrive own) {
     ConnectionHandle connection(ref);
     if (!connection.ok)
-        return ownDrive;
+        return own;
+    if (!stillOurs(own))
+        own = {};
     if (const int existing = driveOfServer(ref)) {
-        if (ownDrive != 0 && ownDrive != existing) {
-            Client().deleteDriveMapping(ownDrive);
-            return 0; // that letter is no longer ours
+        if (own.drive != 0 && own.drive != existing) {
+            Client().deleteDriveMapping(own.drive);
+            return {}; // that letter is no longer ours
         }
-        return ownDrive;
+        return own;
     }
-    if (ownDrive != 0) {
-        Client().deleteDriveMapping(ownDrive);
-        if (Client().mapDrive(ownDrive, connection.handle, "SYS:") == 0)
-            return ownDrive;
+    if (own.drive != 0) {
+        Client().deleteDriveMapping(own.drive);
+        if (Client().mapDrive(own.drive, connection.handle, "SYS:") == 0)
+            return {own.drive, ref};
     }
-    return mapHighestFreeDrive(connection.handle);
+    const int drive = mapHighestFreeDrive(connection.handle);
+    return drive != 0 ? OwnDrive{drive, ref} : OwnDrive{};
 }
 
 void MapServerDriveSimple(NWConnRef ref) {

@@ -5,7 +5,7 @@
 
 namespace kelmo::netware {
 
-std::int32_t LastNetWareError = 0;
+std::atomic<std::int32_t> LastNetWareError = 0;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 // Turning NetWare completion codes and NDS results into exceptions with readable English messages.
 
+#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -19,8 +20,9 @@ public:
     std::int32_t ErrorCode;
 };
 
-// The code last passed with a nonzero value to CheckNetWare; nothing resets it.
-extern std::int32_t LastNetWareError;
+// The code last passed with a nonzero value to CheckNetWare; nothing resets it. Atomic because the
+// background refresh threads check their calls too.
+extern std::atomic<std::int32_t> LastNetWareError;
 
 // "" for 0; else the table text, " (", the code in upper-case hexadecimal (at least four digits) and ")".
 std::string NetWareErrorText(std::int32_t code);

@@ -332,7 +332,7 @@ NWCCode EmulatedNetWare::attachToServer(const std::string& serverName, NWConnRef
     const auto folder = net.serverFolder(serverName);
     if (!folder)
         return UNKNOWN_SERVER;
-    const std::string actual = folder->filename().string();
+    const std::string actual = clientName(folder->filename().string());
     try {
         return station.update([&](WorkstationState& state, bool& write) {
             if (const WorkstationConnection* existing = state.findServer(actual)) {
@@ -369,10 +369,9 @@ NWCCode EmulatedNetWare::login(NWConnRef ref, const std::string& userName, const
                 user = nds;
         if (!user)
             return FAILURE;
-        // An account without a password takes only the empty password.
-        const bool accepted =
-            user->passwordHash.empty() ? password.empty() : verifyPassword(user->passwordHash, password);
-        if (!accepted)
+        // An account without a password cannot log in at all: the emulated network lives in files of this
+        // machine, and an open SUPERVISOR there would hand every local program the whole network.
+        if (!verifyPassword(user->passwordHash, password))
             return FAILURE;
         id = user->id;
         return NW_OK;
@@ -796,7 +795,7 @@ NWCCode EmulatedNetWare::scanDirEntries(NWConnHandle handle, NWDirHandle dirHand
     std::error_code error;
     for (fs::directory_iterator it(host, error), end; !error && it != end; it.increment(error)) {
         DirEntry candidate;
-        candidate.name = it->path().filename().string();
+        candidate.name = clientName(it->path().filename().string());
         if (it->is_directory(error))
             candidate.attributes |= FA_DIRECTORY;
         if (!candidate.name.empty() && candidate.name.front() == '.')
@@ -1488,13 +1487,19 @@ NWCCode EmulatedNetWare::extensionRequest(NWConnHandle handle, std::uint32_t ext
     if (!session.authenticated)
         return ACCESS_DENIED;
     bool loaded = false;
+    bool supervisor = false;
     if (const NWCCode code = readState(session, [&](const ServerState& state) {
             loaded = state.moduleLoaded;
+            supervisor = isSupervisor(session, state);
             return NW_OK;
         }))
         return code;
     if (!loaded || extensionId != ServerModuleExtensionId)
         return NO_SUCH_OBJECT;
+    // Copying files of the server machine in and out (requests 2 and 3) passes by every trustee right:
+    // only a supervisor may ask for it.
+    if (!request.empty() && (request[0] == 2 || request[0] == 3) && !supervisor)
+        return ACCESS_DENIED;
     ServerModuleContext context;
     context.dosPartition = *net.dosPartition(session.server);
     // The module runs on the server with the server's own rights: it reaches every volume of its server.

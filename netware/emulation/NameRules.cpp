@@ -6,8 +6,33 @@ namespace kelmo::netware::emulation {
 
 namespace {
 
+// Windows-1250 letters: ASCII, the lower-case letters 0xE0 to 0xFE but the division sign, and ten more.
 char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 'a' && byte <= 'z')
+        return static_cast<char>(byte - 'a' + 'A');
+    if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7)
+        return static_cast<char>(byte - 0x20);
+    switch (byte) {
+    case 0x9A:
+    case 0x9C:
+    case 0x9D:
+    case 0x9E:
+    case 0x9F:
+        return static_cast<char>(byte - 0x10);
+    case 0xB3:
+        return '\xA3';
+    case 0xB9:
+        return '\xA5';
+    case 0xBA:
+        return '\xAA';
+    case 0xBE:
+        return '\xBC';
+    case 0xBF:
+        return '\xAF';
+    default:
+        return c;
+    }
 }
 
 bool globMatch(std::string_view pattern, std::string_view name) {

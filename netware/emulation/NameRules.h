@@ -1,6 +1,6 @@
 #pragma once
-// How the emulated network compares names: without regard to case (ASCII letters, as the DOS name
-// space does), DOS wild cards, and the split of server paths into their parts.
+// How the emulated network compares names: without regard to case (the letters of Windows-1250, the
+// client's text), DOS wild cards, and the split of server paths into their parts.
 
 #include <string>
 #include <string_view>

@@ -42,7 +42,7 @@ std::vector<std::string> Network::serverNames() const {
     std::error_code error;
     for (fs::directory_iterator it(rootFolder, error), end; !error && it != end; it.increment(error))
         if (it->is_directory() && fs::exists(it->path() / StateFileName))
-            names.push_back(it->path().filename().string());
+            names.push_back(clientName(it->path().filename().string()));
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -121,7 +121,7 @@ void Network::createServer(const ServerState& state) const {
     for (const auto& existing : serverNames())
         if (sameName(existing, state.name))
             throw StateFileError("server " + existing + " exists already");
-    const fs::path folder = rootFolder / state.name;
+    const fs::path folder = rootFolder / actualName(rootFolder, state.name);
     fs::create_directories(folder);
     for (const auto& volume : state.volumes)
         fs::create_directories(folder / volume.name);

@@ -75,7 +75,7 @@ NWCCode copyOut(const ServerModuleContext& context, const std::vector<std::uint8
     const auto source = dosFile(context, (*strings)[0]);
     if (!source)
         return INVALID_PATH;
-    const std::string name = upperCase(source->filename().string());
+    const std::string name = upperCase(clientName(source->filename().string()));
     const std::string copyPath = std::string(DosCopyFolder) + "\\" + name;
     const auto target = context.resolve(copyPath);
     if (!target || copyPath.size() + 1 > MaxCopyReply || !copyFile(*source, *target))
@@ -117,7 +117,7 @@ NWCCode countSubdirectories(const ServerModuleContext& context, const std::vecto
             count = 0;
             std::error_code error;
             for (fs::directory_iterator it(*directory, error), end; !error && it != end; it.increment(error))
-                if (it->is_directory() && matchesPattern(wildcard, it->path().filename().string()))
+                if (it->is_directory() && matchesPattern(wildcard, clientName(it->path().filename().string())))
                     ++count;
         }
     }

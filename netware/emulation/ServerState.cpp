@@ -1,6 +1,7 @@
 #include "netware/emulation/ServerState.h"
 
 #include "netware/emulation/NameRules.h"
+#include "netware/emulation/StateText.h"
 
 #include <algorithm>
 #include <limits>
@@ -320,8 +321,10 @@ std::vector<NWObjectId> ServerState::binderyContexts() const {
     return result;
 }
 
-void ServerState::fromJson(const json& j) {
+void ServerState::fromJson(const json& utf8) {
     try {
+        json j = utf8;
+        textValuesToCp1250(j);
         ServerState s;
         if (numberField<int>(j, "version") != 1)
             throw StateFileError("unknown state file version");
@@ -384,16 +387,18 @@ json ServerState::toJson() const {
     json trusteesJson = json::array();
     for (const auto& t : trustees)
         trusteesJson.push_back({{"path", t.path}, {"object", t.objectId}, {"rights", t.rights}});
-    return {{"version", 1},
-            {"name", name},
-            {"tree", tree},
-            {"nextId", nextId},
-            {"volumes", volumesJson},
-            {"objects", objectsJson},
-            {"setCategories", setCategories},
-            {"setParameters", parametersJson},
-            {"trustees", trusteesJson},
-            {"moduleLoaded", moduleLoaded}};
+    json result = {{"version", 1},
+                   {"name", name},
+                   {"tree", tree},
+                   {"nextId", nextId},
+                   {"volumes", volumesJson},
+                   {"objects", objectsJson},
+                   {"setCategories", setCategories},
+                   {"setParameters", parametersJson},
+                   {"trustees", trusteesJson},
+                   {"moduleLoaded", moduleLoaded}};
+    textValuesToUtf8(result);
+    return result;
 }
 
 bool isContainerClass(const std::string& ndsClass) {

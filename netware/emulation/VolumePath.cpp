@@ -1,6 +1,7 @@
 #include "netware/emulation/VolumePath.h"
 
 #include "netware/emulation/NameRules.h"
+#include "netware/emulation/StateText.h"
 
 #include <system_error>
 
@@ -9,15 +10,20 @@ namespace kelmo::netware::emulation {
 namespace fs = std::filesystem;
 
 std::string actualName(const fs::path& folder, const std::string& name) {
+    const std::string hostName = cp1250ToUtf8(name);
     std::error_code error;
-    if (fs::exists(folder / name, error))
-        return name;
+    if (fs::exists(folder / hostName, error))
+        return hostName;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string candidate = it->path().filename().string();
-        if (sameName(candidate, name))
+        if (sameName(clientName(candidate), name))
             return candidate;
     }
-    return name;
+    return hostName;
+}
+
+std::string clientName(const std::string& hostName) {
+    return utf8ToCp1250(hostName);
 }
 
 std::optional<fs::path> resolveInVolume(const fs::path& volumeRoot, const std::vector<std::string>& components) {

@@ -13,7 +13,11 @@ namespace kelmo::netware::emulation {
 // nullopt: the path leaves the volume or holds a name no file system entry can have.
 std::optional<std::filesystem::path> resolveInVolume(const std::filesystem::path& volumeRoot,
                                                      const std::vector<std::string>& components);
-// The entry of a folder whose name matches without regard to case, or the name itself when none does.
+// Names on the host are UTF-8, the client's names Windows-1250.
+// The host name of the entry of a folder whose name matches without regard to case, or the name itself
+// (as a host name) when none does.
 std::string actualName(const std::filesystem::path& folder, const std::string& name);
+// A host entry's name as the client sees it.
+std::string clientName(const std::string& hostName);
 
 } // namespace kelmo::netware::emulation

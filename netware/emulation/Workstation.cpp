@@ -2,6 +2,7 @@
 
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/ServerState.h"
+#include "netware/emulation/StateText.h"
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -47,8 +48,10 @@ WorkstationConnection* WorkstationState::findServer(const std::string& server) {
     return nullptr;
 }
 
-void WorkstationState::fromJson(const json& j) {
+void WorkstationState::fromJson(const json& utf8) {
     WorkstationState s;
+    json j = utf8;
+    textValuesToCp1250(j);
     if (j.is_null()) {
         *this = s;
         return;
@@ -98,11 +101,13 @@ json WorkstationState::toJson() const {
     for (const auto& [drive, mapping] : drives)
         driveTable[std::string(1, static_cast<char>('A' + drive - 1))] = {{"ref", mapping.connRef},
                                                                           {"path", mapping.path}};
-    return {{"nextRef", nextRef},
-            {"connections", list},
-            {"drives", driveTable},
-            {"preferredServer", preferredServer},
-            {"preferredTree", preferredTree}};
+    json result = {{"nextRef", nextRef},
+                   {"connections", list},
+                   {"drives", driveTable},
+                   {"preferredServer", preferredServer},
+                   {"preferredTree", preferredTree}};
+    textValuesToUtf8(result);
+    return result;
 }
 
 Workstation::Workstation(fs::path file) : store(prepared(file), fs::path(file).concat(".lock")) {}

@@ -16,9 +16,9 @@ using kelmo::gui::PromptKind;
 
 namespace {
 
-// Message boxes break lines at "\n".
+// The prompt shows "\r" as a line break.
 const char* const NoConnectionsText =
-    "No connections found.\nYou have to be logged in and attached to server\nDo you want to login now ?";
+    "No connections found.\rYou have to be logged in and attached to server\rDo you want to login now ?";
 const char* const BrokenConnectionText = "Connection to server %1 broken !";
 
 } // namespace

@@ -12,16 +12,25 @@ void TKelmoComboBox::setEditable(bool editable) {
     if (QLineEdit* edit = lineEdit()) {
         // Completion is ours; Qt's own would complete a second time.
         setCompleter(nullptr);
+        // Only AddToHistory adds items: Enter must not slip the typed text into the list.
+        setInsertPolicy(QComboBox::NoInsert);
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, &TKelmoComboBox::completeTypedText, Qt::UniqueConnection);
     }
 }
 
+void TKelmoComboBox::noteKey(int key) {
+    deleting = key == Qt::Key_Backspace || key == Qt::Key_Delete;
+}
+
+void TKelmoComboBox::keyPressEvent(QKeyEvent* event) {
+    noteKey(event->key());
+    QComboBox::keyPressEvent(event);
+}
+
 bool TKelmoComboBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        deleting = key == Qt::Key_Backspace || key == Qt::Key_Delete;
-    }
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress)
+        noteKey(static_cast<QKeyEvent*>(event)->key());
     return QComboBox::eventFilter(watched, event);
 }
 

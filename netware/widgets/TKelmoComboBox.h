@@ -37,10 +37,13 @@ signals:
     void OnCloseUp();
 
 protected:
+    // Keys reach the box (the line edit's focus is the box's) or, sent directly, the line edit.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void completeTypedText(const QString& text);
+    void noteKey(int key);
 
     quint8 historyLen = 0;
     bool complete = true;

@@ -12,7 +12,23 @@ bool DriveMappingDisabled() {
 }
 
 TNWConnRefBox::TNWConnRefBox(QWidget* parent) : TKelmoComboBox(parent), servers(*this), noMap(DriveMappingDisabled()) {
-    connect(this, &QComboBox::currentIndexChanged, this, &TNWConnRefBox::selectionChanged);
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        indexJustChanged = true;
+        selectionChanged();
+    });
+    // Choosing the selected server again is a change too: the forms re-read what they show of it.
+    connect(this, &QComboBox::activated, this, &TNWConnRefBox::itemActivated);
+}
+
+void TNWConnRefBox::showPopup() {
+    indexJustChanged = false;
+    TKelmoComboBox::showPopup();
+}
+
+void TNWConnRefBox::itemActivated() {
+    if (!indexJustChanged)
+        selectionChanged();
+    indexJustChanged = false;
 }
 
 void TNWConnRefBox::RefreshList() {

@@ -4,6 +4,7 @@
 // server is attached, and keeps a drive letter mapped to the selected server (unless NOMAP is "1" in
 // the system settings Kelmo/Rendal).
 
+#include "netware/DriveMapping.h"
 #include "netware/widgets/AttachedServerList.h"
 #include "netware/widgets/TKelmoComboBox.h"
 
@@ -25,21 +26,26 @@ public:
     NWConnRef SelectedRef() const { return selectedRef; }
     int SelectedIndex() const { return selectedIndex; }
     // The drive this list mapped itself (1 = A: ... 26 = Z:), 0 when none.
-    int MappedDrive() const { return mappedDrive; }
+    int MappedDrive() const { return mappedDrive.drive; }
     bool NoMap() const { return noMap; }
 
+    void showPopup() override;
+
 signals:
-    // The selection changed (after the drive mapping).
+    // The selection changed or the user chose the selected server again (after the drive mapping).
     void OnChange();
 
 private:
     void selectionChanged();
+    void itemActivated();
 
     AttachedServerList servers;
     NWConnRef selectedRef = static_cast<NWConnRef>(-1);
     int selectedIndex = -1;
-    int mappedDrive = 0;
+    OwnDrive mappedDrive;
     bool noMap = false;
+    // Set by a change of the index; the activation that follows it needs no second change handling.
+    bool indexJustChanged = false;
 };
 
 // Whether the system settings turn drive mapping off.

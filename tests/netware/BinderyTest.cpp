@@ -3,6 +3,8 @@
 #include "netware/CompletionCodes.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
 using namespace kelmo::netware;
 using kelmo::netware::testing::TestNetwork;
@@ -120,4 +122,18 @@ TEST_F(BinderyTest, LoggedInObjectIdNamesTheUser) {
     std::uint16_t type = 0;
     ASSERT_EQ(client->objectName(fs2, info.loggedInObjectId, name, type), 0);
     EXPECT_EQ(name, "SUPERVISOR");
+}
+
+TEST_F(BinderyTest, PolishNamesSurviveTheStateFile) {
+    const std::string name = "KSI\xA5GOWO\x8C\xC6"; // the client's text is Windows-1250
+    ASSERT_EQ(client->createObject(fs2, name, OT_GROUP, 0, 0x31), 0);
+    NWObjectId id = 0;
+    ASSERT_EQ(client->objectId(fs2, name, OT_GROUP, id), 0);
+    std::string back;
+    std::uint16_t type = 0;
+    ASSERT_EQ(client->objectName(fs2, id, back, type), 0);
+    EXPECT_EQ(back, name);
+    std::ifstream in(serverFolder("FS2") / "server.json");
+    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(content.find("KSIĄGOWOŚĆ"), std::string::npos) << "the state file holds UTF-8";
 }

@@ -40,6 +40,16 @@ TEST_F(ConnectionsTest, WrongPasswordOrUnknownUserAuthenticatesNothing) {
     EXPECT_TRUE(list.empty());
 }
 
+TEST_F(ConnectionsTest, AnAccountWithoutPasswordCannotLogIn) {
+    // FS1's SUPERVISOR never got a password.
+    const NWConnRef ref = attachTo("FS1");
+    for (const char* password : {"", " ", kelmo::netware::testing::TestPassword})
+        EXPECT_EQ(client->login(ref, "SUPERVISOR", password), FAILURE) << '"' << password << '"';
+    std::uint32_t state = 1;
+    EXPECT_EQ(client->connectionNumber(ref, ConnInfoItem::AuthenticationState, state), 0);
+    EXPECT_EQ(state, 0u);
+}
+
 TEST_F(ConnectionsTest, TreeNameLosesItsPadding) {
     const NWConnRef fs1 = loginTo("FS1", "Admin.Acme");
     std::string padded;
@@ -132,15 +142,15 @@ TEST_F(ConnectionsTest, ServerListDriveFollowsTheSelection) {
         DriveMapping mapping;
         return client->driveStatus(drive, mapping) == 0 ? mapping.connRef : 0;
     };
-    int own = MapServerDrive(fs1, 0);
-    EXPECT_EQ(own, 26);
+    OwnDrive own = MapServerDrive(fs1, {});
+    EXPECT_EQ(own.drive, 26);
     EXPECT_EQ(serverOf(26), fs1);
 
     // FS2 gets a drive of its own elsewhere: the list gives its letter up instead of mapping again.
     const NWConnHandle handle = open(fs2);
     ASSERT_EQ(client->mapDrive(7, handle, "SYS:"), 0);
     own = MapServerDrive(fs2, own);
-    EXPECT_EQ(own, 0);
+    EXPECT_EQ(own.drive, 0);
     EXPECT_EQ(serverOf(26), 0u);
     EXPECT_EQ(serverOf(7), fs2);
 
@@ -149,6 +159,31 @@ TEST_F(ConnectionsTest, ServerListDriveFollowsTheSelection) {
         client->mapDrive(drive, handle, "SYS:");
     client->deleteDriveMapping(7);
     client->mapDrive(7, handle, "SYS:");
-    EXPECT_EQ(MapServerDrive(fs1, 0), 0);
+    EXPECT_EQ(MapServerDrive(fs1, {}).drive, 0);
     client->closeConnection(handle);
+}
+
+TEST_F(ConnectionsTest, ServerListLeavesALetterTheUserTookOver) {
+    const NWConnRef fs1 = loginTo("FS1", "Admin.Acme");
+    const NWConnRef fs2 = loginTo("FS2", "JNOWAK");
+    auto serverOf = [&](int drive) {
+        DriveMapping mapping;
+        return client->driveStatus(drive, mapping) == 0 ? mapping.connRef : 0;
+    };
+    OwnDrive own = MapServerDrive(fs1, {});
+    ASSERT_EQ(own.drive, 26);
+    // The user maps Z: to FS2 by hand; choosing FS1 again must not take the letter back.
+    const NWConnHandle handle = open(fs2);
+    ASSERT_EQ(client->deleteDriveMapping(26), 0);
+    ASSERT_EQ(client->mapDrive(26, handle, "SYS:PUBLIC"), 0);
+    client->closeConnection(handle);
+    own = MapServerDrive(fs1, own);
+    EXPECT_EQ(serverOf(26), fs2) << "the user's mapping stays";
+    EXPECT_EQ(own.drive, 25);
+    EXPECT_EQ(serverOf(25), fs1);
+    // Moving to FS2, which has Z: now, deletes only the list's own Y:.
+    own = MapServerDrive(fs2, own);
+    EXPECT_EQ(own.drive, 0);
+    EXPECT_EQ(serverOf(25), 0u);
+    EXPECT_EQ(serverOf(26), fs2);
 }

@@ -28,3 +28,23 @@ TEST(NameRules, CaseAndPaths) {
     EXPECT_EQ(unpaddedTree(paddedTree("ACME")), "ACME");
     EXPECT_EQ(paddedTree(""), "");
 }
+
+TEST(NameRules, PolishLettersMatchWithoutRegardToCase) {
+    const struct {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"\xB3ukasz", "\xA3UKASZ", true},                       // łukasz, ŁUKASZ
+        {"ksi\xEAgowo\x9C\xE6", "KSI\xCAGOWO\x8C\xC6", true},   // księgowość
+        {"\xBF\xB9\x9F\xF3\xF1", "\xAF\xA5\x8F\xD3\xD1", true}, // żąźóń
+        {"\xF7", "\xD7", false},                                // division and multiplication signs
+        {"\xDF", "\xFF", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sameName(c.a, c.b), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(upperCase("\xB3\xF3"
+                        "d\xBF"),
+              "\xA3\xD3"
+              "D\xAF");
+}

@@ -56,6 +56,9 @@ TEST_F(NwemuTest, GeneratedDemoPasswordIsShownOnceAndWorks) {
 
 TEST_F(NwemuTest, AccountsAndPasswordsFromStandardInput) {
     ASSERT_EQ(run({"server", "add", "FS3"}), 0);
+    EXPECT_EQ(run({"login", "FS3", "SUPERVISOR"}, "\n"), 1) << "SUPERVISOR has no password yet";
+    ASSERT_EQ(run({"user", "password", "FS3", "SUPERVISOR"}, "pw-admina\n"), 0);
+    EXPECT_EQ(run({"login", "FS3", "SUPERVISOR"}, "pw-admina\n"), 0);
     ASSERT_EQ(run({"user", "add", "FS3", "ewa"}), 0);
     ASSERT_EQ(run({"user", "password", "FS3", "EWA"}, "pw-ewy\n"), 0);
     EXPECT_EQ(run({"login", "FS3", "EWA"}, "zle\n"), 1);
@@ -65,4 +68,22 @@ TEST_F(NwemuTest, AccountsAndPasswordsFromStandardInput) {
     EXPECT_EQ(run({"set", "value", "FS3", "Maximum Record Locks", "many"}), 1);
     EXPECT_EQ(run({"container", "add", "FS3", "Acme"}), 1) << "a bindery server has no tree";
     EXPECT_EQ(run({"user", "frobnicate"}), 2);
+}
+
+TEST_F(NwemuTest, PolishNamesAndPasswordsMeanWhatTheLoginDialogSends) {
+    ASSERT_EQ(run({"server", "add", "FS3"}), 0);
+    ASSERT_EQ(run({"user", "add", "FS3", "ŻANETA"}), 0);
+    ASSERT_EQ(run({"user", "password", "FS3", "ŻANETA"}, "źdźbło\n"), 0);
+    ASSERT_EQ(run({"object", "list", "FS3"}), 0);
+    EXPECT_NE(output.find("ŻANETA"), std::string::npos) << output;
+    NWConnRef ref = 0;
+    ASSERT_EQ(client->attachToServer("FS3", ref), 0);
+    // What the dialog hands over: Windows-1250 bytes.
+    EXPECT_EQ(client->login(ref,
+                            "\xAF"
+                            "ANETA",
+                            "\x9F"
+                            "d\x9F"
+                            "b\xB3o"),
+              0);
 }

@@ -101,3 +101,22 @@ TEST_F(ServerModuleTest, MissingModuleHasNoExtension) {
     const NWConnHandle fs2 = open(loginTo("FS2", "JNOWAK"));
     EXPECT_NE(client->lookupExtension(fs2, "KELMO:ZARN", id), 0);
 }
+
+TEST_F(ServerModuleTest, OnlySupervisorsCopyServerFiles) {
+    const NWConnHandle user = open(loginTo("FS1", "JKowalski.Sales.Acme"));
+    std::vector<std::uint8_t> reply;
+    EXPECT_EQ(client->extensionRequest(user, extension, strings(2, {"C:\\NWSERVER\\STARTUP.NCF"}), reply, 201),
+              ACCESS_DENIED);
+    writeFile(serverFolder("FS1") / "SYS" / "LOGIN" / "EVIL.NCF", "load evil\r\n");
+    EXPECT_EQ(client->extensionRequest(user, extension,
+                                       strings(3, {"C:\\NWSERVER\\STARTUP.NCF", "SYS:LOGIN\\EVIL.NCF"}), reply, 1),
+              ACCESS_DENIED);
+    EXPECT_EQ(read(serverFolder("FS1") / "dos-partition" / "NWSERVER" / "STARTUP.NCF"), "load ide.dsk\r\n");
+
+    std::vector<std::uint8_t> request(514, 0);
+    request[0] = 20;
+    const std::string pattern = "SYS:PUBLIC\\*";
+    std::copy(pattern.begin(), pattern.end(), request.begin() + 1);
+    EXPECT_EQ(client->extensionRequest(user, extension, request, reply, 4), 0) << "counting stays open to users";
+    EXPECT_EQ(reply, (std::vector<std::uint8_t>{3, 0, 0, 0}));
+}

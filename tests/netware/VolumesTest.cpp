@@ -155,3 +155,22 @@ TEST_F(VolumesTest, CreatesDirectoriesAndGrantsTrustees) {
     EXPECT_EQ(list[0].rights, 0xDB);
     EXPECT_EQ(client->addTrustee(fs2, 0, "SYS:MAIL", 1, TR_CREATE), ACCESS_DENIED) << "JNOWAK is no supervisor";
 }
+
+TEST_F(VolumesTest, PolishDirectoryNamesCrossBetweenHostAndClient) {
+    // The host keeps UTF-8 names; the client speaks Windows-1250 ("KSIĘGOWOŚĆ", "Raport.txt").
+    fs::create_directories(serverFolder("FS1") / "SYS" / "Docs" / "Księgowość");
+    writeFile(serverFolder("FS1") / "SYS" / "Docs" / "Księgowość" / "Raport.txt", "x");
+    NWCCode last = 0;
+    EXPECT_EQ(scan(NW_NS_DOS, SA_SUBDIR_ONLY, "*", last),
+              (std::vector<std::string>{"APPS", "KSI\xCAGOWO\x8C\xC6", "MENU"}));
+    EXPECT_EQ(scan(NW_NS_LONG, SA_SUBDIR_ONLY, "K*", last), (std::vector<std::string>{"Ksi\xEAgowo\x9C\xE6"}));
+    std::string host;
+    ASSERT_EQ(client->localPath("\\\\FS1\\SYS\\DOCS\\KSI\xCAGOWO\x8C\xC6\\RAPORT.TXT", host), 0);
+    EXPECT_EQ(host, (serverFolder("FS1") / "SYS" / "Docs" / "Księgowość" / "Raport.txt").string());
+    EXPECT_EQ(client->createDirectory(fs1, 0,
+                                      "SYS:DOCS\\\xA3\xD3"
+                                      "D\xAF",
+                                      0xFF),
+              0); // ŁÓDŻ
+    EXPECT_TRUE(fs::is_directory(serverFolder("FS1") / "SYS" / "Docs" / "ŁÓDŻ"));
+}

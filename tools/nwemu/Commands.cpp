@@ -7,6 +7,7 @@
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/NetworkAdmin.h"
 #include "netware/emulation/PasswordHash.h"
+#include "netware/emulation/StateText.h"
 #include "tools/nwemu/Secret.h"
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
+#include <string_view>
 
 namespace nwemu {
 
@@ -71,6 +73,19 @@ Arguments parse(const std::vector<std::string>& args, const std::vector<std::str
     return result;
 }
 
+// Names of the network are Windows-1250; the terminal speaks UTF-8.
+std::string shown(std::string_view text) {
+    return cp1250ToUtf8(text);
+}
+
+// A password as the login dialog hands it to the client: in Windows-1250.
+std::string passwordFromInput(const std::string& prompt) {
+    std::string typed = readPassword(prompt);
+    std::string password = utf8ToCp1250(typed);
+    wipe(typed);
+    return password;
+}
+
 std::string hex(std::uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%08X", value);
@@ -96,10 +111,10 @@ int listNetwork(EmulatedNetWare& client) {
     std::cout << "Network " << network.root().string() << "\n";
     for (const auto& server : servers)
         network.read(server, [&](const ServerState& state) {
-            std::cout << "  " << state.name << "  " << (state.isNDS() ? "NDS tree " + state.tree : "bindery")
-                      << ", volumes";
+            std::cout << "  " << shown(state.name) << "  "
+                      << (state.isNDS() ? "NDS tree " + shown(state.tree) : "bindery") << ", volumes";
             for (const auto& volume : state.volumes)
-                std::cout << " " << volume.name << (volume.hasNameSpace(NW_NS_LONG) ? " (long names)" : "");
+                std::cout << " " << shown(volume.name) << (volume.hasNameSpace(NW_NS_LONG) ? " (long names)" : "");
             std::cout << (state.moduleLoaded ? ", server module loaded" : "") << "\n";
         });
     if (servers.empty())
@@ -108,9 +123,9 @@ int listNetwork(EmulatedNetWare& client) {
     const WorkstationState station = client.workstation().read();
     std::cout << "Workstation " << client.workstation().path().string() << "\n";
     for (const auto& connection : station.connections) {
-        std::cout << "  connection " << connection.ref << "  " << connection.server << "  ";
+        std::cout << "  connection " << connection.ref << "  " << shown(connection.server) << "  ";
         if (connection.authenticated)
-            std::cout << "logged in as " << connection.user << " (id " << hex(connection.objectId) << ")";
+            std::cout << "logged in as " << shown(connection.user) << " (id " << hex(connection.objectId) << ")";
         else
             std::cout << "attached, not logged in";
         std::cout << "\n";
@@ -119,33 +134,33 @@ int listNetwork(EmulatedNetWare& client) {
         std::cout << "  not attached to any server\n";
     for (const auto& [drive, mapping] : station.drives)
         std::cout << "  drive " << static_cast<char>('A' + drive - 1) << ": connection " << mapping.connRef << " "
-                  << mapping.path << "\n";
+                  << shown(mapping.path) << "\n";
     if (!station.preferredServer.empty() || !station.preferredTree.empty())
-        std::cout << "  preferred server " << station.preferredServer << ", preferred tree " << station.preferredTree
-                  << "\n";
+        std::cout << "  preferred server " << shown(station.preferredServer) << ", preferred tree "
+                  << shown(station.preferredTree) << "\n";
     return servers.empty() ? 1 : 0;
 }
 
 void printTree(const ServerState& state, NWObjectId parent, int depth) {
     for (const ServerObject* child : state.children(parent)) {
-        std::cout << std::string(static_cast<std::size_t>(depth) * 2 + 2, ' ') << child->name << "  ["
-                  << child->ndsClass << "]  id " << hex(child->id) << "\n";
+        std::cout << std::string(static_cast<std::size_t>(depth) * 2 + 2, ' ') << shown(child->name) << "  ["
+                  << shown(child->ndsClass) << "]  id " << hex(child->id) << "\n";
         printTree(state, child->id, depth + 1);
     }
 }
 
 int showObjects(EmulatedNetWare& client, const std::string& server) {
     const bool found = client.network().read(server, [&](const ServerState& state) {
-        std::cout << "Bindery of " << state.name << "\n";
+        std::cout << "Bindery of " << shown(state.name) << "\n";
         for (const ServerObject* o : state.binderyObjects())
-            std::cout << "  " << upperCase(o->name) << "  "
+            std::cout << "  " << shown(upperCase(o->name)) << "  "
                       << (o->type == OT_USER    ? "user"
                           : o->type == OT_GROUP ? "group"
                                                 : "type " + std::to_string(o->type))
                       << "  id " << hex(o->id)
                       << (o->passwordHash.empty() && o->type == OT_USER ? "  (no password)" : "") << "\n";
         if (state.isNDS()) {
-            std::cout << "NDS tree " << state.tree << "\n";
+            std::cout << "NDS tree " << shown(state.tree) << "\n";
             printTree(state, 0, 0);
         }
     });
@@ -169,10 +184,10 @@ std::string setValueText(const SetParameter& p) {
 int listSet(EmulatedNetWare& client, const std::string& server) {
     const bool found = client.network().read(server, [&](const ServerState& state) {
         for (std::size_t c = 0; c < state.setCategories.size(); ++c) {
-            std::cout << state.setCategories[c] << "\n";
+            std::cout << shown(state.setCategories[c]) << "\n";
             for (const auto& p : state.setParameters)
                 if (p.category == static_cast<int>(c))
-                    std::cout << "  " << p.name << " = " << setValueText(p) << "\n";
+                    std::cout << "  " << shown(p.name) << " = " << shown(setValueText(p)) << "\n";
         }
     });
     if (!found)
@@ -196,9 +211,9 @@ int demo(EmulatedNetWare& client, const Arguments& args) {
     std::string password;
     bool generated = false;
     if (args.flag("password-stdin")) {
-        password = readPassword("Password for the demo accounts: ");
+        password = passwordFromInput("Password for the demo accounts: ");
     } else if (const char* fromEnvironment = std::getenv("KELMO_DEMO_PASSWORD"); fromEnvironment && *fromEnvironment) {
-        password = fromEnvironment;
+        password = utf8ToCp1250(fromEnvironment);
     } else {
         password = randomPassword();
         generated = true;
@@ -220,6 +235,8 @@ int server(EmulatedNetWare& client, const Arguments& args) {
     const std::string& action = args.at(1);
     if (action == "add") {
         admin.addServer(args.at(2), args.option("nds"));
+        std::cout << "SUPERVISOR has no password and cannot log in until it has one: nwemu user password " << args.at(2)
+                  << " SUPERVISOR\n";
     } else if (action == "remove") {
         if (!client.network().serverFolder(args.at(2)))
             throw std::runtime_error("no server " + args.at(2));
@@ -239,11 +256,11 @@ int account(EmulatedNetWare& client, const Arguments& args, bool user) {
     if (action == "add") {
         const NWObjectId id = user ? admin.addUser(args.at(2), args.at(3), args.flag("supervisor"))
                                    : admin.addGroup(args.at(2), args.at(3));
-        std::cout << args.at(3) << ": id " << hex(id) << "\n";
+        std::cout << shown(args.at(3)) << ": id " << hex(id) << "\n";
     } else if (action == "remove") {
         admin.removeObject(args.at(2), args.at(3));
     } else if (user && action == "password") {
-        std::string password = readPassword("New password for " + args.at(3) + ": ");
+        std::string password = passwordFromInput("New password for " + shown(args.at(3)) + ": ");
         admin.setPassword(args.at(2), args.at(3), password);
         wipe(password);
     } else if (!user && action == "member") {
@@ -265,7 +282,7 @@ int workstation(EmulatedNetWare& client, const Arguments& args) {
     } else if (action == "login") {
         NWConnRef ref = 0;
         check(client.attachToServer(args.at(1), ref), "attach " + args.at(1));
-        std::string password = readPassword("Password for " + args.at(2) + ": ");
+        std::string password = passwordFromInput("Password for " + shown(args.at(2)) + ": ");
         const NWCCode code = client.login(ref, args.at(2), password);
         wipe(password);
         if (code != 0) {
@@ -312,8 +329,11 @@ void printUsage() {
                  "NDS names are typeless full names (JKowalski.Sales.Acme); bindery names have no dots.\n";
 }
 
-int runCommand(EmulatedNetWare& client, const std::vector<std::string>& rawArgs) {
+int runCommand(EmulatedNetWare& client, const std::vector<std::string>& utf8Args) {
     try {
+        std::vector<std::string> rawArgs;
+        for (const auto& arg : utf8Args)
+            rawArgs.push_back(utf8ToCp1250(arg));
         const Arguments args = parse(rawArgs, {"nds", "class"});
         if (args.positional.empty()) {
             printUsage();
@@ -334,13 +354,13 @@ int runCommand(EmulatedNetWare& client, const std::vector<std::string>& rawArgs)
             return 0;
         }
         if (command == "container" && args.at(1) == "add") {
-            std::cout << args.at(3) << ": id " << hex(admin.addContainer(args.at(2), args.at(3), args.option("class")))
-                      << "\n";
+            std::cout << shown(args.at(3)) << ": id "
+                      << hex(admin.addContainer(args.at(2), args.at(3), args.option("class"))) << "\n";
             return 0;
         }
         if (command == "object" && args.at(1) == "add") {
-            std::cout << args.at(3) << ": id " << hex(admin.addObject(args.at(2), args.at(3), args.option("class")))
-                      << "\n";
+            std::cout << shown(args.at(3)) << ": id "
+                      << hex(admin.addObject(args.at(2), args.at(3), args.option("class"))) << "\n";
             return 0;
         }
         if (command == "object" && args.at(1) == "list")
@@ -360,11 +380,11 @@ int runCommand(EmulatedNetWare& client, const std::vector<std::string>& rawArgs)
             return workstation(client, args);
         throw UsageError("unknown command " + command);
     } catch (const UsageError& e) {
-        std::cerr << "nwemu: " << e.what() << "\n";
+        std::cerr << "nwemu: " << shown(e.what()) << "\n";
         printUsage();
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << "nwemu: " << e.what() << "\n";
+        std::cerr << "nwemu: " << shown(e.what()) << "\n";
         return 1;
     }
 }

@@ -73,3 +73,34 @@ TEST(TKelmoComboBox, ClosingTheDropDownFiresOnCloseUp) {
     box.hidePopup();
     EXPECT_EQ(spy.count(), 1);
 }
+
+TEST(TKelmoComboBox, KeysTypedIntoTheBoxItselfCompleteAndDelete) {
+    // The line edit's focus goes to the box, so real keystrokes arrive at the box, not at the line edit.
+    TKelmoComboBox box;
+    box.setEditable(true);
+    box.addItems({"SYS:PUBLIC", "SYS:LOGIN"});
+    box.setEditText("");
+    QTest::keyClicks(&box, "sys:p");
+    EXPECT_EQ(box.currentText(), "sys:pUBLIC");
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.currentText(), "sys:p") << "Backspace removes the completed part and completes nothing";
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    EXPECT_EQ(box.currentText(), "sys:") << "deleting never completes";
+}
+
+TEST(TKelmoComboBox, EnterLeavesTheHistoryAlone) {
+    const struct {
+        int historyLen;
+        QStringList expected;
+    } cases[] = {{0, {"SYS:A"}}, {3, {"SYS:A"}}};
+    for (const auto& c : cases) {
+        TKelmoComboBox box;
+        box.setEditable(true);
+        box.setHistoryLen(c.historyLen);
+        box.addItem("SYS:A");
+        box.setEditText("");
+        QTest::keyClicks(&box, "VOL1:X");
+        QTest::keyClick(&box, Qt::Key_Return);
+        EXPECT_EQ(items(box), c.expected) << "only AddToHistory changes the list, HistoryLen " << c.historyLen;
+    }
+}

@@ -97,7 +97,7 @@ TEST_F(ServerListTest, LoginLoopUntilAServerIsListed) {
     ASSERT_EQ(prompt->messages.size(), 2u);
     EXPECT_EQ(prompt->messages[0].kind, PromptKind::Error);
     EXPECT_EQ(prompt->messages[0].text,
-              "No connections found.\nYou have to be logged in and attached to server\nDo you want to login now ?");
+              "No connections found.\rYou have to be logged in and attached to server\rDo you want to login now ?");
     EXPECT_EQ(prompt->messages[0].buttons, PromptButton::Yes | PromptButton::Retry | PromptButton::Abort);
 }
 
@@ -133,6 +133,29 @@ TEST_F(ServerListTest, CurrentConnRefSelectsTheFirstServerAndMapsADrive) {
     EXPECT_EQ(box.MappedDrive(), Z) << "the list's own letter moves to the new server";
     EXPECT_EQ(driveServer(Z), "FS2");
     EXPECT_EQ(changes.count(), 2);
+}
+
+TEST_F(ServerListTest, ChoosingTheSelectedServerAgainRunsTheChange) {
+    loginTo("FS1", "Admin.Acme");
+    loginTo("FS2", "JNOWAK");
+    TNWConnRefBox box;
+    QSignalSpy changes(&box, &TNWConnRefBox::OnChange);
+    box.CurrentConnRef();
+    ASSERT_EQ(changes.count(), 1);
+
+    // A new choice: the index changes, then the box reports the activation; one change handling.
+    box.showPopup();
+    box.hidePopup();
+    box.setCurrentIndex(1);
+    emit box.activated(1);
+    EXPECT_EQ(changes.count(), 2);
+
+    // The same server chosen again from the drop-down part.
+    box.showPopup();
+    box.hidePopup();
+    emit box.activated(1);
+    EXPECT_EQ(changes.count(), 3);
+    EXPECT_EQ(box.SelectedIndex(), 1);
 }
 
 TEST_F(ServerListTest, AServerWithADriveGetsNoNewMapping) {
