@@ -1,4 +1,5 @@
 #include "netware/emulation/NameRules.h"
+#include "menu/Cp1250Text.h"
 
 #include <algorithm>
 
@@ -6,33 +7,8 @@ namespace kelmo::netware::emulation {
 
 namespace {
 
-// Windows-1250 letters: ASCII, the lower-case letters 0xE0 to 0xFE but the division sign, and ten more.
 char upper(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 'a' && byte <= 'z')
-        return static_cast<char>(byte - 'a' + 'A');
-    if (byte >= 0xE0 && byte <= 0xFE && byte != 0xF7)
-        return static_cast<char>(byte - 0x20);
-    switch (byte) {
-    case 0x9A:
-    case 0x9C:
-    case 0x9D:
-    case 0x9E:
-    case 0x9F:
-        return static_cast<char>(byte - 0x10);
-    case 0xB3:
-        return '\xA3';
-    case 0xB9:
-        return '\xA5';
-    case 0xBA:
-        return '\xAA';
-    case 0xBE:
-        return '\xBC';
-    case 0xBF:
-        return '\xAF';
-    default:
-        return c;
-    }
+    return menu::UpperChar(c);
 }
 
 bool globMatch(std::string_view pattern, std::string_view name) {
@@ -60,14 +36,11 @@ bool globMatch(std::string_view pattern, std::string_view name) {
 } // namespace
 
 std::string upperCase(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), upper);
-    return result;
+    return menu::UpperCase(text);
 }
 
 bool sameName(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return upper(x) == upper(y); });
+    return menu::SameText(a, b);
 }
 
 bool matchesPattern(std::string_view pattern, std::string_view name) {
