@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QMetaObject>
+#include <algorithm>
 
 #ifdef _WIN32
 #include <winsock2.h>
@@ -174,56 +175,49 @@ bool TControlConnection::SendString(std::string_view text) {
     return SendBytes(EncodeCountedString(text));
 }
 
-bool TControlConnection::ReadExactly(char* destination, qint64 count) {
+bool TControlConnection::Receive(TFrameDecoder& decoder) {
+    // One deadline for the whole value: the exchange is one blocking call however the bytes are split.
     const QDeadlineTimer deadline(blockingTimeoutMs);
-    while (socket.bytesAvailable() < count) {
+    char piece[512];
+    while (!decoder.Complete()) {
+        if (socket.bytesAvailable() > 0) {
+            // Never more than the value still needs: what follows it belongs to the next exchange.
+            const qint64 wanted = static_cast<qint64>(std::min(sizeof piece, decoder.Missing()));
+            const qint64 got = socket.read(piece, wanted);
+            if (got <= 0)
+                return false;
+            decoder.Feed(std::string_view(piece, static_cast<std::size_t>(got)));
+            continue;
+        }
         if (socket.state() != QAbstractSocket::ConnectedState)
             return false;
         if (!socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-            if (socket.bytesAvailable() >= count)
-                break;
+            if (socket.bytesAvailable() > 0)
+                continue;
             if (deadline.hasExpired() && socket.state() == QAbstractSocket::ConnectedState)
                 TimedOut();
             return false;
         }
     }
-    return socket.read(destination, count) == count;
-}
-
-bool TControlConnection::Discard(qint64 count) {
-    char scratch[512];
-    while (count > 0) {
-        const qint64 piece = std::min<qint64>(count, sizeof scratch);
-        if (!ReadExactly(scratch, piece))
-            return false;
-        count -= piece;
-    }
     return true;
 }
 
 std::optional<std::int32_t> TControlConnection::ReceiveReply() {
-    char bytes[4];
-    if (!ReadExactly(bytes, 4))
+    TFrameDecoder reply(TFrameKind::ReplyWord);
+    if (!Receive(reply))
         return std::nullopt;
-    return ReadI32(bytes);
+    return reply.Reply();
 }
 
 std::string TControlConnection::ReceiveString(bool* ok) {
     if (ok)
         *ok = false;
-    char lengthBytes[2];
-    if (!ReadExactly(lengthBytes, 2))
-        return {};
-    const std::size_t length = ReadU16(lengthBytes);
-    const std::size_t kept = std::min(length, MaxCountedString);
-    std::string text(kept, '\0');
-    if (kept > 0 && !ReadExactly(text.data(), static_cast<qint64>(kept)))
-        return {};
-    if (!Discard(static_cast<qint64>(length - kept)))
+    TFrameDecoder counted(TFrameKind::CountedString);
+    if (!Receive(counted))
         return {};
     if (ok)
         *ok = true;
-    return text;
+    return counted.Text();
 }
 
 std::vector<std::string> TControlConnection::ReceiveStringList() {

@@ -4,6 +4,7 @@
 // timeout with error 10060, after which the connection is aborted.
 
 #include "terminal/ControlProtocol.h"
+#include "terminal/TFrameDecoder.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -60,8 +61,8 @@ signals:
     void errorOccurred(int code, const QString& message);
 
 private:
-    bool ReadExactly(char* destination, qint64 count);
-    bool Discard(qint64 count);
+    // Reads until the value is complete; false when the connection fails, closes or times out first.
+    bool Receive(TFrameDecoder& decoder);
     bool Flush();
     void Fail(int code, const QString& message);
     void TimedOut();
