@@ -71,6 +71,55 @@ bool isUnc(const std::string& path) {
     return path.size() >= 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
 }
 
+// The components of `base` followed by those of `path`, or nullopt when ".." would leave the volume.
+std::optional<std::vector<std::string>> appended(std::vector<std::string> base, const std::string& path) {
+    for (const auto& part : splitPath(path))
+        base.push_back(part);
+    return normalised(base);
+}
+
+bool validDrive(int drive) {
+    return drive >= 1 && drive <= 26;
+}
+
+// One step of a scan through `size` entries: FAILURE past the end, else the count and where the scan goes on
+// (0 after the last) filled in.
+template <typename ScanInfo> NWCCode scanStep(int sequence, std::size_t size, ScanInfo& info) {
+    const int count = static_cast<int>(size);
+    if (sequence < 0 || sequence >= count)
+        return FAILURE;
+    info.totalCount = count;
+    info.nextSequence = sequence + 1 < count ? sequence + 1 : 0;
+    return NW_OK;
+}
+
+// A property of a bindery object, or the completion code naming what is missing. A template so that one
+// lookup serves a state being read and one being changed.
+template <typename State, typename PropertyType>
+NWCCode findProperty(State& state, const std::string& object, std::uint16_t type, const std::string& name,
+                     PropertyType*& property) {
+    auto* o = state.findBinderyObject(object, type);
+    if (!o)
+        return NO_SUCH_OBJECT;
+    property = o->findProperty(name);
+    return property ? NW_OK : NO_SUCH_PROPERTY;
+}
+
+// The set property of a bindery object and the id of the object named as its member. A missing member
+// answers as a missing object does.
+template <typename State, typename PropertyType>
+NWCCode findSetAndMember(State& state, const std::string& object, std::uint16_t type, const std::string& property,
+                         const std::string& member, std::uint16_t memberType, PropertyType*& set,
+                         NWObjectId& memberId) {
+    const auto* m = state.findBinderyObject(member, memberType);
+    if (!m)
+        return NO_SUCH_OBJECT;
+    if (const NWCCode code = findProperty(state, object, type, property, set))
+        return code;
+    memberId = m->id;
+    return set->isSet() ? NW_OK : NOT_SET_PROPERTY;
+}
+
 } // namespace
 
 EmulatedNetWare::EmulatedNetWare(fs::path networkRoot, fs::path workstationFile)
@@ -82,17 +131,34 @@ std::unique_ptr<EmulatedNetWare> EmulatedNetWare::fromEnvironment() {
 
 // --- sessions ---
 
-NWCCode EmulatedNetWare::sessionOfRef(NWConnRef ref, Session& session) const {
-    WorkstationState state;
+EmulatedNetWare::Session EmulatedNetWare::sessionOf(const WorkstationConnection& connection) {
+    return {connection.ref, connection.server, connection.authenticated, connection.objectId};
+}
+
+std::optional<WorkstationState> EmulatedNetWare::workstationState() const {
     try {
-        state = station.read();
+        return station.read();
     } catch (const std::exception&) {
-        return INVALID_CONNECTION;
+        return std::nullopt;
     }
-    const WorkstationConnection* connection = state.find(ref);
+}
+
+NWCCode EmulatedNetWare::updateWorkstation(const std::function<NWCCode(WorkstationState&, bool&)>& change) const {
+    try {
+        return station.update(change);
+    } catch (const std::exception&) {
+        return IO_ERROR;
+    }
+}
+
+NWCCode EmulatedNetWare::sessionOfRef(NWConnRef ref, Session& session) const {
+    auto state = workstationState();
+    if (!state)
+        return INVALID_CONNECTION;
+    const WorkstationConnection* connection = state->find(ref);
     if (!connection || !net.serverFolder(connection->server))
         return INVALID_CONNECTION;
-    session = {connection->ref, connection->server, connection->authenticated, connection->objectId};
+    session = sessionOf(*connection);
     return NW_OK;
 }
 
@@ -106,6 +172,32 @@ NWCCode EmulatedNetWare::sessionOfHandle(NWConnHandle handle, Session& session) 
         ref = it->second;
     }
     return sessionOfRef(ref, session);
+}
+
+NWCCode EmulatedNetWare::withSessionOfRef(NWConnRef ref, const std::function<NWCCode(const Session&)>& use) const {
+    Session session;
+    if (const NWCCode code = sessionOfRef(ref, session))
+        return code;
+    return use(session);
+}
+
+NWCCode EmulatedNetWare::withSessionOfHandle(NWConnHandle handle,
+                                             const std::function<NWCCode(const Session&)>& use) const {
+    Session session;
+    if (const NWCCode code = sessionOfHandle(handle, session))
+        return code;
+    return use(session);
+}
+
+NWCCode EmulatedNetWare::attachedSession(const std::string& server, Session& session) const {
+    auto state = workstationState();
+    if (!state)
+        return IO_ERROR;
+    const WorkstationConnection* connection = state->findServer(server);
+    if (!connection)
+        return UNKNOWN_SERVER;
+    session = sessionOf(*connection);
+    return NW_OK;
 }
 
 NWCCode EmulatedNetWare::readState(const Session& session,
@@ -134,11 +226,20 @@ NWCCode EmulatedNetWare::changeState(const Session& session, bool needsSuperviso
     }
 }
 
+NWCCode EmulatedNetWare::readServer(NWConnHandle handle,
+                                    const std::function<NWCCode(const ServerState&)>& reader) const {
+    return withSessionOfHandle(handle, [&](const Session& session) { return readState(session, reader); });
+}
+
+NWCCode EmulatedNetWare::readServerLoggedIn(NWConnHandle handle,
+                                            const std::function<NWCCode(const ServerState&)>& reader) const {
+    return withSessionOfHandle(handle, [&](const Session& session) {
+        return session.authenticated ? readState(session, reader) : ACCESS_DENIED;
+    });
+}
+
 NWCCode EmulatedNetWare::binderyChange(NWConnHandle handle, const std::function<NWCCode(ServerState&)>& change) {
-    Session session;
-    if (const NWCCode code = sessionOfHandle(handle, session))
-        return code;
-    return changeState(session, true, change);
+    return withSessionOfHandle(handle, [&](const Session& session) { return changeState(session, true, change); });
 }
 
 bool EmulatedNetWare::isSupervisor(const Session& session, const ServerState& state) const {
@@ -215,58 +316,37 @@ NWCCode EmulatedNetWare::textItem(const Session& session, ConnInfoItem item, std
 // --- connections ---
 
 NWCCode EmulatedNetWare::scanConnections(std::uint32_t& scanState, NWConnRef& ref) {
-    WorkstationState state;
-    try {
-        state = station.read();
-    } catch (const std::exception&) {
+    const auto state = workstationState();
+    if (!state)
         return INVALID_CONNECTION;
-    }
-    if (scanState >= state.connections.size())
+    if (scanState >= state->connections.size())
         return NO_MORE_ENTRIES;
-    ref = state.connections[scanState++].ref;
+    ref = state->connections[scanState++].ref;
     return NW_OK;
 }
 
 NWCCode EmulatedNetWare::connectionInfo(NWConnRef ref, ConnectionInfo& info) {
-    Session session;
-    if (const NWCCode code = sessionOfRef(ref, session))
-        return code;
-    return fillInfo(session, info);
+    return withSessionOfRef(ref, [&](const Session& session) { return fillInfo(session, info); });
 }
 
 NWCCode EmulatedNetWare::connectionInfoByHandle(NWConnHandle handle, ConnectionInfo& info) {
-    Session session;
-    if (const NWCCode code = sessionOfHandle(handle, session))
-        return code;
-    return fillInfo(session, info);
+    return withSessionOfHandle(handle, [&](const Session& session) { return fillInfo(session, info); });
 }
 
 NWCCode EmulatedNetWare::connectionNumber(NWConnRef ref, ConnInfoItem item, std::uint32_t& value) {
-    Session session;
-    if (const NWCCode code = sessionOfRef(ref, session))
-        return code;
-    return numberItem(session, item, value);
+    return withSessionOfRef(ref, [&](const Session& session) { return numberItem(session, item, value); });
 }
 
 NWCCode EmulatedNetWare::handleNumber(NWConnHandle handle, ConnInfoItem item, std::uint32_t& value) {
-    Session session;
-    if (const NWCCode code = sessionOfHandle(handle, session))
-        return code;
-    return numberItem(session, item, value);
+    return withSessionOfHandle(handle, [&](const Session& session) { return numberItem(session, item, value); });
 }
 
 NWCCode EmulatedNetWare::connectionText(NWConnRef ref, ConnInfoItem item, std::string& text) {
-    Session session;
-    if (const NWCCode code = sessionOfRef(ref, session))
-        return code;
-    return textItem(session, item, text);
+    return withSessionOfRef(ref, [&](const Session& session) { return textItem(session, item, text); });
 }
 
 NWCCode EmulatedNetWare::handleText(NWConnHandle handle, ConnInfoItem item, std::string& text) {
-    Session session;
-    if (const NWCCode code = sessionOfHandle(handle, session))
-        return code;
-    return textItem(session, item, text);
+    return withSessionOfHandle(handle, [&](const Session& session) { return textItem(session, item, text); });
 }
 
 NWCCode EmulatedNetWare::openConnection(NWConnRef ref, NWConnHandle& handle) {
@@ -304,20 +384,18 @@ NWCCode EmulatedNetWare::connRefOfHandle(NWConnHandle handle, NWConnRef& ref) {
 }
 
 NWCCode EmulatedNetWare::preferredServer(std::string& serverName) {
-    try {
-        serverName = station.read().preferredServer;
-    } catch (const std::exception&) {
+    const auto state = workstationState();
+    if (!state)
         return INVALID_CONNECTION;
-    }
+    serverName = state->preferredServer;
     return serverName.empty() ? UNKNOWN_SERVER : NW_OK;
 }
 
 NWCCode EmulatedNetWare::preferredTree(std::string& treeName) {
-    try {
-        treeName = station.read().preferredTree;
-    } catch (const std::exception&) {
+    const auto state = workstationState();
+    if (!state)
         return INVALID_CONNECTION;
-    }
+    treeName = state->preferredTree;
     return treeName.empty() ? ERR_NO_SUCH_ENTRY : NW_OK;
 }
 
@@ -333,23 +411,19 @@ NWCCode EmulatedNetWare::attachToServer(const std::string& serverName, NWConnRef
     if (!folder)
         return UNKNOWN_SERVER;
     const std::string actual = clientName(folder->filename().string());
-    try {
-        return station.update([&](WorkstationState& state, bool& write) {
-            if (const WorkstationConnection* existing = state.findServer(actual)) {
-                ref = existing->ref;
-                return NW_OK;
-            }
-            WorkstationConnection connection;
-            connection.ref = state.nextRef++;
-            connection.server = actual;
-            state.connections.push_back(connection);
-            ref = connection.ref;
-            write = true;
+    return updateWorkstation([&](WorkstationState& state, bool& write) {
+        if (const WorkstationConnection* existing = state.findServer(actual)) {
+            ref = existing->ref;
             return NW_OK;
-        });
-    } catch (const std::exception&) {
-        return IO_ERROR;
-    }
+        }
+        WorkstationConnection connection;
+        connection.ref = state.nextRef++;
+        connection.server = actual;
+        state.connections.push_back(connection);
+        ref = connection.ref;
+        write = true;
+        return NW_OK;
+    });
 }
 
 NWCCode EmulatedNetWare::login(NWConnRef ref, const std::string& userName, const std::string& password) {
@@ -378,82 +452,67 @@ NWCCode EmulatedNetWare::login(NWConnRef ref, const std::string& userName, const
     });
     if (found)
         return found;
-    try {
-        return station.update([&](WorkstationState& state, bool& write) {
-            WorkstationConnection* connection = state.find(ref);
-            if (!connection)
-                return INVALID_CONNECTION;
-            connection->authenticated = true;
-            connection->user = userName;
-            connection->objectId = id;
-            if (state.preferredServer.empty())
-                state.preferredServer = connection->server;
-            if (state.preferredTree.empty() && !tree.empty())
-                state.preferredTree = tree;
-            write = true;
-            return NW_OK;
-        });
-    } catch (const std::exception&) {
-        return IO_ERROR;
-    }
+    return updateWorkstation([&](WorkstationState& state, bool& write) {
+        WorkstationConnection* connection = state.find(ref);
+        if (!connection)
+            return INVALID_CONNECTION;
+        connection->authenticated = true;
+        connection->user = userName;
+        connection->objectId = id;
+        if (state.preferredServer.empty())
+            state.preferredServer = connection->server;
+        if (state.preferredTree.empty() && !tree.empty())
+            state.preferredTree = tree;
+        write = true;
+        return NW_OK;
+    });
 }
 
 NWCCode EmulatedNetWare::logout(NWConnRef ref) {
-    try {
-        return station.update([&](WorkstationState& state, bool& write) {
-            WorkstationConnection* connection = state.find(ref);
-            if (!connection)
-                return INVALID_CONNECTION;
-            connection->authenticated = false;
-            connection->user.clear();
-            connection->objectId = 0;
-            write = true;
-            return NW_OK;
-        });
-    } catch (const std::exception&) {
-        return IO_ERROR;
-    }
+    return updateWorkstation([&](WorkstationState& state, bool& write) {
+        WorkstationConnection* connection = state.find(ref);
+        if (!connection)
+            return INVALID_CONNECTION;
+        connection->authenticated = false;
+        connection->user.clear();
+        connection->objectId = 0;
+        write = true;
+        return NW_OK;
+    });
 }
 
 NWCCode EmulatedNetWare::detach(NWConnRef ref) {
-    try {
-        return station.update([&](WorkstationState& state, bool& write) {
-            const auto it = std::find_if(state.connections.begin(), state.connections.end(),
-                                         [&](const WorkstationConnection& c) { return c.ref == ref; });
-            if (it == state.connections.end())
-                return INVALID_CONNECTION;
-            if (sameName(state.preferredServer, it->server))
-                state.preferredServer.clear();
-            state.connections.erase(it);
-            std::erase_if(state.drives, [&](const auto& drive) { return drive.second.connRef == ref; });
-            write = true;
-            return NW_OK;
-        });
-    } catch (const std::exception&) {
-        return IO_ERROR;
-    }
+    return updateWorkstation([&](WorkstationState& state, bool& write) {
+        const auto it = std::find_if(state.connections.begin(), state.connections.end(),
+                                     [&](const WorkstationConnection& c) { return c.ref == ref; });
+        if (it == state.connections.end())
+            return INVALID_CONNECTION;
+        if (sameName(state.preferredServer, it->server))
+            state.preferredServer.clear();
+        state.connections.erase(it);
+        std::erase_if(state.drives, [&](const auto& drive) { return drive.second.connRef == ref; });
+        write = true;
+        return NW_OK;
+    });
 }
 
 // --- drives ---
 
 NWCCode EmulatedNetWare::driveStatus(int drive, DriveMapping& mapping) {
-    if (drive < 1 || drive > 26)
+    if (!validDrive(drive))
         return INVALID_DRIVE;
-    WorkstationState state;
-    try {
-        state = station.read();
-    } catch (const std::exception&) {
+    const auto state = workstationState();
+    if (!state)
         return IO_ERROR;
-    }
-    const auto it = state.drives.find(drive);
-    if (it == state.drives.end())
+    const auto it = state->drives.find(drive);
+    if (it == state->drives.end())
         return DRIVE_NOT_IN_USE;
     mapping = it->second;
     return NW_OK;
 }
 
 NWCCode EmulatedNetWare::mapDrive(int drive, NWConnHandle handle, const std::string& path) {
-    if (drive < 1 || drive > 26)
+    if (!validDrive(drive))
         return INVALID_DRIVE;
     Session session;
     if (const NWCCode code = sessionOfHandle(handle, session))
@@ -466,30 +525,22 @@ NWCCode EmulatedNetWare::mapDrive(int drive, NWConnHandle handle, const std::str
         return code;
     if (!fs::is_directory(host))
         return INVALID_PATH;
-    try {
-        return station.update([&](WorkstationState& state, bool& write) {
-            if (state.drives.count(drive))
-                return DRIVE_IN_USE;
-            state.drives[drive] = {session.ref, joinComponents(target.volume, target.components)};
-            write = true;
-            return NW_OK;
-        });
-    } catch (const std::exception&) {
-        return IO_ERROR;
-    }
+    return updateWorkstation([&](WorkstationState& state, bool& write) {
+        if (state.drives.count(drive))
+            return DRIVE_IN_USE;
+        state.drives[drive] = {session.ref, joinComponents(target.volume, target.components)};
+        write = true;
+        return NW_OK;
+    });
 }
 
 NWCCode EmulatedNetWare::deleteDriveMapping(int drive) {
-    if (drive < 1 || drive > 26)
+    if (!validDrive(drive))
         return INVALID_DRIVE;
-    try {
-        return station.update([&](WorkstationState& state, bool& write) {
-            write = state.drives.erase(drive) > 0;
-            return write ? NW_OK : NO_SUCH_DRIVE_MAPPING;
-        });
-    } catch (const std::exception&) {
-        return IO_ERROR;
-    }
+    return updateWorkstation([&](WorkstationState& state, bool& write) {
+        write = state.drives.erase(drive) > 0;
+        return write ? NW_OK : NO_SUCH_DRIVE_MAPPING;
+    });
 }
 
 // --- paths ---
@@ -528,26 +579,18 @@ NWCCode EmulatedNetWare::splitAnyPath(const std::string& path, ServerPath& resul
     }
     if (isDriveLetterPath(path)) {
         const int drive = (path[0] & ~0x20) - 'A' + 1;
-        DriveMapping mapping;
-        WorkstationState state;
-        try {
-            state = station.read();
-        } catch (const std::exception&) {
+        auto state = workstationState();
+        if (!state)
             return IO_ERROR;
-        }
-        const auto it = state.drives.find(drive);
-        if (it == state.drives.end())
+        const auto it = state->drives.find(drive);
+        if (it == state->drives.end())
             return INVALID_PATH;
-        const WorkstationConnection* connection = state.find(it->second.connRef);
+        const WorkstationConnection* connection = state->find(it->second.connRef);
         if (!connection)
             return INVALID_CONNECTION;
-        Session session{connection->ref, connection->server, connection->authenticated, connection->objectId};
-        if (const NWCCode code = splitSessionPath(session, it->second.path, result))
+        if (const NWCCode code = splitSessionPath(sessionOf(*connection), it->second.path, result))
             return code;
-        auto components = result.components;
-        for (const auto& part : splitPath(path.substr(2)))
-            components.push_back(part);
-        const auto clean = normalised(components);
+        const auto clean = appended(result.components, path.substr(2));
         if (!clean)
             return INVALID_PATH;
         result.components = *clean;
@@ -584,16 +627,9 @@ NWCCode EmulatedNetWare::localPath(const std::string& path, std::string& hostPat
     ServerPath target;
     if (const NWCCode code = splitAnyPath(path, target))
         return code;
-    WorkstationState state;
-    try {
-        state = station.read();
-    } catch (const std::exception&) {
-        return IO_ERROR;
-    }
-    const WorkstationConnection* connection = state.findServer(target.server);
-    if (!connection)
-        return UNKNOWN_SERVER;
-    const Session session{connection->ref, connection->server, connection->authenticated, connection->objectId};
+    Session session;
+    if (const NWCCode code = attachedSession(target.server, session))
+        return code;
     if (!mayRead(session, target))
         return ACCESS_DENIED;
     fs::path host;
@@ -603,24 +639,24 @@ NWCCode EmulatedNetWare::localPath(const std::string& path, std::string& hostPat
     return NW_OK;
 }
 
+NWCCode EmulatedNetWare::openAttached(const std::string& server, NWConnHandle& handle, std::string& actualName) {
+    Session session;
+    if (const NWCCode code = attachedSession(server, session))
+        return code;
+    if (const NWCCode code = openFor(session.ref, handle))
+        return code;
+    actualName = session.server;
+    return NW_OK;
+}
+
 NWCCode EmulatedNetWare::parseServerPath(const std::string& path, std::string& server, NWConnHandle& handle,
                                          std::string& volume, std::string& directory) {
     const auto slash = path.find('/');
     const auto colon = path.find(':');
     if (slash == std::string::npos || colon == std::string::npos || slash > colon)
         return INVALID_PATH;
-    WorkstationState state;
-    try {
-        state = station.read();
-    } catch (const std::exception&) {
-        return IO_ERROR;
-    }
-    const WorkstationConnection* connection = state.findServer(path.substr(0, slash));
-    if (!connection)
-        return UNKNOWN_SERVER;
-    if (const NWCCode code = openFor(connection->ref, handle))
+    if (const NWCCode code = openAttached(path.substr(0, slash), handle, server))
         return code;
-    server = connection->server;
     volume = path.substr(slash + 1, colon - slash - 1);
     directory = path.substr(colon + 1);
     return NW_OK;
@@ -632,16 +668,8 @@ NWCCode EmulatedNetWare::parseClientPath(const std::string& path, NWConnHandle& 
         return INVALID_PATH;
     if (const NWCCode code = splitAnyPath(path, target))
         return code;
-    WorkstationState state;
-    try {
-        state = station.read();
-    } catch (const std::exception&) {
-        return IO_ERROR;
-    }
-    const WorkstationConnection* connection = state.findServer(target.server);
-    if (!connection)
-        return UNKNOWN_SERVER;
-    if (const NWCCode code = openFor(connection->ref, handle))
+    std::string server;
+    if (const NWCCode code = openAttached(target.server, handle, server))
         return code;
     netWarePath = target.volume + ":";
     for (std::size_t i = 0; i < target.components.size(); ++i)
@@ -652,18 +680,14 @@ NWCCode EmulatedNetWare::parseClientPath(const std::string& path, NWConnHandle& 
 // --- server and volumes ---
 
 NWCCode EmulatedNetWare::serverName(NWConnHandle handle, std::string& name) {
-    Session session;
-    if (const NWCCode code = sessionOfHandle(handle, session))
-        return code;
-    name = session.server;
-    return NW_OK;
+    return withSessionOfHandle(handle, [&](const Session& session) {
+        name = session.server;
+        return NW_OK;
+    });
 }
 
 NWCCode EmulatedNetWare::volumeNumber(NWConnHandle handle, const std::string& volume, int& number) {
-    Session session;
-    if (const NWCCode code = sessionOfHandle(handle, session))
-        return code;
-    return readState(session, [&](const ServerState& state) {
+    return readServer(handle, [&](const ServerState& state) {
         const Volume* found = state.findVolume(volume);
         if (!found)
             return VOLUME_NOT_EXIST;
@@ -688,15 +712,22 @@ NWCCode EmulatedNetWare::volumeName(NWConnHandle handle, int number, std::string
 
 NWCCode EmulatedNetWare::volumeNameSpaces(NWConnHandle handle, const std::string& volume,
                                           std::vector<std::uint8_t>& nameSpaces) {
-    Session session;
-    if (const NWCCode code = sessionOfHandle(handle, session))
-        return code;
-    return readState(session, [&](const ServerState& state) {
+    return readServer(handle, [&](const ServerState& state) {
         const Volume* found = state.findVolume(volume);
         if (!found)
             return VOLUME_NOT_EXIST;
         nameSpaces = found->nameSpaces;
         return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::checkNameSpace(const Session& session, const std::string& volume, std::uint8_t nameSpace,
+                                        NWCCode missingVolume) const {
+    return readState(session, [&](const ServerState& state) {
+        const Volume* found = state.findVolume(volume);
+        if (!found)
+            return missingVolume;
+        return found->hasNameSpace(nameSpace) ? NW_OK : INVALID_NAME_SPACE;
     });
 }
 
@@ -708,17 +739,8 @@ NWCCode EmulatedNetWare::allocateDirHandle(NWConnHandle handle, const std::strin
     ServerPath target;
     if (const NWCCode code = splitSessionPath(session, path, target))
         return code;
-    bool supported = false;
-    if (const NWCCode code = readState(session, [&](const ServerState& state) {
-            const Volume* volume = state.findVolume(target.volume);
-            if (!volume)
-                return VOLUME_NOT_EXIST;
-            supported = volume->hasNameSpace(nameSpace);
-            return NW_OK;
-        }))
+    if (const NWCCode code = checkNameSpace(session, target.volume, nameSpace, VOLUME_NOT_EXIST))
         return code;
-    if (!supported)
-        return INVALID_NAME_SPACE;
     if (!mayRead(session, target))
         return ACCESS_DENIED;
     fs::path host;
@@ -758,10 +780,7 @@ NWCCode EmulatedNetWare::dirHandlePath(NWConnHandle handle, NWDirHandle dirHandl
     const auto it = dirHandles.find(dirHandle);
     if (it == dirHandles.end() || it->second.connection != handle)
         return INVALID_DIR_HANDLE;
-    auto components = it->second.components;
-    for (const auto& part : splitPath(path))
-        components.push_back(part);
-    const auto clean = normalised(components);
+    const auto clean = appended(it->second.components, path);
     if (!clean)
         return INVALID_PATH;
     result = {session.server, it->second.volume, *clean};
@@ -779,15 +798,8 @@ NWCCode EmulatedNetWare::scanDirEntries(NWConnHandle handle, NWDirHandle dirHand
     Session session;
     if (const NWCCode code = sessionOfHandle(handle, session))
         return code;
-    bool supported = false;
-    if (const NWCCode code = readState(session, [&](const ServerState& state) {
-            const Volume* volume = state.findVolume(target.volume);
-            supported = volume && volume->hasNameSpace(nameSpace);
-            return NW_OK;
-        }))
+    if (const NWCCode code = checkNameSpace(session, target.volume, nameSpace, INVALID_NAME_SPACE))
         return code;
-    if (!supported)
-        return INVALID_NAME_SPACE;
     fs::path host;
     if (const NWCCode code = hostPathOf(target, host))
         return code;
@@ -892,12 +904,7 @@ NWCCode EmulatedNetWare::trustees(NWConnHandle handle, const std::string& path, 
 
 NWCCode EmulatedNetWare::scanObject(NWConnHandle handle, const std::string& pattern, std::uint16_t type,
                                     NWObjectId& lastId, BinderyObject& object) {
-    Session session;
-    if (const NWCCode code = sessionOfHandle(handle, session))
-        return code;
-    if (!session.authenticated)
-        return ACCESS_DENIED;
-    return readState(session, [&](const ServerState& state) {
+    return readServerLoggedIn(handle, [&](const ServerState& state) {
         auto candidates = state.binderyObjects();
         std::sort(candidates.begin(), candidates.end(), [](auto* a, auto* b) { return a->id < b->id; });
         for (const ServerObject* o : candidates) {
@@ -914,10 +921,7 @@ NWCCode EmulatedNetWare::scanObject(NWConnHandle handle, const std::string& patt
 }
 
 NWCCode EmulatedNetWare::objectId(NWConnHandle handle, const std::string& name, std::uint16_t type, NWObjectId& id) {
-    Session session;
-    if (const NWCCode code = sessionOfHandle(handle, session))
-        return code;
-    return readState(session, [&](const ServerState& state) {
+    return readServer(handle, [&](const ServerState& state) {
         const ServerObject* o = state.findBinderyObject(name, type);
         if (!o)
             return NO_SUCH_OBJECT;
@@ -927,10 +931,7 @@ NWCCode EmulatedNetWare::objectId(NWConnHandle handle, const std::string& name, 
 }
 
 NWCCode EmulatedNetWare::objectName(NWConnHandle handle, NWObjectId id, std::string& name, std::uint16_t& type) {
-    Session session;
-    if (const NWCCode code = sessionOfHandle(handle, session))
-        return code;
-    return readState(session, [&](const ServerState& state) {
+    return readServer(handle, [&](const ServerState& state) {
         const ServerObject* o = state.findObject(id);
         if (!o || !state.inBindery(*o))
             return NO_SUCH_OBJECT;
@@ -996,12 +997,9 @@ NWCCode EmulatedNetWare::writePropertyValue(NWConnHandle handle, const std::stri
                                             const std::string& property, int segment, const PropertySegment& data,
                                             bool moreSegments) {
     return binderyChange(handle, [&](ServerState& state) {
-        ServerObject* o = state.findBinderyObject(object, type);
-        if (!o)
-            return NO_SUCH_OBJECT;
-        Property* p = o->findProperty(property);
-        if (!p)
-            return NO_SUCH_PROPERTY;
+        Property* p = nullptr;
+        if (const NWCCode code = findProperty(state, object, type, property, p))
+            return code;
         if (p->isSet())
             return INVALID_PARAMETER;
         if (segment < 1 || segment > 255 || static_cast<std::size_t>(segment) > p->segments.size() + 1)
@@ -1020,18 +1018,10 @@ NWCCode EmulatedNetWare::writePropertyValue(NWConnHandle handle, const std::stri
 NWCCode EmulatedNetWare::readPropertyValue(NWConnHandle handle, const std::string& object, std::uint16_t type,
                                            const std::string& property, int segment, PropertySegment& data,
                                            bool& moreSegments, std::uint8_t& flags) {
-    Session session;
-    if (const NWCCode code = sessionOfHandle(handle, session))
-        return code;
-    if (!session.authenticated)
-        return ACCESS_DENIED;
-    return readState(session, [&](const ServerState& state) {
-        const ServerObject* o = state.findBinderyObject(object, type);
-        if (!o)
-            return NO_SUCH_OBJECT;
-        const Property* p = o->findProperty(property);
-        if (!p)
-            return NO_SUCH_PROPERTY;
+    return readServerLoggedIn(handle, [&](const ServerState& state) {
+        const Property* p = nullptr;
+        if (const NWCCode code = findProperty(state, object, type, property, p))
+            return code;
         std::vector<PropertySegment> segments = p->segments;
         if (p->isSet()) {
             // Members as ids of four bytes, most significant first, 32 to a segment.
@@ -1053,22 +1043,25 @@ NWCCode EmulatedNetWare::readPropertyValue(NWConnHandle handle, const std::strin
     });
 }
 
+NWCCode EmulatedNetWare::changeSetMembers(NWConnHandle handle, const std::string& object, std::uint16_t type,
+                                          const std::string& property, const std::string& member,
+                                          std::uint16_t memberType, const MembersChange& change) {
+    return binderyChange(handle, [&](ServerState& state) {
+        Property* set = nullptr;
+        NWObjectId id = 0;
+        if (const NWCCode code = findSetAndMember(state, object, type, property, member, memberType, set, id))
+            return code;
+        return change(set->members, id);
+    });
+}
+
 NWCCode EmulatedNetWare::addObjectToSet(NWConnHandle handle, const std::string& object, std::uint16_t type,
                                         const std::string& property, const std::string& member,
                                         std::uint16_t memberType) {
-    return binderyChange(handle, [&](ServerState& state) {
-        ServerObject* o = state.findBinderyObject(object, type);
-        ServerObject* m = state.findBinderyObject(member, memberType);
-        if (!o || !m)
-            return NO_SUCH_OBJECT;
-        Property* p = o->findProperty(property);
-        if (!p)
-            return NO_SUCH_PROPERTY;
-        if (!p->isSet())
-            return NOT_SET_PROPERTY;
-        if (std::find(p->members.begin(), p->members.end(), m->id) != p->members.end())
+    return changeSetMembers(handle, object, type, property, member, memberType, [](auto& members, NWObjectId id) {
+        if (std::find(members.begin(), members.end(), id) != members.end())
             return MEMBER_ALREADY_EXISTS;
-        p->members.push_back(m->id);
+        members.push_back(id);
         return NW_OK;
     });
 }
@@ -1076,20 +1069,11 @@ NWCCode EmulatedNetWare::addObjectToSet(NWConnHandle handle, const std::string& 
 NWCCode EmulatedNetWare::deleteObjectFromSet(NWConnHandle handle, const std::string& object, std::uint16_t type,
                                              const std::string& property, const std::string& member,
                                              std::uint16_t memberType) {
-    return binderyChange(handle, [&](ServerState& state) {
-        ServerObject* o = state.findBinderyObject(object, type);
-        ServerObject* m = state.findBinderyObject(member, memberType);
-        if (!o || !m)
-            return NO_SUCH_OBJECT;
-        Property* p = o->findProperty(property);
-        if (!p)
-            return NO_SUCH_PROPERTY;
-        if (!p->isSet())
-            return NOT_SET_PROPERTY;
-        const auto it = std::find(p->members.begin(), p->members.end(), m->id);
-        if (it == p->members.end())
+    return changeSetMembers(handle, object, type, property, member, memberType, [](auto& members, NWObjectId id) {
+        const auto it = std::find(members.begin(), members.end(), id);
+        if (it == members.end())
             return NO_SUCH_MEMBER;
-        p->members.erase(it);
+        members.erase(it);
         return NW_OK;
     });
 }
@@ -1097,22 +1081,12 @@ NWCCode EmulatedNetWare::deleteObjectFromSet(NWConnHandle handle, const std::str
 NWCCode EmulatedNetWare::isObjectInSet(NWConnHandle handle, const std::string& object, std::uint16_t type,
                                        const std::string& property, const std::string& member,
                                        std::uint16_t memberType) {
-    Session session;
-    if (const NWCCode code = sessionOfHandle(handle, session))
-        return code;
-    if (!session.authenticated)
-        return ACCESS_DENIED;
-    return readState(session, [&](const ServerState& state) {
-        const ServerObject* o = state.findBinderyObject(object, type);
-        const ServerObject* m = state.findBinderyObject(member, memberType);
-        if (!o || !m)
-            return NO_SUCH_OBJECT;
-        const Property* p = o->findProperty(property);
-        if (!p)
-            return NO_SUCH_PROPERTY;
-        if (!p->isSet())
-            return NOT_SET_PROPERTY;
-        return std::find(p->members.begin(), p->members.end(), m->id) != p->members.end() ? NW_OK : NO_SUCH_MEMBER;
+    return readServerLoggedIn(handle, [&](const ServerState& state) {
+        const Property* set = nullptr;
+        NWObjectId id = 0;
+        if (const NWCCode code = findSetAndMember(state, object, type, property, member, memberType, set, id))
+            return code;
+        return std::find(set->members.begin(), set->members.end(), id) != set->members.end() ? NW_OK : NO_SUCH_MEMBER;
     });
 }
 
@@ -1131,11 +1105,10 @@ NWCCode EmulatedNetWare::createContext(NWDSContext& context) {
         tree = preferredTreeName;
     }
     if (tree.empty()) {
-        try {
-            tree = station.read().preferredTree;
-        } catch (const std::exception&) {
+        const auto state = workstationState();
+        if (!state)
             return ERR_NO_SUCH_ENTRY;
-        }
+        tree = state->preferredTree;
     }
     if (tree.empty())
         return ERR_NO_SUCH_ENTRY;
@@ -1150,59 +1123,40 @@ NWCCode EmulatedNetWare::freeContext(NWDSContext context) {
     return contexts.erase(context) ? NW_OK : ERR_BAD_CONTEXT;
 }
 
-NWCCode EmulatedNetWare::contextFlags(NWDSContext context, std::uint32_t& flags) {
+NWCCode EmulatedNetWare::withContext(NWDSContext context, const std::function<void(Context&)>& use) {
     std::lock_guard lock(mutex);
     const auto it = contexts.find(context);
     if (it == contexts.end())
         return ERR_BAD_CONTEXT;
-    flags = it->second.flags;
+    use(it->second);
     return NW_OK;
+}
+
+NWCCode EmulatedNetWare::contextFlags(NWDSContext context, std::uint32_t& flags) {
+    return withContext(context, [&](Context& c) { flags = c.flags; });
 }
 
 NWCCode EmulatedNetWare::setContextFlags(NWDSContext context, std::uint32_t flags) {
-    std::lock_guard lock(mutex);
-    const auto it = contexts.find(context);
-    if (it == contexts.end())
-        return ERR_BAD_CONTEXT;
-    it->second.flags = flags;
-    return NW_OK;
+    return withContext(context, [&](Context& c) { c.flags = flags; });
 }
 
 NWCCode EmulatedNetWare::nameContext(NWDSContext context, std::string& name) {
-    std::lock_guard lock(mutex);
-    const auto it = contexts.find(context);
-    if (it == contexts.end())
-        return ERR_BAD_CONTEXT;
-    name = it->second.nameContext;
-    return NW_OK;
+    return withContext(context, [&](Context& c) { name = c.nameContext; });
 }
 
 NWCCode EmulatedNetWare::setNameContext(NWDSContext context, const std::string& name) {
-    std::lock_guard lock(mutex);
-    const auto it = contexts.find(context);
-    if (it == contexts.end())
-        return ERR_BAD_CONTEXT;
-    it->second.nameContext = name.empty() ? "[Root]" : name;
-    return NW_OK;
+    return withContext(context, [&](Context& c) { c.nameContext = name.empty() ? "[Root]" : name; });
 }
 
-NWCCode EmulatedNetWare::contextServer(NWDSContext context, Context& copy, std::string& server) const {
-    {
-        std::lock_guard lock(mutex);
-        const auto it = contexts.find(context);
-        if (it == contexts.end())
-            return ERR_BAD_CONTEXT;
-        copy = it->second;
-    }
-    WorkstationState state;
-    try {
-        state = station.read();
-    } catch (const std::exception&) {
+NWCCode EmulatedNetWare::contextServer(NWDSContext context, Context& copy, std::string& server) {
+    if (const NWCCode code = withContext(context, [&](Context& c) { copy = c; }))
+        return code;
+    const auto state = workstationState();
+    if (!state)
         return ERR_NO_SUCH_ENTRY;
-    }
     // The tree answers through an attached server of that tree, an authenticated one first.
     for (int pass = 0; pass < 2; ++pass)
-        for (const auto& connection : state.connections) {
+        for (const auto& connection : state->connections) {
             if (pass == 0 && !connection.authenticated)
                 continue;
             std::string tree;
@@ -1217,6 +1171,21 @@ NWCCode EmulatedNetWare::contextServer(NWDSContext context, Context& copy, std::
             }
         }
     return ERR_NO_SUCH_ENTRY;
+}
+
+NWCCode EmulatedNetWare::readTree(NWDSContext context,
+                                  const std::function<NWCCode(const ServerState&, const Context&)>& reader) {
+    Context copy;
+    std::string server;
+    if (const NWCCode code = contextServer(context, copy, server))
+        return code;
+    NWCCode code = ERR_NO_SUCH_ENTRY;
+    try {
+        net.read(server, [&](const ServerState& state) { code = reader(state, copy); });
+    } catch (const std::exception&) {
+        return ERR_NO_SUCH_ENTRY;
+    }
+    return code;
 }
 
 std::optional<NWObjectId> EmulatedNetWare::resolveName(const ServerState& state, const Context& context,
@@ -1241,132 +1210,75 @@ std::optional<NWObjectId> EmulatedNetWare::resolveName(const ServerState& state,
 
 NWCCode EmulatedNetWare::listSubordinates(NWDSContext context, const std::string& object, bool containersOnly,
                                           std::int32_t& iteration, std::vector<NDSObjectInfo>& objects) {
-    Context copy;
-    std::string server;
-    if (const NWCCode code = contextServer(context, copy, server))
-        return code;
-    NWCCode code = ERR_NO_SUCH_ENTRY;
-    try {
-        net.read(server, [&](const ServerState& state) {
-            const auto parent = resolveName(state, copy, object);
-            if (!parent)
-                return;
-            std::vector<const ServerObject*> children;
-            for (const ServerObject* child : state.children(*parent))
-                if (!containersOnly || isContainerClass(child->ndsClass))
-                    children.push_back(child);
-            const std::size_t start = iteration == NO_MORE_ITERATIONS ? 0 : static_cast<std::size_t>(iteration);
-            if (iteration < NO_MORE_ITERATIONS || start > children.size()) {
-                code = ERR_INVALID_HANDLE;
-                return;
-            }
-            objects.clear();
-            const std::size_t end = std::min(children.size(), start + listBatch);
-            const bool typeless = (copy.flags & DCV_TYPELESS_NAMES) != 0;
-            for (std::size_t i = start; i < end; ++i) {
-                const ServerObject* child = children[i];
-                NDSObjectInfo info;
-                info.name = typeless ? child->name : namingAttribute(child->ndsClass) + "=" + child->name;
-                info.flags = isContainerClass(child->ndsClass) ? DS_CONTAINER_ENTRY : 0;
-                info.subordinateCount = static_cast<std::uint32_t>(state.children(child->id).size());
-                info.baseClass = child->ndsClass;
-                info.id = child->id;
-                objects.push_back(info);
-            }
-            iteration = end < children.size() ? static_cast<std::int32_t>(end) : NO_MORE_ITERATIONS;
-            code = NW_OK;
-        });
-    } catch (const std::exception&) {
-        return ERR_NO_SUCH_ENTRY;
-    }
-    return code;
+    return readTree(context, [&](const ServerState& state, const Context& copy) {
+        const auto parent = resolveName(state, copy, object);
+        if (!parent)
+            return ERR_NO_SUCH_ENTRY;
+        std::vector<const ServerObject*> children;
+        for (const ServerObject* child : state.children(*parent))
+            if (!containersOnly || isContainerClass(child->ndsClass))
+                children.push_back(child);
+        const std::size_t start = iteration == NO_MORE_ITERATIONS ? 0 : static_cast<std::size_t>(iteration);
+        if (iteration < NO_MORE_ITERATIONS || start > children.size())
+            return ERR_INVALID_HANDLE;
+        objects.clear();
+        const std::size_t end = std::min(children.size(), start + listBatch);
+        for (std::size_t i = start; i < end; ++i) {
+            const ServerObject* child = children[i];
+            NDSObjectInfo info;
+            info.name = copy.typeless() ? child->name : namingAttribute(child->ndsClass) + "=" + child->name;
+            info.flags = isContainerClass(child->ndsClass) ? DS_CONTAINER_ENTRY : 0;
+            info.subordinateCount = static_cast<std::uint32_t>(state.children(child->id).size());
+            info.baseClass = child->ndsClass;
+            info.id = child->id;
+            objects.push_back(info);
+        }
+        iteration = end < children.size() ? static_cast<std::int32_t>(end) : NO_MORE_ITERATIONS;
+        return NW_OK;
+    });
 }
 
 NWCCode EmulatedNetWare::mapIdToName(NWDSContext context, NWObjectId id, std::string& name) {
-    Context copy;
-    std::string server;
-    if (const NWCCode code = contextServer(context, copy, server))
-        return code;
-    NWCCode code = ERR_NO_SUCH_ENTRY;
-    try {
-        net.read(server, [&](const ServerState& state) {
-            const ServerObject* o = state.findObject(id);
-            if (!o || !o->inTree())
-                return;
-            name = state.fullName(*o, (copy.flags & DCV_TYPELESS_NAMES) == 0);
-            code = NW_OK;
-        });
-    } catch (const std::exception&) {
-        return ERR_NO_SUCH_ENTRY;
-    }
-    return code;
+    return readTree(context, [&](const ServerState& state, const Context& copy) {
+        const ServerObject* o = state.findObject(id);
+        if (!o || !o->inTree())
+            return ERR_NO_SUCH_ENTRY;
+        name = state.fullName(*o, !copy.typeless());
+        return NW_OK;
+    });
 }
 
 NWCCode EmulatedNetWare::mapNameToId(NWDSContext context, const std::string& name, NWObjectId& id) {
-    Context copy;
-    std::string server;
-    if (const NWCCode code = contextServer(context, copy, server))
-        return code;
-    NWCCode code = ERR_NO_SUCH_ENTRY;
-    try {
-        net.read(server, [&](const ServerState& state) {
-            const auto found = resolveName(state, copy, name);
-            if (found && *found != 0) {
-                id = *found;
-                code = NW_OK;
-            }
-        });
-    } catch (const std::exception&) {
-        return ERR_NO_SUCH_ENTRY;
-    }
-    return code;
+    return readTree(context, [&](const ServerState& state, const Context& copy) {
+        const auto found = resolveName(state, copy, name);
+        if (!found || *found == 0)
+            return ERR_NO_SUCH_ENTRY;
+        id = *found;
+        return NW_OK;
+    });
 }
 
 NWCCode EmulatedNetWare::removeAttributeTypes(NWDSContext context, const std::string& name, std::string& typeless) {
-    {
-        std::lock_guard lock(mutex);
-        if (!contexts.count(context))
-            return ERR_BAD_CONTEXT;
-    }
-    typeless = withoutTypes(name);
-    return NW_OK;
+    return withContext(context, [&](Context&) { typeless = withoutTypes(name); });
 }
 
 NWCCode EmulatedNetWare::canonicalizeName(NWDSContext context, const std::string& name, std::string& canonical) {
-    Context copy;
-    std::string server;
-    if (const NWCCode code = contextServer(context, copy, server))
-        return code;
-    NWCCode code = ERR_NO_SUCH_ENTRY;
-    try {
-        net.read(server, [&](const ServerState& state) {
-            const auto found = resolveName(state, copy, name);
-            if (!found || *found == 0)
-                return;
-            canonical = state.fullName(*state.findObject(*found), (copy.flags & DCV_TYPELESS_NAMES) == 0);
-            code = NW_OK;
-        });
-    } catch (const std::exception&) {
-        return ERR_NO_SUCH_ENTRY;
-    }
-    return code;
+    return readTree(context, [&](const ServerState& state, const Context& copy) {
+        const auto found = resolveName(state, copy, name);
+        if (!found || *found == 0)
+            return ERR_NO_SUCH_ENTRY;
+        canonical = state.fullName(*state.findObject(*found), !copy.typeless());
+        return NW_OK;
+    });
 }
 
 // --- SET parameters ---
 
 NWCCode EmulatedNetWare::readSetParameter(NWConnHandle handle, int sequence, SetParameterInfo& info) {
-    Session session;
-    if (const NWCCode code = sessionOfHandle(handle, session))
-        return code;
-    if (!session.authenticated)
-        return ACCESS_DENIED;
-    return readState(session, [&](const ServerState& state) {
-        const int count = static_cast<int>(state.setParameters.size());
-        if (sequence < 0 || sequence >= count)
-            return FAILURE;
+    return readServerLoggedIn(handle, [&](const ServerState& state) {
+        if (const NWCCode code = scanStep(sequence, state.setParameters.size(), info))
+            return code;
         const SetParameter& p = state.setParameters[static_cast<std::size_t>(sequence)];
-        info.totalCount = count;
-        info.nextSequence = sequence + 1 < count ? sequence + 1 : 0;
         info.type = p.type;
         info.category = p.category;
         info.flags = p.flags;
@@ -1382,50 +1294,16 @@ NWCCode EmulatedNetWare::readSetParameter(NWConnHandle handle, int sequence, Set
 }
 
 NWCCode EmulatedNetWare::readSetCategory(NWConnHandle handle, int sequence, SetCategoryInfo& info) {
-    Session session;
-    if (const NWCCode code = sessionOfHandle(handle, session))
-        return code;
-    if (!session.authenticated)
-        return ACCESS_DENIED;
-    return readState(session, [&](const ServerState& state) {
-        const int count = static_cast<int>(state.setCategories.size());
-        if (sequence < 0 || sequence >= count)
-            return FAILURE;
-        info.totalCount = count;
-        info.nextSequence = sequence + 1 < count ? sequence + 1 : 0;
+    return readServerLoggedIn(handle, [&](const ServerState& state) {
+        if (const NWCCode code = scanStep(sequence, state.setCategories.size(), info))
+            return code;
         info.name = state.setCategories[static_cast<std::size_t>(sequence)];
         return NW_OK;
     });
 }
 
-NWCCode EmulatedNetWare::setParameterNumber(NWConnHandle handle, const std::string& name, std::uint32_t value) {
-    Session session;
-    if (const NWCCode code = sessionOfHandle(handle, session))
-        return code;
-    if (!session.authenticated)
-        return NO_CONSOLE_RIGHTS;
-    NWCCode code = changeState(session, false, [&](ServerState& state) {
-        if (!isSupervisor(session, state))
-            return NO_CONSOLE_RIGHTS;
-        SetParameter* p = state.findSetParameter(name);
-        if (!p)
-            return FAILURE;
-        switch (p->type) {
-        case SetParameterType::String:
-            return INVALID_PARAMETER;
-        case SetParameterType::OnOff:
-        case SetParameterType::Trigger:
-            p->number = value != 0 ? 1 : 0;
-            return NW_OK;
-        default:
-            p->number = value;
-            return NW_OK;
-        }
-    });
-    return code;
-}
-
-NWCCode EmulatedNetWare::setParameterText(NWConnHandle handle, const std::string& name, const std::string& text) {
+NWCCode EmulatedNetWare::changeSetParameter(NWConnHandle handle, const std::string& name,
+                                            const std::function<NWCCode(SetParameter&)>& change) {
     Session session;
     if (const NWCCode code = sessionOfHandle(handle, session))
         return code;
@@ -1435,28 +1313,48 @@ NWCCode EmulatedNetWare::setParameterText(NWConnHandle handle, const std::string
         if (!isSupervisor(session, state))
             return NO_CONSOLE_RIGHTS;
         SetParameter* p = state.findSetParameter(name);
-        if (!p)
-            return FAILURE;
+        return p ? change(*p) : FAILURE;
+    });
+}
+
+NWCCode EmulatedNetWare::setParameterNumber(NWConnHandle handle, const std::string& name, std::uint32_t value) {
+    return changeSetParameter(handle, name, [&](SetParameter& p) {
+        switch (p.type) {
+        case SetParameterType::String:
+            return INVALID_PARAMETER;
+        case SetParameterType::OnOff:
+        case SetParameterType::Trigger:
+            p.number = value != 0 ? 1 : 0;
+            return NW_OK;
+        default:
+            p.number = value;
+            return NW_OK;
+        }
+    });
+}
+
+NWCCode EmulatedNetWare::setParameterText(NWConnHandle handle, const std::string& name, const std::string& text) {
+    return changeSetParameter(handle, name, [&](SetParameter& p) {
         const std::string upper = upperCase(text);
-        switch (p->type) {
+        switch (p.type) {
         case SetParameterType::String:
             if (text.size() > MaxSetText)
                 return INVALID_PARAMETER;
-            p->text = text;
+            p.text = text;
             return NW_OK;
         case SetParameterType::OnOff:
         case SetParameterType::Trigger:
             // ON and OFF as words, or as the bytes 1 and nothing.
             if (upper.empty() || upper == "OFF" || upper == "0")
-                p->number = 0;
+                p.number = 0;
             else if (upper == "\x01" || upper == "ON" || upper == "1")
-                p->number = 1;
+                p.number = 1;
             else
                 return INVALID_PARAMETER;
             return NW_OK;
         default:
             if (const auto number = parseNumber(text)) {
-                p->number = *number;
+                p.number = *number;
                 return NW_OK;
             }
             return INVALID_PARAMETER;
@@ -1467,10 +1365,7 @@ NWCCode EmulatedNetWare::setParameterText(NWConnHandle handle, const std::string
 // --- NCP extensions ---
 
 NWCCode EmulatedNetWare::lookupExtension(NWConnHandle handle, const std::string& name, std::uint32_t& extensionId) {
-    Session session;
-    if (const NWCCode code = sessionOfHandle(handle, session))
-        return code;
-    return readState(session, [&](const ServerState& state) {
+    return readServer(handle, [&](const ServerState& state) {
         if (!state.moduleLoaded || !sameName(name, ServerModuleExtension))
             return NO_SUCH_OBJECT;
         extensionId = ServerModuleExtensionId;

@@ -128,6 +128,7 @@ private:
         std::uint32_t flags = DCV_DEFAULT_FLAGS;
         std::string nameContext = "[Root]";
         std::string tree;
+        bool typeless() const { return (flags & DCV_TYPELESS_NAMES) != 0; }
     };
     // A path on one server: volume and components below it.
     struct ServerPath {
@@ -136,15 +137,27 @@ private:
         std::vector<std::string> components;
     };
 
+    static Session sessionOf(const WorkstationConnection& connection);
+    // The workstation's state, or nullopt when it cannot be read; each caller answers that in its own code.
+    std::optional<WorkstationState> workstationState() const;
+    NWCCode updateWorkstation(const std::function<NWCCode(WorkstationState&, bool& write)>& change) const;
     NWCCode sessionOfRef(NWConnRef ref, Session& session) const;
     NWCCode sessionOfHandle(NWConnHandle handle, Session& session) const;
+    NWCCode withSessionOfRef(NWConnRef ref, const std::function<NWCCode(const Session&)>& use) const;
+    NWCCode withSessionOfHandle(NWConnHandle handle, const std::function<NWCCode(const Session&)>& use) const;
+    // The connection this workstation has to a server attached by name.
+    NWCCode attachedSession(const std::string& server, Session& session) const;
     NWCCode openFor(NWConnRef ref, NWConnHandle& handle);
+    NWCCode openAttached(const std::string& server, NWConnHandle& handle, std::string& actualName);
     NWCCode fillInfo(const Session& session, ConnectionInfo& info) const;
     NWCCode numberItem(const Session& session, ConnInfoItem item, std::uint32_t& value) const;
     NWCCode textItem(const Session& session, ConnInfoItem item, std::string& text) const;
     bool isSupervisor(const Session& session, const ServerState& state) const;
     // Unauthenticated connections reach SYS:LOGIN only.
     bool mayRead(const Session& session, const ServerPath& path) const;
+    // NW_OK when the volume has the name space, INVALID_NAME_SPACE when not, missingVolume when there is no volume.
+    NWCCode checkNameSpace(const Session& session, const std::string& volume, std::uint8_t nameSpace,
+                           NWCCode missingVolume) const;
     NWCCode hostPathOf(const ServerPath& path, std::filesystem::path& host) const;
     NWCCode splitSessionPath(const Session& session, const std::string& path, ServerPath& result) const;
     NWCCode splitAnyPath(const std::string& path, ServerPath& result) const;
@@ -152,8 +165,22 @@ private:
     NWCCode readState(const Session& session, const std::function<NWCCode(const ServerState&)>& reader) const;
     NWCCode changeState(const Session& session, bool needsSupervisor,
                         const std::function<NWCCode(ServerState&)>& change) const;
+    NWCCode readServer(NWConnHandle handle, const std::function<NWCCode(const ServerState&)>& reader) const;
+    // As readServer, but an unauthenticated connection is denied.
+    NWCCode readServerLoggedIn(NWConnHandle handle, const std::function<NWCCode(const ServerState&)>& reader) const;
     NWCCode binderyChange(NWConnHandle handle, const std::function<NWCCode(ServerState&)>& change);
-    NWCCode contextServer(NWDSContext context, Context& copy, std::string& server) const;
+    // A change to a set property's members, handed the id of the member object the call names.
+    using MembersChange = std::function<NWCCode(std::vector<NWObjectId>& members, NWObjectId member)>;
+    NWCCode changeSetMembers(NWConnHandle handle, const std::string& object, std::uint16_t type,
+                             const std::string& property, const std::string& member, std::uint16_t memberType,
+                             const MembersChange& change);
+    // Only a supervisor may set a parameter; anyone else lacks console rights.
+    NWCCode changeSetParameter(NWConnHandle handle, const std::string& name,
+                               const std::function<NWCCode(SetParameter&)>& change);
+    NWCCode withContext(NWDSContext context, const std::function<void(Context&)>& use);
+    NWCCode contextServer(NWDSContext context, Context& copy, std::string& server);
+    // The context's tree read through one of its servers; a reader's code or ERR_NO_SUCH_ENTRY.
+    NWCCode readTree(NWDSContext context, const std::function<NWCCode(const ServerState&, const Context&)>& reader);
     std::optional<NWObjectId> resolveName(const ServerState& state, const Context& context,
                                           const std::string& name) const;
 

@@ -7,7 +7,14 @@
 using namespace kelmo::netware;
 using kelmo::netware::testing::TestNetwork;
 
-class ConnectionsTest : public TestNetwork {};
+class ConnectionsTest : public TestNetwork {
+protected:
+    // The connection a drive letter maps to; 0 when it maps nothing.
+    NWConnRef serverOf(int drive) {
+        DriveMapping mapping;
+        return client->driveStatus(drive, mapping) == 0 ? mapping.connRef : 0;
+    }
+};
 
 TEST_F(ConnectionsTest, ListsOnlyAuthenticatedConnectionsInOrder) {
     attachTo("FS2"); // attached, never logged in
@@ -138,10 +145,6 @@ TEST_F(ConnectionsTest, DrivesMapToServers) {
 TEST_F(ConnectionsTest, ServerListDriveFollowsTheSelection) {
     const NWConnRef fs1 = loginTo("FS1", "Admin.Acme");
     const NWConnRef fs2 = loginTo("FS2", "JNOWAK");
-    auto serverOf = [&](int drive) {
-        DriveMapping mapping;
-        return client->driveStatus(drive, mapping) == 0 ? mapping.connRef : 0;
-    };
     OwnDrive own = MapServerDrive(fs1, {});
     EXPECT_EQ(own.drive, 26);
     EXPECT_EQ(serverOf(26), fs1);
@@ -166,10 +169,6 @@ TEST_F(ConnectionsTest, ServerListDriveFollowsTheSelection) {
 TEST_F(ConnectionsTest, ServerListLeavesALetterTheUserTookOver) {
     const NWConnRef fs1 = loginTo("FS1", "Admin.Acme");
     const NWConnRef fs2 = loginTo("FS2", "JNOWAK");
-    auto serverOf = [&](int drive) {
-        DriveMapping mapping;
-        return client->driveStatus(drive, mapping) == 0 ? mapping.connRef : 0;
-    };
     OwnDrive own = MapServerDrive(fs1, {});
     ASSERT_EQ(own.drive, 26);
     // The user maps Z: to FS2 by hand; choosing FS1 again must not take the letter back.
