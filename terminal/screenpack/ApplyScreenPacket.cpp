@@ -124,11 +124,13 @@ void ApplyPacked(const TScreenPacket& packet, TScreenImage& image) {
         Malformed("packed screen shorter than its code table");
     TCodeTable table;
     std::memcpy(table.data(), packet.Bytes.data() + kCodeTableOffset, table.size());
-    // Bytes the stream does not reach stay 0, so the cells they belong to keep their value.
-    TUnpackBuffer work{};
+    // Unpacked over a copy of the kept work area: bytes the stream does not reach keep the previous packed screen's
+    // values (the sender relies on that), and a rejected packet leaves the work area as it was.
+    TUnpackBuffer work = image.UnpackBuffer;
     const auto stream =
         std::span<const std::uint8_t>(packet.Bytes).subspan(kNibbleStreamOffset, packet.Length() - kNibbleStreamOffset);
     UnpackNibbles(stream, work, table, packet.Count());
+    image.UnpackBuffer = work;
     for (std::size_t k = 0; k < kScreenCells; ++k)
         image.Cells[k] ^= static_cast<std::uint16_t>(work[k] | (work[kScreenCells + k] << 8));
 }

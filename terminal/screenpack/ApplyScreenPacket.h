@@ -12,18 +12,16 @@
 
 namespace kelmo::screenpack {
 
-inline constexpr std::size_t kUnpackBufferBytes = 4097;
 inline constexpr std::size_t kCodeTableEntries = 14;
 inline constexpr std::size_t kCodeTableOffset = 6;     // packet offset of the code table of a packed screen
 inline constexpr std::size_t kNibbleStreamOffset = 20; // packet offset of its nibble stream
 
-// The work area a packed screen unpacks into: bytes 0-1999 characters of cells 0-1999, 2000-3999 their attributes.
-using TUnpackBuffer = std::array<std::uint8_t, kUnpackBufferBytes>;
 using TCodeTable = std::array<std::uint8_t, kCodeTableEntries>;
 
 // Applies one complete packet (Length already checked by whoever assembled it, but checked again here).
 // Sets image.StationCodePageFlag from header bit 13 first, for every type, even when the rest turns out malformed.
-// Throws EMalformedScreenPacket for a packet that breaks the format; the cells of the image are then unchanged.
+// Throws EMalformedScreenPacket for a packet that breaks the format; the cells and the work area of the image are
+// then unchanged.
 void ApplyScreenPacket(const TScreenPacket& packet, TScreenImage& image);
 
 // Decodes a nibble stream into output and returns the number of bytes written. A token that starts before

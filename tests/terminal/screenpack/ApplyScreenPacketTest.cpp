@@ -209,13 +209,38 @@ TEST(ApplyPacked, XorsCharactersAndAttributesOverTheWholeScreen) {
 }
 
 TEST(ApplyPacked, BytesTheStreamDoesNotReachLeaveTheirCells) {
-    // Only 3 characters: the other characters and every attribute keep their value.
+    // Only 3 characters, unpacked over a new image's zeroed work area: the other characters and every attribute
+    // keep their value.
     TScreenImage image = Patterned();
     const TScreenImage before = image;
     ApplyScreenPacket(MakePacket(TPacketType::Packed, 3, PackedPayload({0x01}, Nibbles({14, 3, 0}))), image);
     EXPECT_EQ(image.Cells[0], before.Cells[0] ^ 0x0001);
     EXPECT_EQ(image.Cells[2], before.Cells[2] ^ 0x0001);
     EXPECT_EQ(image.Cells[3], before.Cells[3]);
+}
+
+TEST(ApplyPacked, BytesTheStreamDoesNotReachRepeatThePreviousPackedScreen) {
+    // The work area is kept between packed screens: after a full screen of 0x1F41 differences, a stream of one
+    // byte replaces only the first character byte and the rest of the previous difference is applied again.
+    const auto full =
+        MakePacket(TPacketType::Packed, 12,
+                   PackedPayload({0x41, 0x1F}, Nibbles({14, 1, 0x7, 0xD, 0x0, 0, 14, 1, 0x7, 0xD, 0x0, 1})));
+    TScreenImage image = Patterned();
+    const TScreenImage before = image;
+    ApplyScreenPacket(full, image);
+    ApplyScreenPacket(MakePacket(TPacketType::Packed, 1, PackedPayload({0x02}, Nibbles({0}))), image);
+    EXPECT_EQ(image.Cells[0], before.Cells[0] ^ 0x1F41 ^ 0x1F02);
+    for (std::size_t k = 1; k < kScreenCells; ++k)
+        ASSERT_EQ(image.Cells[k], before.Cells[k]) << k;
+
+    // A malformed packed screen leaves the work area as it was; a new session starts from a zeroed one.
+    EXPECT_THROW(ApplyScreenPacket(MakePacket(TPacketType::Packed, 4, PackedPayload({0x05}, Nibbles({0, 14}))), image),
+                 EMalformedScreenPacket);
+    ApplyScreenPacket(MakePacket(TPacketType::Packed, 0, PackedPayload({}, {})), image);
+    EXPECT_EQ(image.Cells[0], before.Cells[0] ^ 0x1F41);
+    image.Clear();
+    ApplyScreenPacket(MakePacket(TPacketType::Packed, 0, PackedPayload({}, {})), image);
+    EXPECT_EQ(image.Cells, TScreenImage{}.Cells);
 }
 
 TEST(ApplyPacked, CountIsANibbleCountNotACell) {
