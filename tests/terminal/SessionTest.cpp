@@ -47,6 +47,14 @@ struct Fixture {
         connection.SendCommand(cmdGetStationList, 0);
         return connection.ReceiveStringList();
     }
+    // Connects, lists the stations, passes the password exchange and starts a session on one station.
+    bool StartOnStation(const QString& host, std::size_t index) {
+        if (!Open(host))
+            return false;
+        stations = Stations();
+        return index < stations.size() && session.CheckPassword() && session.StartSession(stations[index]);
+    }
+    std::vector<std::string> stations;
     bool Contains(const std::string& text) const { return session.ScreenText().find(text) != std::string::npos; }
     void Type(const std::string& text) {
         for (const char c : text) {
@@ -207,10 +215,7 @@ TEST(Session, MazoviaStationGetsPolishLettersInItsCodePageAndShowsThemInLatin2) 
     ASSERT_TRUE(sim.Started());
     Fixture f;
     f.ui.password = SimulatorProcess::Password;
-    ASSERT_TRUE(f.Open(sim.HostText()));
-    const auto stations = f.Stations();
-    ASSERT_TRUE(f.session.CheckPassword());
-    ASSERT_TRUE(f.session.StartSession(stations[0]));
+    ASSERT_TRUE(f.StartOnStation(sim.HostText(), 0));
     ASSERT_TRUE(WaitUntil([&] { return f.Contains("C:\\>"); }));
     EXPECT_EQ(f.session.CodePageText(), "MAZOVIA");
     EXPECT_TRUE(f.Contains("Zażółć gęślą jaźń"));
@@ -259,10 +264,7 @@ TEST(Session, ViewOnlyIsToldButTheSessionRuns) {
     SimulatorProcess sim({QStringLiteral("--view-only")}, SimulatorProcess::DefaultConfig(""));
     ASSERT_TRUE(sim.Started());
     Fixture f;
-    ASSERT_TRUE(f.Open(sim.HostText()));
-    const auto stations = f.Stations();
-    ASSERT_TRUE(f.session.CheckPassword());
-    ASSERT_TRUE(f.session.StartSession(stations[0]));
+    ASSERT_TRUE(f.StartOnStation(sim.HostText(), 0));
     ASSERT_EQ(f.ui.messages.size(), 1u);
     EXPECT_EQ(f.ui.messages[0].first,
               "Brak operatora przy stacji lub brak zgody na pracę\rMożesz jedynie oglądać ekran");
@@ -274,10 +276,7 @@ TEST(Session, ResetAsksFirstThenEndsTheSessionAndTheStationRestarts) {
     SimulatorProcess sim({}, SimulatorProcess::DefaultConfig(""));
     ASSERT_TRUE(sim.Started());
     Fixture f;
-    ASSERT_TRUE(f.Open(sim.HostText()));
-    const auto stations = f.Stations();
-    ASSERT_TRUE(f.session.CheckPassword());
-    ASSERT_TRUE(f.session.StartSession(stations[2]));
+    ASSERT_TRUE(f.StartOnStation(sim.HostText(), 2));
     ASSERT_TRUE(WaitUntil([&] { return f.Contains("C:\\>"); }));
     f.Type("abc");
     ASSERT_TRUE(WaitUntil([&] { return f.Contains("C:\\>abc"); }));
@@ -290,7 +289,7 @@ TEST(Session, ResetAsksFirstThenEndsTheSessionAndTheStationRestarts) {
     EXPECT_EQ(f.ui.confirmations[0], "Operacja ta spowoduje reset zdalnej stacji\rCzy na pewno chesz ją wykonać ?");
     EXPECT_EQ(f.session.State(), TTerminalState::tsEnded);
     // The next session sees the restarted station, without the typed text.
-    ASSERT_TRUE(f.session.StartSession(stations[2]));
+    ASSERT_TRUE(f.session.StartSession(f.stations[2]));
     ASSERT_TRUE(WaitUntil([&] { return f.Contains("C:\\>"); }));
     EXPECT_FALSE(f.Contains("abc"));
 }
@@ -301,10 +300,7 @@ TEST(Session, ScreenFaultsFromTheModule) {
                              SimulatorProcess::DefaultConfig(""));
         ASSERT_TRUE(sim.Started());
         Fixture f;
-        ASSERT_TRUE(f.Open(sim.HostText()));
-        const auto stations = f.Stations();
-        ASSERT_TRUE(f.session.CheckPassword());
-        ASSERT_TRUE(f.session.StartSession(stations[0]));
+        ASSERT_TRUE(f.StartOnStation(sim.HostText(), 0));
         ASSERT_TRUE(WaitUntil([&] { return f.ended > 0; }));
         EXPECT_EQ(f.session.State(), TTerminalState::tsEnded);
         EXPECT_TRUE(f.ui.messages.empty());
@@ -315,10 +311,7 @@ TEST(Session, ScreenFaultsFromTheModule) {
                              SimulatorProcess::DefaultConfig(""));
         ASSERT_TRUE(sim.Started());
         Fixture f;
-        ASSERT_TRUE(f.Open(sim.HostText()));
-        const auto stations = f.Stations();
-        ASSERT_TRUE(f.session.CheckPassword());
-        ASSERT_TRUE(f.session.StartSession(stations[0]));
+        ASSERT_TRUE(f.StartOnStation(sim.HostText(), 0));
         ASSERT_TRUE(WaitUntil([&] { return f.ended > 0; }));
         EXPECT_EQ(f.session.PacketsShown(), 1);
         ASSERT_EQ(f.ui.messages.size(), 1u);
@@ -355,10 +348,7 @@ TEST(Session, CursorMovesWithoutAScreenChangeAreShown) {
     SimulatorProcess sim({}, SimulatorProcess::DefaultConfig(""));
     ASSERT_TRUE(sim.Started());
     Fixture f;
-    ASSERT_TRUE(f.Open(sim.HostText()));
-    const auto stations = f.Stations();
-    ASSERT_TRUE(f.session.CheckPassword());
-    ASSERT_TRUE(f.session.StartSession(stations[1]));
+    ASSERT_TRUE(f.StartOnStation(sim.HostText(), 1));
     f.Type("abcd");
     ASSERT_TRUE(WaitUntil([&] { return f.Contains("C:\\>abcd"); }));
     const int end = f.session.CursorColumn();
