@@ -33,6 +33,10 @@ inline constexpr std::size_t MaxCountedString = 1024;
 inline constexpr int DefaultBlockingTimeoutMs = 30000;
 inline constexpr int BlockingTimeoutError = 10060;
 inline constexpr const char* BlockingTimeoutText = "Blocking call timed out";
+// A list of counted strings (stations, listing lines) longer than this is not a list the module meant to send.
+inline constexpr std::size_t MaxListEntries = 4096;
+inline constexpr int ListTooLongError = 10040;
+inline constexpr const char* ListTooLongText = "Too many list entries";
 
 // IPX address of a station: 4 bytes network, 6 bytes node, most significant byte first.
 using TStationAddress = std::array<std::uint8_t, 10>;

@@ -136,6 +136,38 @@ constexpr std::array<TKeyRow, 16> KeypadKeys = {{
     {Qt::Key_9, 105, 0x49},
 }};
 
+#ifndef _WIN32
+// evdev codes of the keys outside the block whose codes equal their set-1 scan codes (1 to 88).
+struct TEvdevRow {
+    std::uint16_t evdev;
+    std::uint8_t scanCode;
+};
+constexpr std::array<TEvdevRow, 18> EvdevExtendedKeys = {{
+    {96, 0x1C},  // keypad Enter
+    {97, 0x1D},  // right Ctrl
+    {98, 0x35},  // keypad /
+    {99, 0x37},  // Print Screen
+    {100, 0x38}, // right Alt (AltGr)
+    {102, 0x47}, // Home
+    {103, 0x48}, // Up
+    {104, 0x49}, // Page Up
+    {105, 0x4B}, // Left
+    {106, 0x4D}, // Right
+    {107, 0x4F}, // End
+    {108, 0x50}, // Down
+    {109, 0x51}, // Page Down
+    {110, 0x52}, // Insert
+    {111, 0x53}, // Delete
+    {125, 0x5B}, // left Windows key
+    {126, 0x5C}, // right Windows key
+    {127, 0x5D}, // menu key
+}};
+constexpr std::uint32_t X11KeycodeOffset = 8;
+constexpr std::uint32_t LastDirectEvdev = 88; // F12
+constexpr std::uint32_t UnusedEvdev84 = 84;
+constexpr std::uint32_t ZenkakuEvdev = 85;
+#endif
+
 const TKeyRow* Find(std::span<const TKeyRow> rows, int qtKey) {
     for (const TKeyRow& row : rows)
         if (row.qtKey == qtKey)
@@ -153,6 +185,22 @@ std::optional<TKeyCodes> KeyCodesFor(int qtKey, bool keypad) {
     return TKeyCodes{row->virtualKey, row->scanCode};
 }
 
+std::uint8_t ScanCodeFromNative(std::uint32_t nativeScanCode) {
+#ifdef _WIN32
+    return static_cast<std::uint8_t>(nativeScanCode & 0xFF);
+#else
+    if (nativeScanCode <= X11KeycodeOffset)
+        return 0;
+    const std::uint32_t evdev = nativeScanCode - X11KeycodeOffset;
+    if (evdev <= LastDirectEvdev)
+        return evdev == UnusedEvdev84 || evdev == ZenkakuEvdev ? 0 : static_cast<std::uint8_t>(evdev);
+    for (const TEvdevRow& row : EvdevExtendedKeys)
+        if (row.evdev == evdev)
+            return row.scanCode;
+    return 0;
+#endif
+}
+
 TKeyInput KeyInputFrom(const QKeyEvent& event) {
     const Qt::KeyboardModifiers modifiers = event.modifiers();
     TKeyInput input;
@@ -160,6 +208,8 @@ TKeyInput KeyInputFrom(const QKeyEvent& event) {
         input.virtualKey = codes->virtualKey;
         input.scanCode = codes->scanCode;
     }
+    if (const std::uint8_t physical = ScanCodeFromNative(event.nativeScanCode()))
+        input.scanCode = physical;
     const bool altGr = modifiers.testFlag(Qt::GroupSwitchModifier) ||
                        (modifiers.testFlag(Qt::AltModifier) && modifiers.testFlag(Qt::ControlModifier) &&
                         !event.text().isEmpty() && event.text().at(0).isPrint());

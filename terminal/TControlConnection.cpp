@@ -121,14 +121,19 @@ void TControlConnection::OnDisconnected() {
         this, [this, byPeer] { emit closed(byPeer); }, Qt::QueuedConnection);
 }
 
+std::optional<int> ControlSocketErrorCode(QAbstractSocket::SocketError error) {
+    // A peer closing the connection is a close, not an error; a socket timeout inside a blocking exchange is
+    // reported by the exchange itself. Anything else, on an open connection too, is a communication error.
+    if (error == QAbstractSocket::RemoteHostClosedError || error == QAbstractSocket::SocketTimeoutError)
+        return std::nullopt;
+    return SocketErrorCode(error);
+}
+
 void TControlConnection::OnSocketError(QAbstractSocket::SocketError error) {
-    // A peer closing an open connection is a close, not an error; a socket timeout inside a blocking
-    // exchange is reported by the exchange itself.
-    if (closingByUs || error == QAbstractSocket::RemoteHostClosedError || error == QAbstractSocket::SocketTimeoutError)
+    if (closingByUs)
         return;
-    if (socket.state() == QAbstractSocket::ConnectedState)
-        return;
-    Fail(SocketErrorCode(error), socket.errorString());
+    if (const auto code = ControlSocketErrorCode(error))
+        Fail(*code, socket.errorString());
 }
 
 void TControlConnection::Fail(int code, const QString& message) {
@@ -175,11 +180,13 @@ bool TControlConnection::SendString(std::string_view text) {
     return SendBytes(EncodeCountedString(text));
 }
 
-bool TControlConnection::Receive(TFrameDecoder& decoder) {
-    // One deadline for the whole value: the exchange is one blocking call however the bytes are split.
-    const QDeadlineTimer deadline(blockingTimeoutMs);
+bool TControlConnection::Receive(TFrameDecoder& decoder, const QDeadlineTimer& deadline) {
     char piece[512];
     while (!decoder.Complete()) {
+        if (deadline.hasExpired()) {
+            TimedOut();
+            return false;
+        }
         if (socket.bytesAvailable() > 0) {
             // Never more than the value still needs: what follows it belongs to the next exchange.
             const qint64 wanted = static_cast<qint64>(std::min(sizeof piece, decoder.Missing()));
@@ -204,7 +211,8 @@ bool TControlConnection::Receive(TFrameDecoder& decoder) {
 
 std::optional<std::int32_t> TControlConnection::ReceiveReply() {
     TFrameDecoder reply(TFrameKind::ReplyWord);
-    if (!Receive(reply))
+    // One deadline for the whole value: the exchange is one blocking call however the bytes are split.
+    if (!Receive(reply, QDeadlineTimer(blockingTimeoutMs)))
         return std::nullopt;
     return reply.Reply();
 }
@@ -213,21 +221,26 @@ std::string TControlConnection::ReceiveString(bool* ok) {
     if (ok)
         *ok = false;
     TFrameDecoder counted(TFrameKind::CountedString);
-    if (!Receive(counted))
+    if (!Receive(counted, QDeadlineTimer(blockingTimeoutMs)))
         return {};
     if (ok)
         *ok = true;
     return counted.Text();
 }
 
-std::vector<std::string> TControlConnection::ReceiveStringList() {
+std::vector<std::string> TControlConnection::ReceiveStringList(const std::function<bool(const std::string&)>& isEnd) {
+    // A module that never stops sending entries must not hold the window or fill the memory.
+    const QDeadlineTimer deadline(blockingTimeoutMs);
     std::vector<std::string> strings;
     for (;;) {
-        bool ok = false;
-        std::string text = ReceiveString(&ok);
-        if (!ok || text.empty())
+        TFrameDecoder counted(TFrameKind::CountedString);
+        if (!Receive(counted, deadline) || (isEnd ? isEnd(counted.Text()) : counted.Text().empty()))
             return strings;
-        strings.push_back(std::move(text));
+        if (strings.size() == MaxListEntries) {
+            Fail(ListTooLongError, QString::fromLatin1(ListTooLongText));
+            return strings;
+        }
+        strings.push_back(counted.Text());
     }
 }
 

@@ -6,11 +6,13 @@
 #include "terminal/ControlProtocol.h"
 #include "terminal/TFrameDecoder.h"
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,8 +43,10 @@ public:
     // Empty when the connection fails or closes before the whole string arrived; longer texts are cut to
     // MaxCountedString bytes after being read to their end. `ok` tells a failure from an empty string.
     std::string ReceiveString(bool* ok = nullptr);
-    // Counted strings up to the first empty one (or the first failed read).
-    std::vector<std::string> ReceiveStringList();
+    // Counted strings up to the first empty one (or the first failed read). The whole list shares one
+    // blocking deadline and holds at most MaxListEntries; past either the connection fails (10060, 10040).
+    // `isEnd` tells the string that ends the list (by default the empty one); it is not part of the list.
+    std::vector<std::string> ReceiveStringList(const std::function<bool(const std::string&)>& isEnd = {});
 
     struct TServerOverview {
         std::string info;                  // free text of the server module
@@ -62,7 +66,7 @@ signals:
 
 private:
     // Reads until the value is complete; false when the connection fails, closes or times out first.
-    bool Receive(TFrameDecoder& decoder);
+    bool Receive(TFrameDecoder& decoder, const QDeadlineTimer& deadline);
     bool Flush();
     void Fail(int code, const QString& message);
     void TimedOut();
@@ -74,6 +78,10 @@ private:
     bool closingByUs = false;
     bool failed = false;
 };
+
+// The error code a socket error is reported with, or nothing when it is a plain close (or a blocking
+// exchange's own timeout).
+std::optional<int> ControlSocketErrorCode(QAbstractSocket::SocketError error);
 
 // Splits "host[:port]" into host and port; a port that is neither a number nor a known service yields nullopt.
 std::optional<std::pair<QString, std::uint16_t>> ParseHostPort(const QString& text, std::uint16_t defaultPort);

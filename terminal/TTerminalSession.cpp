@@ -25,6 +25,8 @@ TTerminalSession::TTerminalSession(TControlConnection& controlConnection, TSessi
     : QObject(parent), connection(controlConnection), ui(sessionUi) {
     image.Clear();
     connect(&screenServer, &QTcpServer::newConnection, this, &TTerminalSession::OnScreenConnection);
+    screenTimer.setSingleShot(true);
+    connect(&screenTimer, &QTimer::timeout, this, &TTerminalSession::ScreenConnectionTimedOut);
 }
 
 std::uint16_t TTerminalSession::ScreenPort() const {
@@ -75,6 +77,7 @@ bool TTerminalSession::StartSession(const std::string& stationEntry) {
         return false;
 
     CloseScreen();
+    streamEnded = false;
     if (!Listen())
         return false;
     const auto portReply = ScreenPortExchange();
@@ -92,8 +95,13 @@ bool TTerminalSession::StartSession(const std::string& stationEntry) {
     if (control && *control == 0)
         ui.ShowMessage(
             QStringLiteral("Brak operatora przy stacji lub brak zgody na pracę\rMożesz jedynie oglądać ekran"), false);
-    if (!connection.IsOpen())
+    // The message box lets events through: the stream may have ended or the connection closed meanwhile.
+    if (!connection.IsOpen() || streamEnded || state != TTerminalState::tsEnded) {
+        CloseScreen();
         return false;
+    }
+    if (!screenSocket)
+        screenTimer.start(screenTimeoutMs);
     state = TTerminalState::tsActive;
     emit remoteControlsChanged(true);
     return true;
@@ -127,11 +135,14 @@ void TTerminalSession::OnScreenConnection() {
     while (QTcpSocket* incoming = screenServer.nextPendingConnection()) {
         // Only the server module of this control connection may feed the screen, and only once.
         if (screenSocket || state == TTerminalState::tsIdle || !SameHost(incoming->peerAddress(), expectedPeer)) {
+            if (!screenSocket && state != TTerminalState::tsIdle)
+                emit screenConnectionRefused(incoming->peerAddress().toString());
             incoming->abort();
             incoming->deleteLater();
             continue;
         }
         screenSocket = incoming;
+        screenTimer.stop();
         incoming->setParent(this);
         connect(incoming, &QTcpSocket::readyRead, this, &TTerminalSession::OnScreenData);
         connect(incoming, &QTcpSocket::disconnected, this, &TTerminalSession::OnScreenClosed);
@@ -145,6 +156,7 @@ void TTerminalSession::OnScreenData() {
     if (socket == nullptr)
         return;
     const QByteArray data = socket->readAll();
+    emit screenBytes(data);
     std::span<const std::uint8_t> rest(reinterpret_cast<const std::uint8_t*>(data.constData()),
                                        static_cast<std::size_t>(data.size()));
     while (!rest.empty()) {
@@ -199,6 +211,7 @@ void TTerminalSession::ShowScreen(const screenpack::TScreenPacket& packet) {
 }
 
 void TTerminalSession::EndOfStream(bool connectionLost) {
+    streamEnded = true;
     state = TTerminalState::tsEnded;
     keyboardLocked = false;
     CloseScreen();
@@ -208,7 +221,16 @@ void TTerminalSession::EndOfStream(bool connectionLost) {
         ui.ShowMessage(QStringLiteral("Połączenie ze zdalną stacją przerwane !"), false);
 }
 
+void TTerminalSession::ScreenConnectionTimedOut() {
+    if (state != TTerminalState::tsActive || screenSocket)
+        return;
+    EndSession();
+    emit sessionEnded();
+    ui.ShowMessage(QStringLiteral("Serwer nie otworzył połączenia z ekranem stacji\rSesja została zakończona"), false);
+}
+
 void TTerminalSession::CloseScreen() {
+    screenTimer.stop();
     screenServer.close();
     if (QTcpSocket* socket = screenSocket.data()) {
         screenSocket = nullptr;

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -47,6 +48,8 @@ public:
     // The port the screen connection is awaited on; when it is taken, any free port is used instead.
     void SetPreferredScreenPort(std::uint16_t port) { preferredScreenPort = port; }
     std::uint16_t ScreenPort() const;
+    // How long a started session waits for the module's screen connection before it gives up.
+    void SetScreenConnectionTimeout(int milliseconds) { screenTimeoutMs = milliseconds; }
 
     bool CheckPassword();
     // Selects the station of a list entry and opens the screen connection.
@@ -82,6 +85,10 @@ signals:
     // The session ended from the station's side (end marker, malformed packet, screen connection lost).
     void sessionEnded();
     void remoteControlsChanged(bool on);
+    // A screen connection from another host than the module's was refused.
+    void screenConnectionRefused(const QString& peer);
+    // The raw bytes of the screen connection, as they arrive (for recording).
+    void screenBytes(const QByteArray& bytes);
 
 private:
     void OnScreenConnection();
@@ -90,6 +97,7 @@ private:
     void ShowScreen(const screenpack::TScreenPacket& packet);
     void EndOfStream(bool connectionLost);
     void CloseScreen();
+    void ScreenConnectionTimedOut();
     bool Listen();
     std::optional<std::int32_t> ScreenPortExchange();
 
@@ -98,6 +106,10 @@ private:
     TTerminalState state = TTerminalState::tsIdle;
     std::uint16_t preferredScreenPort = DefaultScreenPort;
     QTcpServer screenServer;
+    QTimer screenTimer;
+    int screenTimeoutMs = DefaultBlockingTimeoutMs;
+    // The screen stream ended (marker, malformed packet, close) since the session was started.
+    bool streamEnded = false;
     QPointer<QTcpSocket> screenSocket;
     QHostAddress expectedPeer;
     screenpack::TPacketAssembler assembler;

@@ -43,6 +43,9 @@ TMainForm::TMainForm(QWidget* parent)
     connect(&Session, &TTerminalSession::screenShown, this, &TMainForm::ShowScreen);
     connect(&Session, &TTerminalSession::sessionEnded, this, &TMainForm::SessionEnded);
     connect(&Session, &TTerminalSession::remoteControlsChanged, this, &TMainForm::SetRemoteControls);
+    connect(&Session, &TTerminalSession::screenConnectionRefused, this, [this](const QString& peer) {
+        StatusPanels[0]->setText(QStringLiteral("Odrzucono połączenie ekranu z %1").arg(peer));
+    });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &TMainForm::ApplicationStateChanged);
     // The window sees keys before its controls, so that arrows, Tab and Enter reach the station.
     qApp->installEventFilter(this);

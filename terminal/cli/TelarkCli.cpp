@@ -2,13 +2,21 @@
 
 #include "menu/Utf8Text.h"
 #include "terminal/QtKeyMap.h"
+#include "terminal/TFileTransfer.h"
 #include "terminal/TextWords.h"
+#include "terminal/TransferNames.h"
+#include "terminal/TransferRequests.h"
 #include "terminal/cli/TCliSessionUi.h"
 
 #include <QCommandLineParser>
+#include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 namespace kelmo::terminal {
 
@@ -42,7 +50,11 @@ template <typename Done> bool WaitFor(Done done, int milliseconds) {
 struct TCliOptions {
     QString host;
     QString command;
-    QString station;
+    QString station; // or the file name of get and put
+    QString file;    // record's file
+    QString folder = QStringLiteral(".");
+    bool force = false;
+    int seconds = 0;
     QString typed;
     bool mayAskPassword = false;
     int timeoutMs = DefaultBlockingTimeoutMs;
@@ -65,6 +77,9 @@ public:
         });
         QObject::connect(&session, &TTerminalSession::sessionEnded, [this] { stationEnded = true; });
         QObject::connect(&session, &TTerminalSession::screenShown, [this] { ++screens; });
+        QObject::connect(&session, &TTerminalSession::screenConnectionRefused, [](const QString& peer) {
+            Fail(QStringLiteral("refused a screen connection from %1").arg(peer));
+        });
     }
 
     int Run() {
@@ -74,7 +89,17 @@ public:
             return ConnectionError(
                 QStringLiteral("cannot connect to %1: %2")
                     .arg(options.host, errorText.isEmpty() ? QStringLiteral("timed out") : errorText));
-        return options.command == QLatin1String("info") ? Info() : Screen();
+        if (options.command == QLatin1String("info"))
+            return Info();
+        if (options.command == QLatin1String("ls"))
+            return List();
+        if (options.command == QLatin1String("get"))
+            return Get();
+        if (options.command == QLatin1String("put"))
+            return Put();
+        if (options.command == QLatin1String("record"))
+            return Record();
+        return Screen();
     }
 
 private:
@@ -124,7 +149,115 @@ private:
         return std::nullopt;
     }
 
-    int Screen() {
+    int List() {
+        const auto listing = ListDirectory(connection);
+        if (!listing || broken)
+            return LostOr(cliConnectionError, {});
+        PrintLine(listing->directory);
+        for (const TListingRow& row : listing->rows)
+            PrintLine(row.name + '\t' + row.size + '\t' + row.created + '\t' + row.owner);
+        connection.Close();
+        return cliOk;
+    }
+
+    int Get() {
+        const std::string name = menu::Utf8ToCp1250(options.station.toStdString());
+        if (!IsPlainFileName(name)) {
+            Fail(QStringLiteral("%1 is not a plain file name").arg(options.station));
+            return cliRefused;
+        }
+        const QString target = QDir(options.folder).filePath(options.station);
+        if (QFileInfo::exists(target) && !options.force) {
+            Fail(QStringLiteral("%1 exists (--force replaces it)").arg(target));
+            return cliRefused;
+        }
+        const auto port = RequestDownload(connection, name);
+        if (!port || broken)
+            return LostOr(cliConnectionError, {});
+        const auto number = TransferPort(*port);
+        if (!number) {
+            Fail(QStringLiteral("the server refused to send %1").arg(options.station));
+            return cliRefused;
+        }
+        return RunTransfer([&](TFileTransfer& transfer) { transfer.StartDownload(PeerHost(), *number, name, target); });
+    }
+
+    int Put() {
+        const QFileInfo file(options.station);
+        if (!file.isFile() || !file.isReadable()) {
+            Fail(QStringLiteral("cannot read %1").arg(options.station));
+            return cliConnectionError;
+        }
+        const auto port = RequestUpload(
+            connection, menu::Utf8ToCp1250(QDir::toNativeSeparators(file.absoluteFilePath()).toStdString()));
+        if (!port || broken)
+            return LostOr(cliConnectionError, {});
+        const auto number = TransferPort(*port);
+        if (!number) {
+            Fail(QStringLiteral("the server refused to take %1").arg(file.fileName()));
+            return cliRefused;
+        }
+        const std::string remoteName = ExtractName(menu::Utf8ToCp1250(file.fileName().toStdString()));
+        return RunTransfer([&](TFileTransfer& transfer) {
+            transfer.StartUpload(PeerHost(), *number, file.absoluteFilePath(), remoteName);
+        });
+    }
+
+    QString PeerHost() const {
+        bool isV4 = false;
+        const quint32 v4 = connection.PeerAddress().toIPv4Address(&isV4);
+        return isV4 ? QHostAddress(v4).toString() : connection.PeerAddress().toString();
+    }
+
+    // Runs one transfer to its end; a transfer that moves nothing for the timeout is given up.
+    int RunTransfer(const std::function<void(TFileTransfer&)>& start) {
+        TFileTransfer transfer;
+        std::optional<TTransferOutcome> outcome;
+        QString message;
+        QObject::connect(&transfer, &TFileTransfer::finished, [&](TTransferOutcome how, const QString& text) {
+            outcome = how;
+            message = text;
+        });
+        start(transfer);
+        for (std::int64_t seen = -2; !outcome;) {
+            seen = transfer.Transferred();
+            WaitFor([&] { return outcome.has_value() || transfer.Transferred() != seen; }, options.timeoutMs);
+            if (!outcome && transfer.Transferred() == seen) {
+                // Every byte is here but the module keeps the connection open: the file is complete.
+                if (transfer.IsComplete())
+                    break;
+                transfer.Cancel();
+                message = QStringLiteral("the transfer stalled");
+                outcome = TTransferOutcome::Failed;
+            }
+        }
+        connection.Close();
+        if (!outcome || *outcome == TTransferOutcome::Done)
+            return cliOk;
+        QString oneLine = message;
+        oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        Fail(oneLine);
+        return *outcome == TTransferOutcome::Refused ? cliRefused : cliConnectionError;
+    }
+
+    int Record() {
+        QByteArray recorded;
+        QObject::connect(&session, &TTerminalSession::screenBytes, [&](const QByteArray& bytes) { recorded += bytes; });
+        if (const int started = StartStation(); started != cliOk)
+            return started;
+        WaitFor([this] { return stationEnded || broken; }, options.seconds * 1000);
+        if (!stationEnded)
+            session.EndSession();
+        connection.Close();
+        QSaveFile file(options.file);
+        if (!file.open(QIODevice::WriteOnly) || file.write(recorded) != recorded.size() || !file.commit()) {
+            Fail(QStringLiteral("cannot write %1").arg(options.file));
+            return cliConnectionError;
+        }
+        return cliOk;
+    }
+
+    int StartStation() {
         const auto stations = Stations();
         if (!connection.IsOpen())
             return LostOr(cliConnectionError, {});
@@ -140,6 +273,12 @@ private:
                                                                           "password (--password or TELARK_PASSWORD)"));
         if (!session.StartSession(*entry))
             return LostOr(cliRefused, QStringLiteral("station refused"));
+        return cliOk;
+    }
+
+    int Screen() {
+        if (const int started = StartStation(); started != cliOk)
+            return started;
         const int result = ShowStation();
         session.EndSession();
         connection.Close();
@@ -149,8 +288,15 @@ private:
     int ShowStation() {
         if (!WaitFor([this] { return screens > 0 || stationEnded || broken; }, options.timeoutMs) || screens == 0)
             return LostOr(cliConnectionError, QStringLiteral("no screen from the station"));
-        for (const QChar c : options.typed)
+        int beforeLastKey = screens;
+        for (const QChar c : options.typed) {
+            QCoreApplication::processEvents();
+            beforeLastKey = screens;
             TypeCharacter(c);
+        }
+        // A busy module may answer the last key late: its echo is awaited before the quiet gap counts.
+        if (!options.typed.isEmpty())
+            WaitFor([&] { return screens > beforeLastKey || stationEnded || broken; }, options.timeoutMs);
         Settle();
         if (broken)
             return LostOr(cliConnectionError, {});
@@ -203,7 +349,13 @@ int RunTelarkCli(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Remote terminal companion for scripts and monitoring.\n"
                                                     "  telark-cli HOST[:PORT] info\n"
-                                                    "  telark-cli HOST[:PORT] screen STATION"));
+                                                    "  telark-cli HOST[:PORT] screen STATION\n"
+                                                    "  telark-cli HOST[:PORT] ls\n"
+                                                    "  telark-cli HOST[:PORT] get NAME [--to DIR] [--force]\n"
+                                                    "  telark-cli HOST[:PORT] put FILE\n"
+                                                    "  telark-cli HOST[:PORT] record STATION FILE --seconds N\n"
+                                                    "Exit codes: 0 done, 1 refused, 2 connection, transfer or file "
+                                                    "error, 3 usage."));
     parser.addHelpOption();
     const QCommandLineOption passwordOption(
         QStringLiteral("password"),
@@ -217,13 +369,24 @@ int RunTelarkCli(const QStringList& arguments) {
     const QCommandLineOption typeOption(QStringLiteral("type"),
                                         QStringLiteral("text to type at the station first (a newline is Enter)"),
                                         QStringLiteral("text"));
-    parser.addOptions({passwordOption, timeoutOption, settleOption, typeOption});
+    const QCommandLineOption toOption(QStringLiteral("to"), QStringLiteral("get: the folder to save into"),
+                                      QStringLiteral("dir"), QStringLiteral("."));
+    const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("get: replace an existing file"));
+    const QCommandLineOption secondsOption(QStringLiteral("seconds"),
+                                           QStringLiteral("record: how long to record the station's screen"),
+                                           QStringLiteral("n"));
+    parser.addOptions({passwordOption, timeoutOption, settleOption, typeOption, toOption, forceOption, secondsOption});
     parser.process(QStringList{QStringLiteral("telark-cli")} + arguments);
     const QStringList positional = parser.positionalArguments();
     TCliOptions options;
     options.host = positional.value(0);
     options.command = positional.value(1);
     options.station = positional.value(2);
+    options.file = positional.value(3);
+    options.folder = parser.value(toOption);
+    options.force = parser.isSet(forceOption);
+    bool secondsOk = false;
+    options.seconds = parser.value(secondsOption).toInt(&secondsOk);
     options.mayAskPassword = parser.isSet(passwordOption);
     options.typed = parser.value(typeOption);
     options.typed.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
@@ -231,10 +394,14 @@ int RunTelarkCli(const QStringList& arguments) {
     bool settleOk = false;
     options.timeoutMs = parser.value(timeoutOption).toInt(&timeoutOk);
     options.settleMs = parser.value(settleOption).toInt(&settleOk);
-    const bool usageOk = (options.command == QLatin1String("info") && positional.size() == 2) ||
-                         (options.command == QLatin1String("screen") && positional.size() == 3);
+    const auto is = [&](const char* command, qsizetype count) {
+        return options.command == QLatin1String(command) && positional.size() == count;
+    };
+    const bool usageOk = is("info", 2) || is("ls", 2) || is("screen", 3) || is("get", 3) || is("put", 3) ||
+                         (is("record", 4) && secondsOk && options.seconds > 0);
     if (!usageOk || !timeoutOk || !settleOk || options.timeoutMs <= 0 || options.settleMs <= 0) {
-        Fail(QStringLiteral("usage: telark-cli HOST[:PORT] info | telark-cli HOST[:PORT] screen STATION"));
+        Fail(QStringLiteral("usage: telark-cli HOST[:PORT] info|ls|screen STATION|get NAME|put FILE|record STATION "
+                            "FILE --seconds N (--help tells more)"));
         return cliUsage;
     }
     TCliRun run(options);

@@ -2,6 +2,8 @@
 #include "TestSupport.h"
 #include "terminal/TControlConnection.h"
 
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
 
 using namespace kelmo::terminal;
@@ -152,4 +154,60 @@ TEST(ControlConnection, HostTextWithPortOrServiceName) {
     EXPECT_EQ(ParseHostPort("serwer:ssh", 2000), std::make_pair(QStringLiteral("serwer"), std::uint16_t{22}));
     EXPECT_FALSE(ParseHostPort("serwer:70000", 2000).has_value());
     EXPECT_FALSE(ParseHostPort("", 2000).has_value());
+}
+
+TEST(ControlConnection, EndlessStationListEndsWithACommunicationError) {
+    struct Case {
+        const char* name;
+        int pauseMs; // between entries
+        int expectedCode;
+    };
+    for (const Case& c : {Case{"too many entries", 0, ListTooLongError}, Case{"past the deadline", 40, 10060}}) {
+        ScriptedPeer peer([&](ScriptedPeer::Link& link) {
+            link.Read(4);
+            const std::string entries = [] {
+                std::string batch;
+                for (int i = 0; i < 64; ++i)
+                    batch += Counted("Stacja,1:2");
+                return batch;
+            }();
+            // Until the terminal gives up and the writes fail.
+            for (int i = 0; i < 100000; ++i) {
+                const std::string batch = c.pauseMs > 0 ? Counted("Stacja,1:2") : entries;
+                if (::send(link.Fd(), batch.data(), batch.size(), MSG_NOSIGNAL) < 0)
+                    return;
+                if (c.pauseMs > 0)
+                    link.Pause(c.pauseMs);
+            }
+        });
+        TControlConnection connection;
+        connection.SetBlockingTimeout(c.pauseMs > 0 ? 400 : 5000);
+        Errors errors;
+        errors.Watch(connection);
+        ASSERT_TRUE(Open(connection, peer.Port()));
+        connection.SendCommand(cmdGetStationList, 0);
+        const auto stations = connection.ReceiveStringList();
+        EXPECT_LE(stations.size(), MaxListEntries) << c.name;
+        EXPECT_FALSE(connection.IsOpen()) << c.name;
+        ASSERT_TRUE(WaitUntil([&] { return !errors.seen.empty(); })) << c.name;
+        EXPECT_EQ(errors.seen.front().first, c.expectedCode) << c.name;
+        EXPECT_TRUE(errors.closes.empty()) << c.name;
+    }
+}
+
+TEST(ControlConnection, SocketErrorsOnAnOpenConnectionAreCommunicationErrors) {
+    struct Case {
+        QAbstractSocket::SocketError error;
+        std::optional<int> code;
+    };
+    const Case cases[] = {
+        {QAbstractSocket::RemoteHostClosedError, std::nullopt}, // a close, reported as such
+        {QAbstractSocket::SocketTimeoutError, std::nullopt},    // the blocking exchange reports it
+        {QAbstractSocket::NetworkError, 10065},
+        {QAbstractSocket::SocketResourceError, 10055},
+        {QAbstractSocket::UnknownSocketError, 10050},
+        {QAbstractSocket::ConnectionRefusedError, 10061},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ControlSocketErrorCode(c.error), c.code) << c.error;
 }

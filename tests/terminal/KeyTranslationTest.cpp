@@ -108,3 +108,36 @@ TEST(TranslateKey, SpecialKeysAndAltCombinationsNeverTypeTheirCharacter) {
         EXPECT_EQ(DropsCharacter(KeyInputFrom(event)), c.dropped) << c.name;
     }
 }
+
+#ifndef _WIN32
+// Key events as the X11 and Wayland platforms deliver them: the native scan code is the X key code (evdev + 8),
+// and the Qt key is whatever the layout made of it.
+TEST(TranslateKey, ScanCodeComesFromThePhysicalKey) {
+    struct Case {
+        const char* name;
+        int qtKey;
+        Qt::KeyboardModifiers modifiers;
+        quint32 nativeScanCode;
+        const char* text;
+        std::uint16_t word;
+    };
+    const Case cases[] = {
+        {"Polish AltGr+a: the A key", 0x0104 /* Ą */, Qt::GroupSwitchModifier, 38, "ą", 0x1E00},
+        {"Polish AltGr+z: the Z key", 0x017B /* Ż */, Qt::GroupSwitchModifier, 52, "ż", 0x2C00},
+        {"German layout z is the US Y key", Qt::Key_Z, Qt::NoModifier, 29, "z", 0x1500},
+        {"French layout a is the US Q key", Qt::Key_A, Qt::NoModifier, 24, "a", 0x1000},
+        {"ISO key left of Z", Qt::Key_Less, Qt::NoModifier, 94, "<", 0x5600},
+        {"Up, an extended key", Qt::Key_Up, Qt::NoModifier, 111, "", 0x4800},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, 104, "\r", 0x1C0D},
+        {"no native code: the table", Qt::Key_B, Qt::NoModifier, 0, "b", 0x3000},
+        {"unknown native code: the table", Qt::Key_C, Qt::NoModifier, 250, "c", 0x2E00},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent event(QEvent::KeyPress, c.qtKey, c.modifiers, c.nativeScanCode, 0, 0,
+                              QString::fromUtf8(c.text));
+        std::uint16_t lastScanWord = 0;
+        TranslateKey(KeyInputFrom(event), lastScanWord);
+        EXPECT_EQ(lastScanWord, c.word) << c.name;
+    }
+}
+#endif

@@ -1,9 +1,13 @@
 #include "ScriptedPeer.h"
 #include "TestSupport.h"
 #include "terminal/TTerminalSession.h"
-#include "terminal/screenpack/ScreenEncoder.h"
+#include "terminal/screenpack/encoder/ScreenEncoder.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace kelmo::terminal;
 namespace sp = kelmo::screenpack;
@@ -15,7 +19,12 @@ public:
         ++passwordQuestions;
         return password;
     }
-    void ShowMessage(const QString& text, bool isError) override { messages.emplace_back(text, isError); }
+    void ShowMessage(const QString& text, bool isError) override {
+        messages.emplace_back(text, isError);
+        // A modal message box runs the event loop while it is open.
+        if (modalMs > 0)
+            WaitUntil([] { return false; }, modalMs);
+    }
     bool Confirm(const QString& text) override {
         confirmations.push_back(text);
         return confirmAnswer;
@@ -23,6 +32,7 @@ public:
 
     std::optional<std::string> password;
     bool confirmAnswer = true;
+    int modalMs = 0;
     int passwordQuestions = 0;
     std::vector<std::pair<QString, bool>> messages;
     std::vector<QString> confirmations;
@@ -358,4 +368,68 @@ TEST(Session, CursorMovesWithoutAScreenChangeAreShown) {
         ASSERT_TRUE(f.session.KeyDown(left));
         EXPECT_TRUE(WaitUntil([&] { return f.session.CursorColumn() == end - moves; })) << moves;
     }
+}
+
+TEST(Session, ViewOnlyStreamThatEndsWhileTheMessageIsOpenLeavesNoActiveSession) {
+    SimulatorProcess sim({QStringLiteral("--view-only"), QStringLiteral("--fault"), QStringLiteral("close-screen")},
+                         SimulatorProcess::DefaultConfig(""));
+    ASSERT_TRUE(sim.Started());
+    Fixture f;
+    f.ui.modalMs = 500;
+    int controlsOn = 0;
+    QObject::connect(&f.session, &TTerminalSession::remoteControlsChanged, [&](bool on) { controlsOn += on; });
+    EXPECT_FALSE(f.StartOnStation(sim.HostText(), 0));
+    EXPECT_NE(f.session.State(), TTerminalState::tsActive);
+    EXPECT_EQ(controlsOn, 0);
+    EXPECT_FALSE(f.session.KeyDown(TKeyInput{13, 0x1C, false, false, false, false}));
+    EXPECT_EQ(f.ended, 1);
+    EXPECT_TRUE(f.connection.IsOpen());
+}
+
+TEST(Session, ScreenConnectionFromAnotherHostIsRefusedAndTheStartGivesUpInTime) {
+    std::vector<std::string> afterwards;
+    ScriptedPeer peer([&](ScriptedPeer::Link& link) {
+        link.Read(4 + 2);
+        link.Write(Reply(1));
+        link.Read(4 + 10);
+        link.Write(Reply(0));
+        const std::string portCommand = link.Read(4);
+        const auto port = static_cast<std::uint16_t>(static_cast<unsigned char>(portCommand[2]) |
+                                                     (static_cast<unsigned char>(portCommand[3]) << 8));
+        link.Write(Reply(0));
+        link.Read(4);
+        link.Write(Reply(1));
+        // The screen connection comes from another loopback address than the control connection's peer.
+        const int foreign = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in from{};
+        from.sin_family = AF_INET;
+        from.sin_addr.s_addr = htonl(0x7F000002);
+        ::bind(foreign, reinterpret_cast<sockaddr*>(&from), sizeof from);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(::connect(foreign, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+        for (std::string command = link.Read(4); !command.empty(); command = link.Read(4))
+            afterwards.push_back(command);
+        ::close(foreign);
+    });
+    Fixture f;
+    f.session.SetScreenConnectionTimeout(600);
+    QStringList refused;
+    QObject::connect(&f.session, &TTerminalSession::screenConnectionRefused,
+                     [&](const QString& address) { refused << address; });
+    ASSERT_TRUE(f.Open(QStringLiteral("127.0.0.1:%1").arg(peer.Port())));
+    ASSERT_TRUE(f.session.CheckPassword());
+    ASSERT_TRUE(f.session.StartSession("Stacja,1:2"));
+    ASSERT_TRUE(WaitUntil([&] { return !refused.isEmpty(); }));
+    EXPECT_EQ(refused.front(), "127.0.0.2");
+    EXPECT_EQ(f.session.State(), TTerminalState::tsActive);
+    ASSERT_TRUE(WaitUntil([&] { return f.ended > 0; }));
+    EXPECT_EQ(f.session.State(), TTerminalState::tsEnded);
+    ASSERT_EQ(f.ui.messages.size(), 1u);
+    EXPECT_EQ(f.ui.messages[0].first, "Serwer nie otworzył połączenia z ekranem stacji\rSesja została zakończona");
+    f.connection.Close();
+    peer.Join();
+    EXPECT_EQ(afterwards, std::vector<std::string>{Command(cmdEndSession, 0)});
 }

@@ -1,9 +1,11 @@
 #include "TestSupport.h"
 #include "terminal/TControlConnection.h"
+#include "terminal/TransferRequests.h"
 #include "tools/telsim/SimText.h"
 #include "tools/telsim/SimTransfer.h"
 #include "tools/telsim/TelsimConfig.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -71,11 +73,14 @@ TEST(Simulator, UploadAndDownloadOverTransferConnections) {
     ASSERT_TRUE(uploaded.open(QIODevice::ReadOnly));
     EXPECT_EQ(uploaded.readAll(), content);
 
-    connection.SendCommand(cmdListDirectory, 1);
-    EXPECT_EQ(connection.ReceiveString(), "SYS:PUBLIC\\DOWNLOAD");
-    const auto listing = connection.ReceiveStringList();
-    ASSERT_EQ(listing.size(), 1u);
-    EXPECT_TRUE(listing[0].starts_with("RAPORT.TXT " + std::to_string(content.size()) + " ")) << listing[0];
+    ASSERT_TRUE(QDir(files.path()).mkdir(QStringLiteral("archiwum"))); // listed as <DIR>, skipped
+    const auto listing = ListDirectory(connection);
+    ASSERT_TRUE(listing.has_value());
+    EXPECT_EQ(listing->directory, "SYS:PUBLIC\\DOWNLOAD");
+    ASSERT_EQ(listing->rows.size(), 1u);
+    EXPECT_EQ(listing->rows[0].name, "RAPORT.TXT");
+    EXPECT_EQ(listing->rows[0].size, std::to_string(content.size()));
+    EXPECT_EQ(listing->rows[0].owner, "SUPERVISOR X");
 
     connection.SendCommand(cmdDownloadFile, 0);
     connection.SendString("raport.txt");

@@ -1,4 +1,7 @@
+#include "ScriptedPeer.h"
 #include "TestSupport.h"
+#include "terminal/ControlProtocol.h"
+#include "terminal/screenpack/encoder/ScreenEncoder.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -81,4 +84,60 @@ TEST(TelarkCli, RefusalsExitWithOneAndConnectionErrorsWithTwo) {
     EXPECT_EQ(closed.exitCode, 2);
     EXPECT_EQ(closed.err.count('\n'), 1) << closed.err.toStdString();
     EXPECT_TRUE(closed.out.isEmpty());
+}
+
+TEST(TelarkCli, ScreenWaitsForALateEchoOfTheLastKey) {
+    namespace sp = kelmo::screenpack;
+    using namespace kelmo::terminal;
+    const auto wire = [](const sp::TScreenImage& from, const sp::TScreenImage& to) {
+        std::vector<std::uint8_t> stream;
+        sp::AppendPacket(stream, *sp::EncodePackedPacket(from, to, {}));
+        return std::string(stream.begin(), stream.end());
+    };
+    sp::TScreenImage prompt;
+    for (std::size_t i = 0; i < 4; ++i)
+        prompt.Cells[i] = sp::MakeCell(static_cast<std::uint8_t>("C:\\>"[i]), 0x07);
+    sp::TScreenImage echoed = prompt;
+    echoed.Cells[4] = sp::MakeCell('x', 0x07);
+    ScriptedPeer peer([&](ScriptedPeer::Link& link) {
+        link.Read(4);
+        link.Write(Counted("Stacja,1:2") + Counted(""));
+        link.Read(4 + 2);
+        link.Write(Reply(1));
+        link.Read(4 + 10);
+        link.Write(Reply(0));
+        const std::string portCommand = link.Read(4);
+        link.Write(Reply(0));
+        link.Read(4);
+        link.Write(Reply(1));
+        ScriptedPeer::Link screen = link.ConnectBack(static_cast<std::uint16_t>(
+            static_cast<unsigned char>(portCommand[2]) | (static_cast<unsigned char>(portCommand[3]) << 8)));
+        screen.Write(wire(sp::TScreenImage{}, prompt));
+        EXPECT_EQ(link.Read(4).substr(0, 2), Command(cmdKey, 0).substr(0, 2));
+        link.Pause(1000); // far longer than the quiet gap the client waits for
+        screen.Write(wire(prompt, echoed));
+        link.Read(4);
+        screen.Close();
+    });
+    const CliResult result = RunCli({QStringLiteral("127.0.0.1:%1").arg(peer.Port()), QStringLiteral("screen"),
+                                     QStringLiteral("Stacja"), QStringLiteral("--type"), QStringLiteral("x")});
+    peer.Join();
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.startsWith(QStringLiteral("C:\\>x\n"))) << result.out.toStdString();
+}
+
+TEST(TelarkCli, EveryToolAnswersHelpOnStandardOutput) {
+    for (const char* tool : {TELARK_CLI_PATH, TELSIM_PATH, SCREENDUMP_PATH, CRTVIEW_PATH}) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY")); // help needs no display
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromUtf8(tool), {QStringLiteral("--help")});
+        ASSERT_TRUE(process.waitForFinished(10000)) << tool;
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << tool;
+        EXPECT_EQ(process.exitCode(), 0) << tool;
+        EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("sage"))) << tool;
+        EXPECT_TRUE(process.readAllStandardError().isEmpty()) << tool;
+    }
 }

@@ -14,6 +14,13 @@
 namespace {
 
 constexpr const char* kUsage = "usage: screendump [--attrs] [--cursor] FILE\n";
+constexpr const char* kHelp =
+    "Replays a recorded screen stream and prints the screen it ends with as 25 rows of UTF-8 text.\n"
+    "  FILE      the recording (packets back to back, as telark-cli record saves them); - for standard input\n"
+    "  --attrs   also print the attribute bytes, two hexadecimal digits a cell\n"
+    "  --cursor  also print the cursor column and row of the last packet\n"
+    "  --help    show this text\n"
+    "Exit codes: 0 done, 1 unreadable file or malformed packet, 2 usage.\n";
 
 struct Options {
     bool attrs = false;
@@ -57,6 +64,11 @@ bool ReadAll(const std::string& path, std::vector<std::uint8_t>& bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+            std::cout << kUsage << kHelp;
+            return 0;
+        }
     Options options;
     if (!ParseArguments(argc, argv, options)) {
         std::cerr << kUsage;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 
 namespace kelmo::telsim {
 
@@ -12,8 +13,8 @@ namespace {
 constexpr int UnusedTransferMs = 30000;
 } // namespace
 
-SimTransfer::SimTransfer(const QDir& transferFolder, bool isUpload, QObject* parent)
-    : QObject(parent), folder(transferFolder), upload(isUpload) {
+SimTransfer::SimTransfer(const QDir& transferFolder, bool isUpload, TFaults transferFaults, QObject* parent)
+    : QObject(parent), folder(transferFolder), upload(isUpload), faults(transferFaults) {
     connect(&listener, &QTcpServer::newConnection, this, &SimTransfer::OnConnection);
     QTimer::singleShot(UnusedTransferMs, this, [this] {
         if (!socket)
@@ -69,6 +70,8 @@ bool SimTransfer::ReadHeader() {
         return false;
     }
     remaining = terminal::ReadI32(header.constData());
+    if (faults.closeEarly)
+        uploadHalf = remaining / 2;
     target = std::make_unique<QSaveFile>(folder.filePath(name.toUpper()));
     if (remaining < 0 || !target->open(QIODevice::WriteOnly)) {
         target.reset();
@@ -85,8 +88,13 @@ void SimTransfer::StartDownload(const QString& path) {
         return;
     }
     const QByteArray bytes = file.readAll();
-    socket->write(QByteArray::fromStdString(terminal::EncodeReply(static_cast<std::int32_t>(bytes.size()))));
-    socket->write(bytes);
+    const qint64 announced = bytes.size() + (faults.announceMore ? 100 : 0);
+    const std::string size = terminal::EncodeReply(static_cast<std::int32_t>(announced));
+    // The size goes in two pieces, as a busy module may send it.
+    socket->write(size.data(), 2);
+    socket->flush();
+    socket->write(size.data() + 2, 2);
+    socket->write(faults.closeEarly ? bytes.left(bytes.size() / 2) : bytes);
     socket->disconnectFromHost();
 }
 
@@ -95,9 +103,16 @@ void SimTransfer::OnData() {
         return;
     if (!target)
         return;
-    const QByteArray piece = socket->read(remaining);
+    // Broken off on purpose: never more than the first half is taken.
+    const qint64 wanted = uploadHalf >= 0 ? std::max<qint64>(1, remaining - uploadHalf) : remaining;
+    const QByteArray piece = socket->read(wanted);
     target->write(piece);
     remaining -= piece.size();
+    if (uploadHalf >= 0 && remaining <= uploadHalf && remaining > 0) {
+        target.reset(); // broken off: nothing is kept
+        socket->abort();
+        return;
+    }
     if (remaining == 0) {
         target->commit();
         target.reset();

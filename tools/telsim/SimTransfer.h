@@ -17,7 +17,13 @@ namespace kelmo::telsim {
 class SimTransfer : public QObject {
     Q_OBJECT
 public:
-    SimTransfer(const QDir& folder, bool upload, QObject* parent);
+    // Misbehaviour on request, for tests of the terminal's side.
+    struct TFaults {
+        bool closeEarly = false;   // close after half the file
+        bool announceMore = false; // a download announces more bytes than it sends
+    };
+
+    SimTransfer(const QDir& folder, bool upload, TFaults faults, QObject* parent);
     // The port the terminal is to connect to; 0 when none could be opened.
     quint16 Listen(const QHostAddress& address);
 
@@ -33,6 +39,8 @@ private:
 
     QDir folder;
     bool upload;
+    TFaults faults;
+    qint64 uploadHalf = -1; // with closeEarly: close once this many bytes remain
     QTcpServer listener;
     QPointer<QTcpSocket> socket;
     QByteArray header;

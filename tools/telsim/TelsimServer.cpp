@@ -1,7 +1,7 @@
 #include "tools/telsim/TelsimServer.h"
 
 #include "terminal/ControlProtocol.h"
-#include "terminal/screenpack/ScreenEncoder.h"
+#include "terminal/screenpack/encoder/ScreenEncoder.h"
 #include "tools/telsim/SimTransfer.h"
 
 #include <QDateTime>
@@ -214,10 +214,16 @@ void TelsimClient::Handle(std::uint16_t code, std::uint16_t argument, const QByt
 }
 
 std::string TelsimClient::OfferTransfer(bool upload) {
-    // Without a folder to play the server's directories, transfers are refused: an empty port.
-    if (!authorized || server.Options().filesDir.isEmpty())
+    // Without a folder to play the server's directories, transfers are refused: an empty port. Like the
+    // module, transfers need no password.
+    const TelsimOptions& options = server.Options();
+    const QString folder = upload && !options.uploadDir.isEmpty() ? options.uploadDir : options.downloadDir;
+    if (folder.isEmpty() || options.fault == TFault::RefuseTransfer)
         return {};
-    auto* transfer = new SimTransfer(QDir(server.Options().filesDir), upload, this);
+    SimTransfer::TFaults faults;
+    faults.closeEarly = options.fault == TFault::CloseTransfer;
+    faults.announceMore = options.fault == TFault::AnnounceMore;
+    auto* transfer = new SimTransfer(QDir(folder), upload, faults, this);
     const quint16 port = transfer->Listen(control->localAddress());
     if (port == 0) {
         delete transfer;
@@ -228,17 +234,25 @@ std::string TelsimClient::OfferTransfer(bool upload) {
 
 void TelsimClient::ListDirectory() {
     SendString(server.Config().download.empty() ? std::string("SYS:") : server.Config().download);
-    if (!server.Options().filesDir.isEmpty()) {
-        const QFileInfoList entries = QDir(server.Options().filesDir).entryInfoList(QDir::Files, QDir::Name);
-        for (const QFileInfo& entry : entries) {
-            const QString line = QStringLiteral("%1 %2 A %3 SUPERVISOR X")
-                                     .arg(entry.fileName().toUpper())
-                                     .arg(entry.size())
-                                     .arg(entry.lastModified().toString(QStringLiteral("dd-MM-yy HH:mm")));
-            SendString(line.toStdString());
-        }
+    if (!server.Options().downloadDir.isEmpty()) {
+        const QDir folder(server.Options().downloadDir);
+        for (const QFileInfo& entry : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            SendString(
+                QStringLiteral("%1 <DIR> D %2 SUPERVISOR X")
+                    .arg(entry.fileName().toUpper(), entry.lastModified().toString(QStringLiteral("dd-MM-yy HH:mm")))
+                    .toStdString());
+        // Columns padded as the module aligns them.
+        for (const QFileInfo& entry : folder.entryInfoList(QDir::Files, QDir::Name))
+            SendString(EncodeText(QStringLiteral("%1 %2 A %3 SUPERVISOR X")
+                                      .arg(entry.fileName().toUpper(), -12)
+                                      .arg(entry.size(), 10)
+                                      .arg(entry.lastModified().toString(QStringLiteral("dd-MM-yy HH:mm")))
+                                      .toStdString(),
+                                  TSimCodePage::Windows1250));
+        if (server.Options().fault == TFault::EscapingName)
+            SendString("..\\..\\AUTOEXEC.BAT 10 A 01-01-99 10:00 SUPERVISOR X");
     }
-    SendString({});
+    SendString("   ");
 }
 
 void TelsimClient::OpenScreen(quint16 port) {

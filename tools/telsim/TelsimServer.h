@@ -20,14 +20,25 @@
 namespace kelmo::telsim {
 
 // Ways to misbehave on purpose, for tests of the terminal's fault handling.
-enum class TFault { None, Silent, CloseMidString, MalformedPacket, CloseScreen };
+enum class TFault {
+    None,
+    Silent,
+    CloseMidString,
+    MalformedPacket,
+    CloseScreen,
+    CloseTransfer,  // a transfer connection closes after half the file
+    AnnounceMore,   // a download announces more bytes than it sends
+    RefuseTransfer, // transfer requests are answered with an empty port
+    EscapingName,   // the listing holds a name that tries to leave the folder
+};
 
 struct TelsimOptions {
     QHostAddress listenAddress = QHostAddress::LocalHost;
     quint16 port = 2000;
     bool viewOnly = false;
     TFault fault = TFault::None;
-    QString filesDir;           // host folder listed as the download directory
+    QString downloadDir;        // host folder listed as the download directory
+    QString uploadDir;          // host folder uploads are stored in (default: the download folder)
     int clockIntervalMs = 1000; // 0: no clock
 };
 

@@ -23,14 +23,20 @@ int main(int argc, char** argv) {
     const QCommandLineOption viewOnlyOption(QStringLiteral("view-only"),
                                             QStringLiteral("refuse control: the terminal may only watch"));
     const QCommandLineOption faultOption(
-        QStringLiteral("fault"), QStringLiteral("misbehave: silent, close-mid-string, malformed-packet, close-screen"),
+        QStringLiteral("fault"),
+        QStringLiteral("misbehave: silent, close-mid-string, malformed-packet, close-screen, close-transfer, "
+                       "announce-more, refuse-transfer, escaping-name"),
         QStringLiteral("mode"));
-    const QCommandLineOption filesOption(
-        QStringLiteral("files"), QStringLiteral("host folder listed as the download directory"), QStringLiteral("dir"));
+    const QCommandLineOption filesOption(QStringList{"download", "files"},
+                                         QStringLiteral("host folder listed as the download directory"),
+                                         QStringLiteral("dir"));
+    const QCommandLineOption uploadOption(QStringLiteral("upload"),
+                                          QStringLiteral("host folder uploads go to (default: the download folder)"),
+                                          QStringLiteral("dir"));
     const QCommandLineOption clockOption(QStringLiteral("clock-ms"),
                                          QStringLiteral("interval of the stations' clock, 0 for none"),
                                          QStringLiteral("ms"), QStringLiteral("1000"));
-    parser.addOptions({portOption, listenOption, viewOnlyOption, faultOption, filesOption, clockOption});
+    parser.addOptions({portOption, listenOption, viewOnlyOption, faultOption, filesOption, uploadOption, clockOption});
     parser.process(app);
     if (parser.positionalArguments().size() != 1) {
         std::fprintf(stderr, "telsim: give the settings file\n");
@@ -42,13 +48,18 @@ int main(int argc, char** argv) {
     const uint port = parser.value(portOption).toUInt(&portOk);
     options.listenAddress = QHostAddress(parser.value(listenOption));
     options.viewOnly = parser.isSet(viewOnlyOption);
-    options.filesDir = parser.value(filesOption);
+    options.downloadDir = parser.value(filesOption);
+    options.uploadDir = parser.value(uploadOption);
     options.clockIntervalMs = parser.value(clockOption).toInt();
     const std::map<QString, TFault> faults = {{"", TFault::None},
                                               {"silent", TFault::Silent},
                                               {"close-mid-string", TFault::CloseMidString},
                                               {"malformed-packet", TFault::MalformedPacket},
-                                              {"close-screen", TFault::CloseScreen}};
+                                              {"close-screen", TFault::CloseScreen},
+                                              {"close-transfer", TFault::CloseTransfer},
+                                              {"announce-more", TFault::AnnounceMore},
+                                              {"refuse-transfer", TFault::RefuseTransfer},
+                                              {"escaping-name", TFault::EscapingName}};
     const auto fault = faults.find(parser.value(faultOption));
     if (!portOk || port > 0xFFFF || options.listenAddress.isNull() || fault == faults.end()) {
         std::fprintf(stderr, "telsim: bad port, address or fault mode\n");

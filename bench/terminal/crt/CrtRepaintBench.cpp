@@ -2,7 +2,7 @@
 // and a plain fill of an image of the display's size, measured in the same run.
 
 #include "terminal/crt/TWCrt.h"
-#include "terminal/screenpack/SampleScreens.h"
+#include "terminal/screenpack/encoder/SampleScreens.h"
 
 #include <QApplication>
 #include <QImage>

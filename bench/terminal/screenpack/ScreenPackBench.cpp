@@ -2,8 +2,8 @@
 // 4,000 bytes measured in the same run.
 
 #include "terminal/screenpack/ApplyScreenPacket.h"
-#include "terminal/screenpack/SampleScreens.h"
-#include "terminal/screenpack/ScreenEncoder.h"
+#include "terminal/screenpack/encoder/SampleScreens.h"
+#include "terminal/screenpack/encoder/ScreenEncoder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Two screens made from arbitrary bytes: every packet the encoder makes must turn the first into the second.
 
 #include "terminal/screenpack/ApplyScreenPacket.h"
-#include "terminal/screenpack/ScreenEncoder.h"
+#include "terminal/screenpack/encoder/ScreenEncoder.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Writes recorded streams of realistic screen changes, of every packet type, as seeds.
 
-#include "terminal/screenpack/SampleScreens.h"
-#include "terminal/screenpack/ScreenEncoder.h"
+#include "terminal/screenpack/encoder/SampleScreens.h"
+#include "terminal/screenpack/encoder/ScreenEncoder.h"
 
 #include <cstdio>
 #include <string>

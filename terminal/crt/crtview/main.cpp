@@ -3,8 +3,8 @@
 
 #include "terminal/crt/TWCrt.h"
 #include "terminal/screenpack/EMalformedScreenPacket.h"
-#include "terminal/screenpack/SampleScreens.h"
 #include "terminal/screenpack/ScreenStream.h"
+#include "terminal/screenpack/encoder/SampleScreens.h"
 
 #include <QApplication>
 #include <QFile>
@@ -15,7 +15,23 @@
 
 using namespace kelmo;
 
+namespace {
+constexpr const char* Help =
+    "usage: crtview [--screen editor|listing|colours] [--cursor COLUMN,ROW] [FILE]\n"
+    "Shows a sample screen, or the screen a recorded screen stream ends with, in the terminal display.\n"
+    "  --screen NAME        one of the sample screens (default colours)\n"
+    "  --cursor COLUMN,ROW  where the caret stands, counted from 0 (default 10,20)\n"
+    "  FILE                 a recording, as telark-cli record saves it\n"
+    "  --help               show this text\n";
+} // namespace
+
 int main(int argc, char** argv) {
+    // Answered before the display is opened, so that it works without one.
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "--help") == 0 || qstrcmp(argv[i], "-h") == 0) {
+            std::fputs(Help, stdout);
+            return 0;
+        }
     QApplication app(argc, argv);
     QStringList args = QApplication::arguments();
     args.removeFirst();

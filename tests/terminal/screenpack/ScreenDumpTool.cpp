@@ -1,7 +1,7 @@
 // Runs the screendump program on recorded streams and checks what it prints and how it exits.
 
-#include "terminal/screenpack/SampleScreens.h"
-#include "terminal/screenpack/ScreenEncoder.h"
+#include "terminal/screenpack/encoder/SampleScreens.h"
+#include "terminal/screenpack/encoder/ScreenEncoder.h"
 #include "terminal/screenpack/ScreenStream.h"
 
 #include <gtest/gtest.h>

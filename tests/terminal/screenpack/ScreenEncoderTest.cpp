@@ -1,7 +1,7 @@
-#include "terminal/screenpack/ScreenEncoder.h"
+#include "terminal/screenpack/encoder/ScreenEncoder.h"
 
 #include "terminal/screenpack/ApplyScreenPacket.h"
-#include "terminal/screenpack/SampleScreens.h"
+#include "terminal/screenpack/encoder/SampleScreens.h"
 
 #include <gtest/gtest.h>
 

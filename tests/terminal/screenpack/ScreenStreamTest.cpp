@@ -1,8 +1,8 @@
 #include "terminal/screenpack/ScreenStream.h"
 
 #include "terminal/screenpack/EMalformedScreenPacket.h"
-#include "terminal/screenpack/SampleScreens.h"
-#include "terminal/screenpack/ScreenEncoder.h"
+#include "terminal/screenpack/encoder/SampleScreens.h"
+#include "terminal/screenpack/encoder/ScreenEncoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "terminal/screenpack/ScreenEncoder.h"
+#include "terminal/screenpack/encoder/ScreenEncoder.h"
 
 #include "terminal/screenpack/ApplyScreenPacket.h"
 

@@ -1,4 +1,4 @@
-#include "terminal/screenpack/SampleScreens.h"
+#include "terminal/screenpack/encoder/SampleScreens.h"
 
 #include "terminal/screenpack/Cp852.h"
 
