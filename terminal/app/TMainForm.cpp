@@ -3,6 +3,11 @@
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
 #include "terminal/QtKeyMap.h"
+#include "terminal/TransferNames.h"
+#include "terminal/TransferRequests.h"
+#include "terminal/app/TAboutBox.h"
+#include "terminal/app/TDlg_Upload.h"
+#include "terminal/app/TDownload_Dlg.h"
 #include "terminal/app/TInfoDlg.h"
 #include "terminal/app/TPasswordDlg.h"
 #include "terminal/crt/TWCrt.h"
@@ -12,6 +17,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,7 +28,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -49,51 +61,99 @@ TMainForm::TMainForm(QWidget* parent)
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &TMainForm::ApplicationStateChanged);
     // The window sees keys before its controls, so that arrows, Tab and Enter reach the station.
     qApp->installEventFilter(this);
+    Dlg_Upload = new TDlg_Upload(this);
+    Dlg_Download = new TDlg_Download(this);
+    FontDialog1 = new QFontDialog(this);
+    FontDialog1->setOptions(QFontDialog::MonospacedFonts | QFontDialog::DontUseNativeDialog);
+    FontDialog1->setCurrentFont(WCrt1->Font());
+    if (auto* buttons = FontDialog1->findChild<QDialogButtonBox*>()) {
+        QPushButton* apply = buttons->addButton(QDialogButtonBox::Apply);
+        apply->setObjectName(QStringLiteral("FontDialog1Apply"));
+        connect(apply, &QPushButton::clicked, this, &TMainForm::FontDialog1Apply);
+    }
+    connect(FontDialog1, &QFontDialog::fontSelected, this, [this](const QFont&) { FontDialog1Apply(); });
     for (QAction* action : {Btn_Disconnect, Btn_Send, Btn_receive, Mnu_Terminal})
         action->setEnabled(false);
     Mnu_Transmit->setEnabled(false);
     SetRemoteControls(false);
+    LoadSettings();
+    // What the window shows follows the restored settings.
+    ShowCaptions(Opis1->isChecked());
+    ToolBar1->setVisible(ShowToolbar->isChecked());
     HostsChange();
     FitWindow();
 }
 
 TMainForm::~TMainForm() {
+    SaveSettings();
     qApp->removeEventFilter(this);
 }
 
+namespace {
+QAction* NewAction(QObject* parent, const QString& text, const QString& caption, const QString& hint,
+                   QStyle::StandardPixmap icon) {
+    auto* action = new QAction(QApplication::style()->standardIcon(icon), text, parent);
+    action->setIconText(caption);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    return action;
+}
+} // namespace
+
 void TMainForm::BuildActions() {
-    Btn_Connect = new QAction(QStringLiteral("Połącz"), this);
-    Btn_Connect->setToolTip(QStringLiteral("Połączenie z serwerem NetWare"));
-    Btn_Disconnect = new QAction(QStringLiteral("Stop"), this);
-    Btn_Disconnect->setToolTip(QStringLiteral("Rozłączenie..."));
-    Btn_Send = new QAction(QStringLiteral("Wyślij"), this);
-    Btn_Send->setToolTip(QStringLiteral("Wyślij plik do serwera"));
-    Btn_receive = new QAction(QStringLiteral("Odczytaj"), this);
-    Btn_receive->setToolTip(QStringLiteral("Odczytaj plik z serwera"));
-    Btn_Reset = new QAction(QStringLiteral("Restart"), this);
-    Btn_Reset->setToolTip(QStringLiteral("Restart zdalnego komuptera"));
+    Btn_Connect = NewAction(this, QStringLiteral("&Połącz z serwerem"), QStringLiteral("Połącz"),
+                            QStringLiteral("Połączenie z serwerem NetWare"), QStyle::SP_DriveNetIcon);
+    Btn_Disconnect = NewAction(this, QStringLiteral("&Rozłącz"), QStringLiteral("Stop"),
+                               QStringLiteral("Rozłączenie..."), QStyle::SP_BrowserStop);
+    Btn_Send = NewAction(this, QStringLiteral("Wyślij..."), QStringLiteral("Wyślij"),
+                         QStringLiteral("Wyślij plik do serwera"), QStyle::SP_ArrowUp);
+    Btn_receive = NewAction(this, QStringLiteral("Ściągnij"), QStringLiteral("Odczytaj"),
+                            QStringLiteral("Odczytaj plik z serwera"), QStyle::SP_ArrowDown);
+    Btn_Reset = NewAction(this, QStringLiteral("Restart"), QStringLiteral("Restart"),
+                          QStringLiteral("Restart zdalnego komuptera"), QStyle::SP_BrowserReload);
+    Btn_Font = NewAction(this, QStringLiteral("Czcionka"), QStringLiteral("Czcionka"),
+                         QStringLiteral("Rodzaj i wielkość czcionki..."), QStyle::SP_FileDialogDetailedView);
+    TerminalFont = new QAction(QStringLiteral("Czcionka..."), this);
     Mnu_Terminal = new QAction(QStringLiteral("Terminal"), this);
     Informacja1 = new QAction(QStringLiteral("Informacja"), this);
     Zablokowana = new QAction(QStringLiteral("Zablokowana"), this);
-    Zablokowana->setToolTip(QStringLiteral("Blokada klawiatury zdalnego komputera"));
+    Zablokowana->setStatusTip(QStringLiteral("Blokada klawiatury zdalnego komputera"));
     Odblokowana = new QAction(QStringLiteral("Odblokowana"), this);
-    Odblokowana->setToolTip(QStringLiteral("Odblokowanie klawiatury zdalnegu komputura"));
+    Odblokowana->setStatusTip(QStringLiteral("Odblokowanie klawiatury zdalnegu komputura"));
     auto* keyboardGroup = new QActionGroup(this);
     for (QAction* item : {Zablokowana, Odblokowana}) {
         item->setCheckable(true);
         keyboardGroup->addAction(item);
     }
     Odblokowana->setChecked(true);
+    Opis1 = new QAction(QStringLiteral("Opis"), this);
+    Opis1->setCheckable(true);
+    Opis1->setChecked(true);
+    ShowToolbar = new QAction(QStringLiteral("Pasek narzędzi"), this);
+    ShowToolbar->setCheckable(true);
+    ShowToolbar->setChecked(true);
+    Contents1 = new QAction(QStringLiteral("&Spis treści"), this);
+    Contents1->setEnabled(false);
+    Contents1->setVisible(false);
+    About1 = new QAction(QStringLiteral("&Informacja o terminalu..."), this);
 
     connect(Btn_Connect, &QAction::triggered, this, &TMainForm::Mnu_ConnectClick);
     connect(Btn_Disconnect, &QAction::triggered, this, &TMainForm::Mnu_DisconnectClick);
+    connect(Btn_Send, &QAction::triggered, this, &TMainForm::Btn_SendClick);
+    connect(Btn_receive, &QAction::triggered, this, &TMainForm::Btn_receiveClick);
     connect(Btn_Reset, &QAction::triggered, this, &TMainForm::BtnResetClick);
+    connect(Btn_Font, &QAction::triggered, this, &TMainForm::Font1Click);
+    connect(TerminalFont, &QAction::triggered, this, &TMainForm::Font1Click);
     connect(Mnu_Terminal, &QAction::triggered, this, &TMainForm::Mnu_TerminalClick);
     connect(Informacja1, &QAction::triggered, this, &TMainForm::Informacja1Click);
     connect(Zablokowana, &QAction::triggered, this, &TMainForm::BtnLockClick);
     connect(Odblokowana, &QAction::triggered, this, &TMainForm::BtnUnlockClick);
+    connect(Opis1, &QAction::triggered, this, &TMainForm::Opis1Click);
+    connect(ShowToolbar, &QAction::triggered, this, &TMainForm::ShowToolbarClick);
+    connect(About1, &QAction::triggered, this, &TMainForm::About1Click);
 
     QMenu* connection = menuBar()->addMenu(QStringLiteral("&Połączenie"));
+    connection->setToolTipsVisible(true);
     connection->addAction(Btn_Connect);
     connection->addAction(Btn_Disconnect);
     connection->addAction(Mnu_Terminal);
@@ -103,28 +163,50 @@ void TMainForm::BuildActions() {
     Mnu_Transmit->addAction(Btn_Send);
     connection->addSeparator();
     QAction* exit = connection->addAction(QStringLiteral("&Koniec"));
-    exit->setToolTip(QStringLiteral("Zakończ program"));
+    exit->setStatusTip(QStringLiteral("Zakończ program"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
+    QMenu* view = menuBar()->addMenu(QStringLiteral("Widok"));
+    view->addAction(ShowToolbar);
+    view->addAction(Btn_Font);
     Mnu_Remote = menuBar()->addMenu(QStringLiteral("Zdalny komputer"));
     Mnu_Remote->addAction(Btn_Reset);
     QMenu* keyboard = Mnu_Remote->addMenu(QStringLiteral("Klawiatura"));
     keyboard->addActions({Zablokowana, Odblokowana});
     Mnu_Remote->addAction(Informacja1);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("P&omoc"));
+    help->addAction(Contents1);
+    help->addAction(About1);
 
-    QToolBar* toolBar = addToolBar(QStringLiteral("ToolBar1"));
-    toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    toolBar->setMovable(false);
-    toolBar->addAction(Btn_Connect);
-    toolBar->addAction(Btn_Disconnect);
-    toolBar->addSeparator();
-    toolBar->addAction(Btn_Reset);
-    Btn_Keyboard = new QToolButton(toolBar);
+    ToolBar1 = new QToolBar(QStringLiteral("ToolBar1"), this);
+    addToolBar(ToolBar1);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(24, 24));
+    ToolBar1->addAction(Btn_Connect);
+    ToolBar1->addAction(Btn_Disconnect);
+    ToolBar1->addAction(Btn_Send);
+    ToolBar1->addAction(Btn_receive);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(Btn_Reset);
+    Btn_Keyboard = new QToolButton(ToolBar1);
     Btn_Keyboard->setText(QStringLiteral("Klawiatura"));
+    Btn_Keyboard->setIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
     Btn_Keyboard->setToolTip(
         QStringLiteral("Blokowanie i odblokowywanie\r\nklawiatury zdalnego komputera").replace("\r\n", "\n"));
     Btn_Keyboard->setPopupMode(QToolButton::InstantPopup);
     Btn_Keyboard->setMenu(keyboard);
-    toolBar->addWidget(Btn_Keyboard);
+    ToolBar1->addWidget(Btn_Keyboard);
+    ToolBar1->addSeparator();
+    ToolBar1->addAction(Btn_Font);
+    // The tool bar's own popup menu holds "Opis" only.
+    ToolBar1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ToolBar1, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        QMenu popup(this);
+        popup.addAction(Opis1);
+        popup.exec(ToolBar1->mapToGlobal(at));
+    });
+    setContextMenuPolicy(Qt::NoContextMenu);
 }
 
 void TMainForm::BuildLayout() {
@@ -176,30 +258,192 @@ void TMainForm::BuildLayout() {
     WCrt1->SetCursor(false);
     WCrt1->Clear();
     terminalLayout->addWidget(WCrt1, 0, Qt::AlignLeft | Qt::AlignTop);
+    PgTerminal->setContextMenuPolicy(Qt::ActionsContextMenu);
+    PgTerminal->addAction(TerminalFont);
     Pages->addTab(PgTerminal, QStringLiteral("Terminal"));
     currentPage = PgServer;
     connect(Pages, &QTabWidget::currentChanged, this, &TMainForm::PagesCurrentChanged);
     layout->addWidget(Pages, 1);
     Pages->hide();
+    ShowTerminalTab(false);
     setCentralWidget(central);
 
     for (int i = 0; i < 3; ++i) {
         StatusPanels[i] = new QLabel(this);
+        StatusPanels[i]->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
         StatusPanels[i]->setMinimumWidth(std::array{150, 80, 50}[static_cast<std::size_t>(i)]);
         statusBar()->addWidget(StatusPanels[i], i == 2 ? 1 : 0);
     }
+    statusBar()->setSizeGripEnabled(false);
 }
 
 void TMainForm::FitWindow() {
+    // The display's cells, the host panel, the status bar and the tool bar when it shows; the fixed part
+    // holds the menu bar, the page tabs and the margins around the display.
     const QSize display = WCrt1->sizeHint();
-    resize(std::max(display.width() + 40, 480), display.height() + HostPanel->sizeHint().height() +
-                                                    statusBar()->sizeHint().height() + menuBar()->sizeHint().height() +
-                                                    120);
+    const int fixedPart = menuBar()->sizeHint().height() + Pages->tabBar()->sizeHint().height() + 24;
+    int height = display.height() + HostPanel->sizeHint().height() + statusBar()->sizeHint().height() + fixedPart;
+    if (!ToolBar1->isHidden())
+        height += ToolBar1->sizeHint().height();
+    setFixedSize(display.width() + 20 + 8, height);
 }
 
 void TMainForm::HostsChange() {
     // While connecting or connected the disconnect command is the one offered.
     Btn_Connect->setEnabled(!Hosts->currentText().trimmed().isEmpty() && !Btn_Disconnect->isEnabled());
+}
+
+void TMainForm::ShowCaptions(bool on) {
+    Opis1->setChecked(on);
+    ToolBar1->setToolButtonStyle(on ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+    const QSize button = on ? QSize(65, 44) : QSize(40, 30);
+    for (QToolButton* tool : ToolBar1->findChildren<QToolButton*>()) {
+        if (tool->objectName() == QLatin1String("qt_toolbar_ext_button"))
+            continue;
+        tool->setToolButtonStyle(ToolBar1->toolButtonStyle());
+        tool->setFixedSize(button);
+    }
+}
+
+void TMainForm::Opis1Click() {
+    ShowCaptions(Opis1->isChecked());
+    FitWindow();
+}
+
+void TMainForm::ShowToolbarClick() {
+    ToolBar1->setVisible(ShowToolbar->isChecked());
+    FitWindow();
+}
+
+void TMainForm::Font1Click() {
+    FontDialog1->setCurrentFont(WCrt1->Font());
+    execDialog(*FontDialog1);
+}
+
+void TMainForm::FontDialog1Apply() {
+    WCrt1->SetFont(FontDialog1->currentFont());
+    FitWindow();
+}
+
+void TMainForm::About1Click() {
+    TAboutBox about(this);
+    execDialog(about);
+}
+
+QString TMainForm::TransferHost() const {
+    QHostAddress peer = TCP1.PeerAddress();
+    bool isV4 = false;
+    const quint32 v4 = peer.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : peer.toString();
+}
+
+void TMainForm::Btn_SendClick() {
+    if (Dlg_Upload->IsBusy()) {
+        Dlg_Upload->raise();
+        Dlg_Upload->activateWindow();
+        return;
+    }
+    gui::FileRequest request;
+    request.mode = gui::FileDialogMode::Open;
+    request.title = QStringLiteral("Pliki do wysłania...");
+    request.filters = QStringList{QStringLiteral("*.*  (*)")};
+    const auto answer = gui::prompt().file(request);
+    if (Session.State() == TTerminalState::tsActive)
+        WCrt1->CreateCursor();
+    if (!answer || answer->file().isEmpty())
+        return;
+    const QString path = answer->file();
+    const auto port = RequestUpload(TCP1, gui::toCp1250(QDir::toNativeSeparators(path)));
+    if (!port)
+        return; // the connection failed and says so itself
+    const auto number = TransferPort(*port);
+    if (!number) {
+        gui::ask(gui::PromptKind::Information, QStringLiteral("Nie można wysłać pliku..."), gui::PromptButton::Ok);
+        return;
+    }
+    // The module stores the file under its plain name, whatever the local folders are called.
+    QString plainName = QFileInfo(path).fileName();
+    Dlg_Upload->StartUpload(TransferHost(), *number, path, ExtractName(gui::toCp1250(plainName)));
+}
+
+void TMainForm::Btn_receiveClick() {
+    if (Dlg_Download->IsBusy()) {
+        Dlg_Download->raise();
+        Dlg_Download->activateWindow();
+        return;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto listing = ListDirectory(TCP1);
+    QApplication::restoreOverrideCursor();
+    if (!listing)
+        return;
+    TDownload_Dlg dialog(this);
+    dialog.Fill(*listing);
+    if (dialog.FDstDir->text().isEmpty())
+        dialog.FDstDir->setText(DefaultDownloadFolder);
+    if (execDialog(dialog) != QDialog::Accepted)
+        return;
+    const std::string name = dialog.SelectedName();
+    if (name.empty())
+        return;
+    StartDownloadOf(name, dialog.FDstDir->text());
+}
+
+void TMainForm::StartDownloadOf(const std::string& name, const QString& folder) {
+    // A name from the module names a file in the chosen folder and nothing else.
+    if (!IsPlainFileName(name)) {
+        gui::ask(gui::PromptKind::Error, QStringLiteral("Nieprawidłowa nazwa pliku: %1").arg(gui::fromCp1250(name)),
+                 gui::PromptButton::Ok);
+        return;
+    }
+    const QString target = QDir(folder).filePath(gui::fromCp1250(name));
+    if (QFileInfo::exists(target) &&
+        gui::ask(gui::PromptKind::Confirmation,
+                 QStringLiteral("Plik %1 już istnieje.\rCzy zastąpić go nowym?").arg(QDir::toNativeSeparators(target)),
+                 gui::PromptButton::Yes | gui::PromptButton::No) != gui::PromptButton::Yes)
+        return;
+    const auto port = RequestDownload(TCP1, name);
+    if (!port)
+        return;
+    const auto number = TransferPort(*port);
+    if (!number)
+        return; // refused: nothing more happens
+    Dlg_Download->StartDownload(TransferHost(), *number, name, target);
+}
+
+void TMainForm::LoadSettings() {
+    QSettings settings(QStringLiteral("Kelmo"), QStringLiteral("Telark"));
+    settings.beginGroup(QStringLiteral("MainForm"));
+    if (settings.contains(QStringLiteral("Position")))
+        move(settings.value(QStringLiteral("Position")).toPoint());
+    const QStringList hosts = settings.value(QStringLiteral("Hosts.Items")).toStringList();
+    Hosts->clear();
+    Hosts->addItems(hosts);
+    Hosts->setEditText(settings.value(QStringLiteral("Hosts.Text")).toString());
+    QFont font;
+    if (font.fromString(settings.value(QStringLiteral("FontDialog1.Font")).toString()))
+        FontDialog1->setCurrentFont(font);
+    if (font.fromString(settings.value(QStringLiteral("WCrt1.Font")).toString()))
+        WCrt1->SetFont(font);
+    Opis1->setChecked(settings.value(QStringLiteral("Opis1.Checked"), true).toBool() &&
+                      settings.value(QStringLiteral("ToolBar1.ShowCaptions"), true).toBool());
+    ShowToolbar->setChecked(settings.value(QStringLiteral("ShowToolbar.Checked"), true).toBool());
+}
+
+void TMainForm::SaveSettings() const {
+    QSettings settings(QStringLiteral("Kelmo"), QStringLiteral("Telark"));
+    settings.beginGroup(QStringLiteral("MainForm"));
+    settings.setValue(QStringLiteral("Position"), pos());
+    QStringList hosts;
+    for (int i = 0; i < Hosts->count(); ++i)
+        hosts << Hosts->itemText(i);
+    settings.setValue(QStringLiteral("Hosts.Items"), hosts);
+    settings.setValue(QStringLiteral("Hosts.Text"), Hosts->currentText());
+    settings.setValue(QStringLiteral("FontDialog1.Font"), FontDialog1->currentFont().toString());
+    settings.setValue(QStringLiteral("WCrt1.Font"), WCrt1->Font().toString());
+    settings.setValue(QStringLiteral("ToolBar1.ShowCaptions"), ToolBar1->toolButtonStyle() != Qt::ToolButtonIconOnly);
+    settings.setValue(QStringLiteral("Opis1.Checked"), Opis1->isChecked());
+    settings.setValue(QStringLiteral("ShowToolbar.Checked"), ShowToolbar->isChecked());
 }
 
 void TMainForm::Mnu_ConnectClick() {
@@ -251,6 +495,8 @@ void TMainForm::RefreshStations() {
 void TMainForm::Mnu_DisconnectClick() {
     if (Session.State() == TTerminalState::tsActive)
         Session.EndSession();
+    if (Dlg_Upload->IsBusy())
+        Dlg_Upload->reject();
     ResetToClosed();
     TCP1.Close();
 }
@@ -375,6 +621,8 @@ void TMainForm::SessionEnded() {
 void TMainForm::SetRemoteControls(bool on) {
     Btn_Reset->setEnabled(on);
     Btn_Keyboard->setEnabled(on);
+    Btn_Font->setEnabled(on);
+    TerminalFont->setEnabled(on);
     Informacja1->setEnabled(on);
     Mnu_Remote->setEnabled(on);
     Zablokowana->setEnabled(on);

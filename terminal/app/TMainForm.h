@@ -10,6 +10,7 @@
 #include <functional>
 
 class QAction;
+class QFontDialog;
 class QActionGroup;
 class QComboBox;
 class QDialog;
@@ -18,6 +19,7 @@ class QListWidget;
 class QListWidgetItem;
 class QMenu;
 class QTabWidget;
+class QToolBar;
 class QToolButton;
 
 namespace kelmo::crt {
@@ -25,6 +27,10 @@ class TWCrt;
 }
 
 namespace kelmo::terminal {
+
+class TDlg_Upload;
+class TDlg_Download;
+class TDownload_Dlg;
 
 class TMainForm : public QMainWindow, private TSessionUi {
     Q_OBJECT
@@ -48,11 +54,18 @@ public:
     crt::TWCrt* WCrt1;
     QLabel* StatusPanels[3];
 
-    QAction* Btn_Connect;
+    QToolBar* ToolBar1;
+    QAction* Btn_Connect; // also the menu item "&Połącz z serwerem"
     QAction* Btn_Disconnect;
     QAction* Btn_Send;
     QAction* Btn_receive;
     QAction* Btn_Reset;
+    QAction* Btn_Font;     // also the menu item "Czcionka" of "Widok"
+    QAction* TerminalFont; // the terminal page's popup item
+    QAction* Opis1;
+    QAction* ShowToolbar;
+    QAction* Contents1;
+    QAction* About1;
     QAction* Mnu_Terminal;
     QAction* Informacja1;
     QAction* Zablokowana;
@@ -60,6 +73,12 @@ public:
     QMenu* Mnu_Transmit;
     QMenu* Mnu_Remote;
     QToolButton* Btn_Keyboard;
+
+    TDlg_Upload* Dlg_Upload;
+    TDlg_Download* Dlg_Download;
+    QFontDialog* FontDialog1;
+    // The local folder downloads go to when none was chosen yet; "." is the current folder.
+    QString DefaultDownloadFolder = QStringLiteral(".");
 
     void Mnu_ConnectClick();
     void Mnu_DisconnectClick();
@@ -74,6 +93,18 @@ public:
     bool PagesChanging();
     void SetRemoteControls(bool on);
     void FitWindow();
+    void Btn_SendClick();
+    void Btn_receiveClick();
+    void Opis1Click();
+    void ShowToolbarClick();
+    void Font1Click();
+    void FontDialog1Apply();
+    void About1Click();
+    // The window settings of group "MainForm", restored before the window is first shown.
+    void LoadSettings();
+    void SaveSettings() const;
+    // The host the transfer connections go to: the control connection's peer.
+    QString TransferHost() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -99,6 +130,8 @@ private:
     void ApplicationStateChanged(Qt::ApplicationState state);
     bool ForwardKey(QKeyEvent& event);
     void ShowTerminalTab(bool visible);
+    void ShowCaptions(bool on);
+    void StartDownloadOf(const std::string& name, const QString& folder);
 
     QWidget* currentPage = nullptr;
     bool switchingPages = false;

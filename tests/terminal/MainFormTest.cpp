@@ -1,20 +1,39 @@
 #include "TestSupport.h"
 #include "gui/ScriptedPrompt.h"
+#include "terminal/app/TAboutBox.h"
+#include "terminal/app/TDlg_Upload.h"
+#include "terminal/app/TDownload_Dlg.h"
 #include "terminal/app/TInfoDlg.h"
 #include "terminal/app/TMainForm.h"
 #include "terminal/app/TPasswordDlg.h"
+#include "terminal/app/TSplash.h"
 #include "terminal/crt/TWCrt.h"
 #include "terminal/screenpack/Cp852.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 using namespace kelmo::terminal;
@@ -47,14 +66,25 @@ void TypeText(QWidget* target, const QString& text) {
         Press(target, c.toUpper().unicode(), Qt::NoModifier, QString(c));
 }
 
+// Settings of the tests go to a folder of their own.
+struct SettingsFolder {
+    QTemporaryDir dir;
+    SettingsFolder() {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    }
+};
+
 struct Window {
+    std::unique_ptr<SettingsFolder> settings;
     kelmo::gui::ScriptedPromptGuard prompts;
     TMainForm form;
     QString password = QString::fromLatin1(SimulatorProcess::Password);
     std::optional<TStationInfo> shownInfo;
     int passwordDialogs = 0;
 
-    Window() {
+    // ownSettings: the window's settings go to a folder of their own, else to the one the test chose.
+    explicit Window(bool ownSettings = true) : settings(ownSettings ? std::make_unique<SettingsFolder>() : nullptr) {
         form.TCP1.SetBlockingTimeout(5000);
         form.Session.SetPreferredScreenPort(0);
         form.execDialog = [this](QDialog& dialog) {
@@ -194,4 +224,283 @@ TEST(MainForm, ConnectionErrorsAndAModuleThatGoesAway) {
     EXPECT_TRUE(w.form.Btn_Connect->isEnabled());
     EXPECT_FALSE(w.form.Btn_Disconnect->isEnabled());
     EXPECT_TRUE(w.form.HostPanel->isVisible());
+}
+
+namespace {
+// What the window offers, in the terms of its situation table.
+struct Offered {
+    bool connect, disconnect, send, receive, transmit, remote, terminalItem, pages, hostPanel;
+    bool operator==(const Offered&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Offered& o) {
+    return out << "connect " << o.connect << " disconnect " << o.disconnect << " send " << o.send << " receive "
+               << o.receive << " transmit " << o.transmit << " remote " << o.remote << " terminal " << o.terminalItem
+               << " pages " << o.pages << " host panel " << o.hostPanel;
+}
+
+Offered OfferedBy(TMainForm& form) {
+    const bool remote = form.Btn_Reset->isEnabled() && form.Btn_Keyboard->isEnabled() && form.Btn_Font->isEnabled() &&
+                        form.Mnu_Remote->isEnabled();
+    return {form.Btn_Connect->isEnabled(),  form.Btn_Disconnect->isEnabled(), form.Btn_Send->isEnabled(),
+            form.Btn_receive->isEnabled(),  form.Mnu_Transmit->isEnabled(),   remote,
+            form.Mnu_Terminal->isEnabled(), form.Pages->isVisible(),          form.HostPanel->isVisible()};
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+} // namespace
+
+TEST(MainForm, WhatIsOfferedFollowsTheSituation) {
+    SimulatorProcess sim({}, SimulatorProcess::DefaultConfig(""));
+    ASSERT_TRUE(sim.Started());
+    Window w;
+    TMainForm& form = w.form;
+    form.Hosts->setEditText({});
+    EXPECT_EQ(OfferedBy(form), (Offered{false, false, false, false, false, false, false, false, true}))
+        << "start, no host";
+    form.Hosts->setEditText(sim.HostText());
+    EXPECT_EQ(OfferedBy(form), (Offered{true, false, false, false, false, false, false, false, true})) << "start";
+
+    form.Mnu_ConnectClick();
+    EXPECT_EQ(OfferedBy(form), (Offered{false, true, false, false, false, false, false, false, false})) << "connecting";
+    EXPECT_EQ(form.StatusPanels[0]->text(), "Oczekiwanie na połączenie z");
+    EXPECT_EQ(form.StatusPanels[1]->text(), sim.HostText());
+    ASSERT_TRUE(WaitUntil([&] { return form.LStations->count() > 0; }));
+    EXPECT_EQ(OfferedBy(form), (Offered{false, true, true, true, true, false, false, true, false})) << "connected";
+
+    form.LStations->setCurrentRow(1);
+    form.LStationsDblClick();
+    ASSERT_EQ(form.Session.State(), TTerminalState::tsActive);
+    EXPECT_EQ(OfferedBy(form), (Offered{false, true, true, true, true, true, false, true, false})) << "session";
+    ASSERT_TRUE(WaitUntil([&] { return form.StatusPanels[1]->text() == "LATIN2"; }));
+
+    form.Pages->setCurrentWidget(form.PgServer); // back to the server page by its tab
+    EXPECT_EQ(OfferedBy(form), (Offered{false, true, true, true, true, false, true, true, false})) << "session ended";
+
+    form.Mnu_DisconnectClick();
+    EXPECT_EQ(OfferedBy(form), (Offered{true, false, false, false, false, false, false, false, true})) << "closed";
+    EXPECT_EQ(form.StatusPanels[0]->text(), "Rozłączony...");
+}
+
+TEST(MainForm, TheWindowFitsTheToolBarAndTheFont) {
+    Window w;
+    TMainForm& form = w.form;
+    const QSize withToolBar = form.size();
+    const int toolBarHeight = form.ToolBar1->sizeHint().height();
+    form.ShowToolbar->trigger();
+    EXPECT_FALSE(form.ToolBar1->isVisible());
+    EXPECT_EQ(form.height(), withToolBar.height() - toolBarHeight);
+    form.ShowToolbar->trigger();
+    EXPECT_EQ(form.size(), withToolBar);
+
+    // Without captions the buttons are smaller and so is the tool bar.
+    form.Opis1->trigger();
+    EXPECT_FALSE(form.Opis1->isChecked());
+    EXPECT_EQ(form.ToolBar1->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_LT(form.height(), withToolBar.height());
+    form.Opis1->trigger();
+    EXPECT_EQ(form.size(), withToolBar);
+
+    // A larger font through the dialog's Apply button: the display keeps 80 x 25 cells and the window grows.
+    form.execDialog = [&](QDialog& dialog) {
+        auto* fonts = qobject_cast<QFontDialog*>(&dialog);
+        EXPECT_NE(fonts, nullptr);
+        if (fonts == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        EXPECT_TRUE(fonts->testOption(QFontDialog::MonospacedFonts));
+        QFont larger = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        larger.setPointSize(28);
+        fonts->setCurrentFont(larger);
+        auto* apply = fonts->findChild<QPushButton*>(QStringLiteral("FontDialog1Apply"));
+        EXPECT_NE(apply, nullptr);
+        if (apply != nullptr)
+            apply->click();
+        return static_cast<int>(QDialog::Rejected);
+    };
+    const QSize display = form.WCrt1->sizeHint();
+    form.Font1Click();
+    const QSize larger = form.WCrt1->sizeHint();
+    EXPECT_GT(larger.width(), display.width());
+    EXPECT_EQ(larger, QSize(80 * form.WCrt1->CharWidth(), 25 * form.WCrt1->LineHeight()));
+    EXPECT_EQ(form.width(), withToolBar.width() + larger.width() - display.width());
+    EXPECT_EQ(form.height(), withToolBar.height() + larger.height() - display.height());
+}
+
+TEST(MainForm, SettingsWrittenInOneRunAreRestoredInTheNext) {
+    SettingsFolder settings;
+    QFont chosen;
+    {
+        Window w(false);
+        TMainForm& form = w.form;
+        form.Hosts->addItems({QStringLiteral("serwer1"), QStringLiteral("10.0.0.7:2001")});
+        form.Hosts->setEditText(QStringLiteral("10.0.0.7:2001"));
+        form.ShowToolbar->trigger();
+        form.Opis1->trigger();
+        chosen = form.WCrt1->Font();
+        chosen.setPointSize(chosen.pointSize() + 3);
+        form.WCrt1->SetFont(chosen);
+        form.move(123, 45);
+    }
+    Window again(false);
+    TMainForm& form = again.form;
+    EXPECT_EQ(form.Hosts->count(), 2);
+    EXPECT_EQ(form.Hosts->itemText(1), "10.0.0.7:2001");
+    EXPECT_EQ(form.Hosts->currentText(), "10.0.0.7:2001");
+    EXPECT_FALSE(form.ShowToolbar->isChecked());
+    EXPECT_TRUE(form.ToolBar1->isHidden());
+    EXPECT_FALSE(form.Opis1->isChecked());
+    EXPECT_EQ(form.WCrt1->Font().pointSize(), chosen.pointSize());
+    EXPECT_EQ(form.pos(), QPoint(123, 45));
+}
+
+TEST(MainForm, FilesAreSentAndFetchedThroughTheDialogs) {
+    QTemporaryDir download;
+    QTemporaryDir upload;
+    QTemporaryDir local;
+    SimulatorProcess sim({QStringLiteral("--download"), download.path(), QStringLiteral("--upload"), upload.path(),
+                          QStringLiteral("--fault"), QStringLiteral("escaping-name")});
+    ASSERT_TRUE(sim.Started());
+    Window w;
+    TMainForm& form = w.form;
+    ASSERT_TRUE(w.Connect(sim.HostText()));
+
+    // Sending: the file dialog, then the progress dialog until the module has it all.
+    const QByteArray content = QByteArray("Raport kwartalny\r\n").repeated(500);
+    WriteFile(local.filePath(QStringLiteral("raport.txt")), content);
+    kelmo::gui::FileAnswer chosen;
+    chosen.files = QStringList{local.filePath(QStringLiteral("raport.txt"))};
+    w.prompts->answerFile(chosen);
+    std::vector<TTransferOutcome> sent;
+    QObject::connect(form.Dlg_Upload, &TDlg_Upload::transferEnded, [&](TTransferOutcome o) { sent.push_back(o); });
+    form.Btn_SendClick();
+    ASSERT_EQ(w.prompts->fileRequests.size(), 1u);
+    EXPECT_EQ(w.prompts->fileRequests[0].title, "Pliki do wysłania...");
+    ASSERT_TRUE(WaitUntil([&] { return !sent.empty(); }));
+    EXPECT_EQ(sent[0], TTransferOutcome::Done);
+    EXPECT_EQ(form.Dlg_Upload->LSize->text(), "9 KB");
+    EXPECT_EQ(form.Dlg_Upload->LPerc->text(), "100%");
+    EXPECT_EQ(ReadFile(QDir(upload.path()).filePath(QStringLiteral("RAPORT.TXT"))), content);
+
+    // Fetching: the listing, the target folder, a question before an existing file is replaced.
+    WriteFile(QDir(download.path()).filePath(QStringLiteral("CENNIK.TXT")), "nowy cennik");
+    WriteFile(local.filePath(QStringLiteral("CENNIK.TXT")), "stary cennik");
+    form.DefaultDownloadFolder = local.path();
+    QString listedDirectory;
+    QStringList listedNames;
+    QString pick = QStringLiteral("CENNIK.TXT");
+    form.execDialog = [&](QDialog& dialog) {
+        auto* files = qobject_cast<TDownload_Dlg*>(&dialog);
+        EXPECT_NE(files, nullptr);
+        if (files == nullptr)
+            return static_cast<int>(QDialog::Rejected);
+        listedDirectory = files->FSrcDir->text();
+        listedNames.clear();
+        for (int i = 0; i < files->Files->topLevelItemCount(); ++i) {
+            listedNames << files->Files->topLevelItem(i)->text(0);
+            if (files->Files->topLevelItem(i)->text(0) == pick)
+                files->Files->setCurrentItem(files->Files->topLevelItem(i));
+        }
+        files->accept();
+        return static_cast<int>(QDialog::Accepted);
+    };
+    std::vector<TTransferOutcome> fetched;
+    QObject::connect(form.Dlg_Download, &TDlg_Upload::transferEnded, [&](TTransferOutcome o) { fetched.push_back(o); });
+    w.prompts->answer(PromptButton::No); // keep the old file
+    form.Btn_receiveClick();
+    EXPECT_EQ(listedDirectory, "SYS:PUBLIC\\DOWNLOAD");
+    EXPECT_EQ(listedNames, (QStringList{QStringLiteral("CENNIK.TXT"), QStringLiteral("..\\..\\AUTOEXEC.BAT")}));
+    ASSERT_EQ(w.prompts->messages.size(), 1u);
+    EXPECT_EQ(w.prompts->messages.back().kind, kelmo::gui::PromptKind::Confirmation);
+    EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("CENNIK.TXT"))), "stary cennik");
+
+    w.prompts->answer(PromptButton::Yes);
+    form.Btn_receiveClick();
+    ASSERT_TRUE(WaitUntil([&] { return !fetched.empty(); }));
+    EXPECT_EQ(fetched[0], TTransferOutcome::Done);
+    EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("CENNIK.TXT"))), "nowy cennik");
+    EXPECT_EQ(QSettings(QStringLiteral("Kelmo"), QStringLiteral("Telark")).value("Download/FDstDir").toString(),
+              local.path());
+
+    // A listed name that would leave the folder is refused with a message.
+    pick = QStringLiteral("..\\..\\AUTOEXEC.BAT");
+    form.Btn_receiveClick();
+    ASSERT_EQ(w.prompts->messages.size(), 3u);
+    EXPECT_EQ(w.prompts->messages.back().text, "Nieprawidłowa nazwa pliku: ..\\..\\AUTOEXEC.BAT");
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files).size(), 2); // raport.txt and CENNIK.TXT
+}
+
+TEST(MainForm, TheRealFileDialogChoosesTheFileToSend) {
+    SettingsFolder settings;
+    QTemporaryDir download;
+    QTemporaryDir local;
+    SimulatorProcess sim({QStringLiteral("--download"), download.path()});
+    ASSERT_TRUE(sim.Started());
+    TMainForm form; // the application's own prompt: real dialogs
+    form.TCP1.SetBlockingTimeout(5000);
+    form.show();
+    form.Hosts->setEditText(sim.HostText());
+    form.Mnu_ConnectClick();
+    ASSERT_TRUE(WaitUntil([&] { return form.LStations->count() > 0; }));
+    const QString path = local.filePath(QStringLiteral("wybrany.txt"));
+    WriteFile(path, "z prawdziwego okna");
+    bool seenDialog = false;
+    QTimer poll; // the dialog runs its own event loop: it is looked for until it shows
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        ++polls;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                seenDialog = true;
+                EXPECT_EQ(dialog->windowTitle(), "Pliki do wysłania...");
+                // Typed into the file name box, as an operator would.
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(path);
+                // Until it takes the choice; never a test that hangs on a dialog.
+                QMetaObject::invokeMethod(dialog, polls < 200 ? "accept" : "reject");
+            }
+    });
+    poll.start(50);
+    bool ended = false;
+    QObject::connect(form.Dlg_Upload, &TDlg_Upload::transferEnded, [&](TTransferOutcome) { ended = true; });
+    form.Btn_SendClick();
+    EXPECT_TRUE(seenDialog);
+    ASSERT_TRUE(WaitUntil([&] { return ended; }));
+    EXPECT_EQ(ReadFile(QDir(download.path()).filePath(QStringLiteral("WYBRANY.TXT"))), "z prawdziwego okna");
+}
+
+TEST(MainForm, AboutBoxAndASplashThatLetsTheProgramRun) {
+    Window w;
+    QString version;
+    w.form.execDialog = [&](QDialog& dialog) {
+        if (auto* about = qobject_cast<TAboutBox*>(&dialog)) {
+            EXPECT_EQ(about->windowTitle(), "Informacje o terminalu...");
+            EXPECT_EQ(about->ProductName->text(), "Kelmo Remote Terminal");
+            version = about->Version->text();
+        }
+        return static_cast<int>(QDialog::Accepted);
+    };
+    w.form.About1->trigger();
+    EXPECT_EQ(version, QStringLiteral("Wersja ") + BuildVersion());
+    EXPECT_FALSE(BuildVersion().isEmpty());
+
+    auto* splash = new TSplash(w.form);
+    QPointer<TSplash> watched(splash);
+    splash->Start();
+    EXPECT_FALSE(w.form.isEnabled());
+    bool timerRan = false;
+    QTimer::singleShot(50, [&] { timerRan = true; });
+    ASSERT_TRUE(WaitUntil([&] { return timerRan; })); // the event loop is not held
+    EXPECT_FALSE(w.form.isEnabled());
+    ASSERT_TRUE(WaitUntil([&] { return watched.isNull(); }, 5000));
+    EXPECT_TRUE(w.form.isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
