@@ -3,7 +3,10 @@
 #include "terminal/ControlProtocol.h"
 #include "terminal/screenpack/encoder/ScreenEncoder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -140,4 +143,100 @@ TEST(TelarkCli, EveryToolAnswersHelpOnStandardOutput) {
         EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("sage"))) << tool;
         EXPECT_TRUE(process.readAllStandardError().isEmpty()) << tool;
     }
+}
+
+TEST(TelarkCli, ListGetPutAndTheirRefusals) {
+    QTemporaryDir download;
+    QTemporaryDir upload;
+    QTemporaryDir local;
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    write(QDir(download.path()).filePath(QStringLiteral("CENNIK.TXT")), QByteArray(3000, 'c'));
+    write(QDir(download.path()).filePath(QStringLiteral("ŻÓŁW.TXT")), "zolw");
+    ASSERT_TRUE(QDir(download.path()).mkdir(QStringLiteral("ARCHIWUM")));
+    SimulatorProcess sim({QStringLiteral("--download"), download.path(), QStringLiteral("--upload"), upload.path()});
+    ASSERT_TRUE(sim.Started());
+
+    // No password is asked for listing and transfers.
+    const CliResult ls = RunCli({sim.HostText(), QStringLiteral("ls")});
+    ASSERT_EQ(ls.exitCode, 0) << ls.err.toStdString();
+    const QStringList lines = ls.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3) << ls.out.toStdString();
+    EXPECT_EQ(lines[0], "SYS:PUBLIC\\DOWNLOAD");
+    const QStringList first = lines[1].split('\t');
+    ASSERT_EQ(first.size(), 4);
+    EXPECT_EQ(first[0], "CENNIK.TXT");
+    EXPECT_EQ(first[1], "3000");
+    EXPECT_EQ(first[3], "SUPERVISOR X");
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("ŻÓŁW.TXT\t4\t")));
+
+    const CliResult get = RunCli(
+        {sim.HostText(), QStringLiteral("get"), QStringLiteral("ŻÓŁW.TXT"), QStringLiteral("--to"), local.path()});
+    ASSERT_EQ(get.exitCode, 0) << get.err.toStdString();
+    EXPECT_EQ(read(local.filePath(QStringLiteral("ŻÓŁW.TXT"))), "zolw");
+    const CliResult again = RunCli(
+        {sim.HostText(), QStringLiteral("get"), QStringLiteral("ŻÓŁW.TXT"), QStringLiteral("--to"), local.path()});
+    EXPECT_EQ(again.exitCode, 1); // an existing file is replaced only with --force
+    const CliResult missing = RunCli(
+        {sim.HostText(), QStringLiteral("get"), QStringLiteral("BRAK.TXT"), QStringLiteral("--to"), local.path()});
+    EXPECT_EQ(missing.exitCode, 2); // the module closes without a size: a short transfer
+    EXPECT_EQ(missing.err.count('\n'), 1) << missing.err.toStdString();
+    EXPECT_FALSE(QFile::exists(local.filePath(QStringLiteral("BRAK.TXT"))));
+    for (const QString& bad : {QStringLiteral("..\\AUTOEXEC.BAT"), QStringLiteral("../x"), QStringLiteral("C:X")}) {
+        const CliResult refused =
+            RunCli({sim.HostText(), QStringLiteral("get"), bad, QStringLiteral("--to"), local.path()});
+        EXPECT_EQ(refused.exitCode, 1) << bad.toStdString();
+    }
+
+    write(local.filePath(QStringLiteral("raport.txt")), QByteArray(5000, 'r'));
+    const CliResult put = RunCli({sim.HostText(), QStringLiteral("put"), local.filePath(QStringLiteral("raport.txt"))});
+    ASSERT_EQ(put.exitCode, 0) << put.err.toStdString();
+    EXPECT_EQ(read(QDir(upload.path()).filePath(QStringLiteral("RAPORT.TXT"))), QByteArray(5000, 'r'));
+    const CliResult unreadable = RunCli({sim.HostText(), QStringLiteral("put"), local.filePath(QStringLiteral("nie"))});
+    EXPECT_EQ(unreadable.exitCode, 2);
+}
+
+TEST(TelarkCli, TransferFaultsGiveTheirExitCodes) {
+    QTemporaryDir download;
+    QTemporaryDir local;
+    QFile file(QDir(download.path()).filePath(QStringLiteral("DANE.BIN")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(20000, 'd'));
+    file.close();
+    struct Case {
+        const char* fault;
+        int exitCode;
+    };
+    for (const Case& c : {Case{"refuse-transfer", 1}, Case{"close-transfer", 2}, Case{"announce-more", 2}}) {
+        SimulatorProcess sim(
+            {QStringLiteral("--download"), download.path(), QStringLiteral("--fault"), QString::fromLatin1(c.fault)});
+        ASSERT_TRUE(sim.Started());
+        const CliResult result = RunCli(
+            {sim.HostText(), QStringLiteral("get"), QStringLiteral("DANE.BIN"), QStringLiteral("--to"), local.path()});
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.fault;
+        EXPECT_EQ(result.err.count('\n'), 1) << c.fault << result.err.toStdString();
+        EXPECT_TRUE(QDir(local.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.fault;
+    }
+}
+
+TEST(TelarkCli, RecordSavesTheRawScreenStreamForScreendump) {
+    SimulatorProcess sim({}, SimulatorProcess::DefaultConfig(""));
+    ASSERT_TRUE(sim.Started());
+    QTemporaryDir local;
+    const QString recording = local.filePath(QStringLiteral("stacja.scr"));
+    const CliResult result = RunCli({sim.HostText(), QStringLiteral("record"), QStringLiteral("Sekretariat"), recording,
+                                     QStringLiteral("--seconds"), QStringLiteral("1")});
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    QProcess dump;
+    dump.start(QStringLiteral(SCREENDUMP_PATH), {recording});
+    ASSERT_TRUE(dump.waitForFinished(10000));
+    EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(dump.readAllStandardOutput()).contains(QStringLiteral("Strona kodowa: Latin 2")));
 }

@@ -1,5 +1,6 @@
 #include "tools/telsim/SimTransfer.h"
 
+#include "menu/Utf8Text.h"
 #include "terminal/ControlProtocol.h"
 
 #include <QFile>
@@ -27,7 +28,8 @@ quint16 SimTransfer::Listen(const QHostAddress& address) {
 }
 
 QString SimTransfer::SafeName(const QByteArray& name) {
-    QString plain = QString::fromLatin1(name);
+    // Names travel in Windows-1250; host file names are Unicode.
+    QString plain = QString::fromStdString(menu::Cp1250ToUtf8(name.toStdString()));
     const qsizetype cut = std::max({plain.lastIndexOf('\\'), plain.lastIndexOf('/'), plain.lastIndexOf(':')});
     plain = plain.mid(cut + 1).trimmed();
     if (plain.isEmpty() || plain == QLatin1String(".") || plain == QLatin1String(".."))
