@@ -28,7 +28,7 @@ run: build
 
 bench: deps
 	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELMO_TESTS=OFF -DKELMO_BENCH=ON \
-	    -DKELMO_MODULES="gui;menu;terminal/screenpack;terminal/crt"
+	    -DKELMO_MODULES="gui;menu;terminal/screenpack;terminal/crt;terminal;tools"
 	cmake --build $(BENCHBUILD) -j $(JOBS)
 	@scripts/run-benchmarks $(BENCHBUILD)
 

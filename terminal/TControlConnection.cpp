@@ -78,7 +78,11 @@ std::optional<std::pair<QString, std::uint16_t>> ParseHostPort(const QString& te
 }
 
 TControlConnection::TControlConnection(QObject* parent) : QObject(parent) {
-    connect(&socket, &QTcpSocket::connected, this, &TControlConnection::connected);
+    connect(&socket, &QTcpSocket::connected, this, [this] {
+        // Keystrokes are a few bytes each and must not wait for earlier ones to be acknowledged.
+        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        emit connected();
+    });
     connect(&socket, &QTcpSocket::disconnected, this, &TControlConnection::OnDisconnected);
     connect(&socket, &QAbstractSocket::errorOccurred, this, &TControlConnection::OnSocketError);
 }

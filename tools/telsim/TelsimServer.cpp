@@ -80,6 +80,7 @@ void TelsimServer::StationChanged(const SimStation* station) {
 TelsimClient::TelsimClient(TelsimServer& owner, QTcpSocket* controlSocket)
     : QObject(&owner), server(owner), control(controlSocket) {
     control->setParent(this);
+    control->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     authorized = server.Config().password.empty();
     connect(control, &QTcpSocket::readyRead, this, &TelsimClient::OnData);
     connect(control, &QTcpSocket::disconnected, this, [this] {
@@ -261,7 +262,8 @@ void TelsimClient::OpenScreen(quint16 port) {
     screen = socket;
     sent.Clear();
     packetsSent = 0;
-    connect(socket, &QTcpSocket::connected, this, [this] {
+    connect(socket, &QTcpSocket::connected, this, [this, socket] {
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         streaming = true;
         SendScreen(true);
     });
