@@ -94,8 +94,8 @@ QAction* NewAction(QObject* parent, const QString& text, const QString& caption,
                    QStyle::StandardPixmap icon) {
     auto* action = new QAction(QApplication::style()->standardIcon(icon), text, parent);
     action->setIconText(caption);
+    // The hint shows as a tool tip: a status tip would cover the status bar's panels while the mouse rests.
     action->setToolTip(hint);
-    action->setStatusTip(hint);
     return action;
 }
 } // namespace
@@ -301,7 +301,9 @@ void TMainForm::ShowCaptions(bool on) {
         if (tool->objectName() == QLatin1String("qt_toolbar_ext_button"))
             continue;
         tool->setToolButtonStyle(ToolBar1->toolButtonStyle());
-        tool->setFixedSize(button);
+        // At least the designed size; a longer caption ("Klawiatura" with its arrow) widens its button.
+        tool->setMinimumSize(button);
+        tool->setMaximumHeight(button.height());
     }
 }
 
@@ -421,9 +423,11 @@ void TMainForm::LoadSettings() {
     Hosts->addItems(hosts);
     Hosts->setEditText(settings.value(QStringLiteral("Hosts.Text")).toString());
     QFont font;
-    if (font.fromString(settings.value(QStringLiteral("FontDialog1.Font")).toString()))
+    if (settings.contains(QStringLiteral("FontDialog1.Font")) &&
+        font.fromString(settings.value(QStringLiteral("FontDialog1.Font")).toString()))
         FontDialog1->setCurrentFont(font);
-    if (font.fromString(settings.value(QStringLiteral("WCrt1.Font")).toString()))
+    if (settings.contains(QStringLiteral("WCrt1.Font")) &&
+        font.fromString(settings.value(QStringLiteral("WCrt1.Font")).toString()))
         WCrt1->SetFont(font);
     Opis1->setChecked(settings.value(QStringLiteral("Opis1.Checked"), true).toBool() &&
                       settings.value(QStringLiteral("ToolBar1.ShowCaptions"), true).toBool());
