@@ -66,6 +66,7 @@ public:
     explicit TCliRun(const TCliOptions& cliOptions)
         : options(cliOptions), ui(cliOptions.mayAskPassword), session(connection, ui) {
         connection.SetBlockingTimeout(options.timeoutMs);
+        session.SetScreenConnectionTimeout(options.timeoutMs);
         QObject::connect(&connection, &TControlConnection::errorOccurred, [this](int code, const QString& message) {
             errorText = code == -1 ? message : QStringLiteral("Błąd komunikacji (%1) %2").arg(code).arg(message);
             broken = true;

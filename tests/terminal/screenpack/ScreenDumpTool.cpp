@@ -1,8 +1,8 @@
 // Runs the screendump program on recorded streams and checks what it prints and how it exits.
 
+#include "terminal/screenpack/ScreenStream.h"
 #include "terminal/screenpack/encoder/SampleScreens.h"
 #include "terminal/screenpack/encoder/ScreenEncoder.h"
-#include "terminal/screenpack/ScreenStream.h"
 
 #include <gtest/gtest.h>
 
