@@ -191,7 +191,10 @@ void TMainForm::FormCreate() {
         else
             StatusPanel1->setText(shown);
     };
-    menu::InvalidIdProc = AskInvalidId;
+    menu::InvalidIdProc = [this](const std::string& id) {
+        HideSplash();
+        return AskInvalidId(id);
+    };
     if (dialogs.CodePageIndex < 0)
         dialogs.CodePageIndex = 0;
     ProgramDirectory = QCoreApplication::applicationDirPath().toStdString();
@@ -464,6 +467,16 @@ void TMainForm::RestoreFormValues() {
 // ---------------------------------------------------------------------------------------------------------
 // Splash and progress
 
+void TMainForm::HideSplash() {
+    if (TSplashForm* shown = splash.data())
+        shown->hide();
+}
+
+gui::PromptButton TMainForm::Ask(gui::PromptKind kind, const QString& text, gui::PromptButtons buttons) {
+    HideSplash();
+    return gui::ask(kind, text, buttons);
+}
+
 bool TMainForm::SplashVisible() const {
     TSplashForm* shown = splash.data();
     return shown && shown->isVisible();
@@ -532,7 +545,11 @@ std::unique_ptr<menu::TMenuFile> TMainForm::LoadMenuFile(bool withUsers, const Q
                 file = menu::TMenuFile::Load(path);
             } else {
                 file = menu::TMenuFile::CreateEmpty();
-                if (!ReadTextMenuFile(*file, path, AskSyntaxError))
+                auto askSyntaxError = [this](const menu::SyntaxErrorReport& report) {
+                    HideSplash();
+                    return AskSyntaxError(report);
+                };
+                if (!ReadTextMenuFile(*file, path, askSyntaxError))
                     throw menu::EMenuError("Błąd podczas odczytu menu");
             }
             if (withUsers) {
@@ -563,7 +580,7 @@ std::unique_ptr<menu::TMenuFile> TMainForm::LoadMenuFile(bool withUsers, const Q
     }
     // Shown once the hourglass is gone.
     if (failure)
-        gui::ask(gui::PromptKind::Error, "Błąd podczas odczytu menu !\n" + *failure, gui::PromptButton::Abort);
+        Ask(gui::PromptKind::Error, "Błąd podczas odczytu menu !\n" + *failure, gui::PromptButton::Abort);
     if (!splashShown)
         progressForm->hide();
     QCoreApplication::processEvents();
@@ -618,10 +635,10 @@ void TMainForm::AppendMenuFile(const QString& name) {
             FillDirectoryTree(*menu);
         }
         BuildMenuTree();
+        // The merge is a change like any other: closing without saving it must ask.
+        SetModified(true);
     }
     MainSplitter->setVisible(menu != nullptr);
-    menu::MenuModified = false;
-    SetModified(false);
     UpdateCommandStates();
 }
 
@@ -712,12 +729,7 @@ void TMainForm::AddMenuNodes(QTreeWidgetItem* node, menu::TDosMenu* dosMenu) {
     for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
         ++ancestors;
     if (ancestors > MaxMenuDepth) {
-        // Once per tree: a menu that opens itself from several items reaches the limit on every branch.
-        if (!depthWarningShown) {
-            depthWarningShown = true;
-            gui::ask(gui::PromptKind::Warning, QString::fromUtf8("Zbyt dużo poziomów menu !\nlub zapętlone menu !"),
-                     gui::PromptButton::Ignore);
-        }
+        WarnTooDeep();
         return;
     }
     const bool isButtonBar = dosMenu == menu->ButtonBar.get();
@@ -732,11 +744,36 @@ void TMainForm::AddMenuNodes(QTreeWidgetItem* node, menu::TDosMenu* dosMenu) {
         if (item.Command.Flags & menu::cfSubMenu) {
             item.SubMenu = menu->FindMenu(item.Command.Text());
             QTreeWidgetItem* child = AddItemNode(node, &item, -1);
-            AddMenuNodes(child, item.SubMenu);
+            // A menu already open on the way from the root is shown as a leaf: items that open their own
+            // menu would otherwise multiply the tree at every level below.
+            if (item.SubMenu && IsOpenAbove(node, item.SubMenu)) {
+                child->setData(0, StateImageRole, 1);
+                WarnTooDeep();
+            } else {
+                AddMenuNodes(child, item.SubMenu);
+            }
         } else {
             AddItemNode(node, &item, 3);
         }
     }
+}
+
+bool TMainForm::IsOpenAbove(const QTreeWidgetItem* node, const menu::TDosMenu* dosMenu) {
+    for (const QTreeWidgetItem* up = node; up; up = up->parent()) {
+        const menu::TDosMenuItem* item = NodeItem(up);
+        if (NodeMenu(up) == dosMenu || (item && item->SubMenu == dosMenu))
+            return true;
+    }
+    return false;
+}
+
+void TMainForm::WarnTooDeep() {
+    // Once per tree: a menu that opens itself from several items reaches the limit on every branch.
+    if (depthWarningShown)
+        return;
+    depthWarningShown = true;
+    Ask(gui::PromptKind::Warning, QString::fromUtf8("Zbyt dużo poziomów menu !\nlub zapętlone menu !"),
+        gui::PromptButton::Ignore);
 }
 
 bool TMainForm::MenuViewKeyPress(int key) {
@@ -996,8 +1033,7 @@ void TMainForm::FormShow(const QStringList& arguments) {
         OpenMenuFile(arguments.at(0));
         itemCodePageEnabled = menu && menu->Header.Version >= 2 && menu->Header.Mode >= menu::hmScrambled;
     } else {
-        if (TSplashForm* shown = splash.data())
-            shown->hide();
+        HideSplash();
         Otwrz1Click();
     }
     SetSplashState(TSplashForm::Loaded);

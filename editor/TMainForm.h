@@ -201,10 +201,17 @@ private:
     void RouteProgressToSplash();
     void SetSplashState(int state);
     bool SplashVisible() const;
+    void HideSplash();
     // Commits what the property page shows for the selected node into the model.
     void CommitSelectedNode();
     void ShowTab(QWidget* page, bool visible);
     static void CollapseSubtree(QTreeWidgetItem* node);
+    // Whether the node or one of its ancestors shows this menu.
+    static bool IsOpenAbove(const QTreeWidgetItem* node, const menu::TDosMenu* dosMenu);
+    void WarnTooDeep();
+    // Every question of the window: the splash goes out of the way first, so that a question at start-up
+    // is not hidden behind it.
+    gui::PromptButton Ask(gui::PromptKind kind, const QString& text, gui::PromptButtons buttons);
 
     TSetingsDlg& settingsDlg;
     QPointer<TSplashForm> splash;
