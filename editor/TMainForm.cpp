@@ -172,7 +172,7 @@ void TMainForm::FormCreate() {
         dialogs.CodePageIndex = 0;
     ProgramDirectory = QCoreApplication::applicationDirPath().toStdString();
     chooser.Probe(BindDatExists());
-    RouteProgressToSplash();
+    TSplashForm::RouteMenuProgress(splash);
     SetSplashState(TSplashForm::Loading);
     commands->ClearClipboard();
     EditMenu->setEnabled(ItemPanel->isEnabled());
@@ -460,34 +460,6 @@ void TMainForm::SetSplashState(int state) {
     }
 }
 
-void TMainForm::RouteProgressToSplash() {
-    QPointer<TSplashForm> target = splash;
-    menu::ProgressProc = [target](int percent, std::optional<std::string_view>) {
-        if (TSplashForm* shown = target.data())
-            shown->SetProgress(percent);
-    };
-}
-
-void TMainForm::RouteProgressToWindow() {
-    TProgressForm* target = progressForm;
-    menu::ProgressProc = [target](int percent, std::optional<std::string_view> text) {
-        if (!target)
-            return;
-        std::optional<QString> shown;
-        if (text)
-            shown = QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
-        target->SetProgress(percent, shown);
-    };
-}
-
-void TMainForm::ShowProgressWindow(const QString& caption, const QString& comment) {
-    progressForm->setWindowTitle(caption);
-    progressForm->SetComment(comment);
-    progressForm->SetProgress(0, std::nullopt);
-    progressForm->show();
-    QCoreApplication::processEvents();
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Reading menus
 
@@ -495,9 +467,9 @@ std::unique_ptr<menu::TMenuFile> TMainForm::LoadMenuFile(bool withUsers, const Q
     commands->ClearClipboard();
     const bool splashShown = SplashVisible();
     if (!splashShown) {
-        RouteProgressToWindow();
+        progressForm->RouteMenuProgress();
         if (!name.isEmpty())
-            ShowProgressWindow("Odczyt menu...", name);
+            progressForm->ShowFor("Odczyt menu...", name);
         QCoreApplication::processEvents();
     }
     menu::RightsInMenuFile = RightsInMenuFileOnRead(UserSource, settingsDlg.AllwaysSaveRightsInFileChecked());
@@ -887,8 +859,8 @@ bool TMainForm::Zachowaj1Click() {
         RightsInMenuFileOnSave(UserSource, settingsDlg.AllwaysSaveRightsInFileChecked(), menu->Header);
     if (dialogs.CodePageIndex < 0)
         dialogs.CodePageIndex = 0;
-    RouteProgressToWindow();
-    ShowProgressWindow("Zapis menu...", fileName);
+    progressForm->RouteMenuProgress();
+    progressForm->ShowFor("Zapis menu...", fileName);
     const bool text = IsTextMenuName(path);
     try {
         WaitCursor wait;

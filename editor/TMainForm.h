@@ -223,9 +223,6 @@ private:
 
     void ClearMenuTree();
     void FillDirectoryTree(const menu::TMenuFile& file);
-    void ShowProgressWindow(const QString& caption, const QString& comment);
-    void RouteProgressToWindow();
-    void RouteProgressToSplash();
     void SetSplashState(int state);
     bool SplashVisible() const;
     void HideSplash();
