@@ -177,5 +177,35 @@ TEST_F(BatchPageTest, FailedSaveIsReportedAndKeepsTheTextModified) {
         EXPECT_EQ(entry.path().filename().string().find('\\'), std::string::npos) << entry.path();
 }
 
+TEST_F(BatchPageTest, BrowsersAnswerTheStationsDosPaths) {
+    network.WriteFile("F:\\APPS\\WP51\\WP.EXE", "MZ");
+    const QString folder = QString::fromStdString(network.HostPath("F:\\APPS\\WP51"));
+    const QString program = QString::fromStdString(network.HostPath("F:\\APPS\\WP51\\WP.EXE"));
+    struct Case {
+        const char* what;
+        QString chosen;
+        QLineEdit* TItemPage::*field;
+        std::function<void(TItemPage&)> browse;
+        const char* expected; // nullptr: refused, the field keeps its text
+    };
+    const std::vector<Case> cases = {
+        {"folder", folder, &TItemPage::I_Dir, [](TItemPage& p) { p.OvcAttachedButton1Click(); }, "F:\\APPS\\WP51"},
+        {"program", program, &TItemPage::I_Cmd, [](TItemPage& p) { p.CommandPickerClick(); }, "F:\\APPS\\WP51\\WP.EXE"},
+        {"folder off the network", QString::fromStdString(dir.Path()), &TItemPage::I_Dir,
+         [](TItemPage& p) { p.OvcAttachedButton1Click(); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        TMainForm& form = ShowCommand("EDIT.COM", "F:\\PUBLIC");
+        scripted->messages.clear();
+        scripted->answerFile(gui::FileAnswer{{c.chosen}, 0, {}});
+        const QString before = (form.ItemPage->*c.field)->text();
+        c.browse(*form.ItemPage);
+        ASSERT_FALSE(scripted->fileRequests.empty());
+        EXPECT_EQ((form.ItemPage->*c.field)->text(), c.expected ? QString(c.expected) : before) << c.what;
+        EXPECT_EQ(scripted->messages.size(), c.expected ? 0u : 1u) << c.what;
+    }
+    EXPECT_EQ(scripted->fileRequests.front().title, QString::fromUtf8("Wskaż katalog roboczy dla programu..."));
+}
+
 } // namespace
 } // namespace kelmo::editor::test

@@ -386,6 +386,21 @@ TEST_F(ItemPageTest, CommandStatesFollowTheSelection) {
     }
 }
 
+TEST_F(ItemPageTest, CollapseAllCommitsAndExpandAllOpensEveryNode) {
+    TMainForm& form = OpenSample();
+    Select(form, "Zarządzanie dyskami");
+    form.ItemPage->I_Cmd->setText("DYSKI2.BAT");
+    form.Commands().Zwiwszystkie1Click();
+    EXPECT_EQ(form.CurrentMenu()->FindMenu("NARZ")->Item(0).Command.Text(), "DYSKI2.BAT");
+    EXPECT_FALSE(FindNode(form, "Narzędzia")->isExpanded());
+    form.Commands().Rozwiwszystkie1Click();
+    for (QTreeWidgetItemIterator it(form.MenuView); *it; ++it) {
+        if ((*it)->childCount() > 0) {
+            EXPECT_TRUE((*it)->isExpanded()) << (*it)->text(0).toStdString();
+        }
+    }
+}
+
 TEST_F(ItemPageTest, RenamingInPlaceCommitsTheTitle) {
     TMainForm& form = OpenSample();
     Select(form, "Narzędzia");
