@@ -128,6 +128,9 @@ bool TestNetwork::Exists(const std::string& dosPath) const {
 }
 
 EditorTest::EditorTest() {
+    const std::filesystem::path root(dir.Path());
+    previousClient = netware::InstallClient(
+        std::make_unique<netware::emulation::EmulatedNetWare>(root / "empty-network", root / "empty-workstation.json"));
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
             QSettings::setPath(format, scope, QString::fromStdString(settingsDir.Path()));
@@ -140,6 +143,7 @@ EditorTest::~EditorTest() {
     settings.reset();
     menu::ResetMenuGlobals();
     ResetEditorState();
+    netware::InstallClient(std::move(previousClient));
 }
 
 TMainForm& EditorTest::StartWindow() {

@@ -58,7 +58,8 @@ private:
     std::unique_ptr<netware::NetWareClient> previous;
 };
 
-// Every test gets fresh program-wide values, its own settings folder and a scripted prompt.
+// Every test gets fresh program-wide values, its own settings folder, an empty network of its own and a
+// scripted prompt.
 class EditorTest : public ::testing::Test {
 protected:
     EditorTest();
@@ -72,6 +73,8 @@ protected:
 
     TempDir dir;
     TempDir settingsDir;
+    // An empty network of the test's own, so that nothing reaches the real workstation's state.
+    std::unique_ptr<netware::NetWareClient> previousClient;
     gui::ScriptedPromptGuard scripted;
     std::unique_ptr<TSetingsDlg> settings;
     std::unique_ptr<TMainForm> window;
