@@ -10,7 +10,6 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
-#include <vector>
 
 class QAction;
 class QComboBox;
