@@ -51,6 +51,7 @@ protected:
 
     TempDir dir;
     TempDir settingsDir;
+    TempDir pluginDir;
     gui::ScriptedPromptGuard scripted;
     std::unique_ptr<TSetingsDlg> settings;
     std::unique_ptr<TMainForm> window;
