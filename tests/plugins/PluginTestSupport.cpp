@@ -20,7 +20,7 @@ QString BrokenPluginFolder(const char* variant) {
     return QString(KELMO_BROKEN_PLUGIN_DIR) + "/" + variant;
 }
 
-fs::path PluginNetworkTest::Root() {
+fs::path DemoNetworkSeed::Root() {
     // One folder for the whole process: the plug-in keeps the client it made from the environment.
     static const fs::path root = [] {
         const char* base = std::getenv("KELMO_TEST_TMP");
@@ -34,7 +34,7 @@ fs::path PluginNetworkTest::Root() {
     return root;
 }
 
-PluginNetworkTest::PluginNetworkTest() {
+DemoNetworkSeed::DemoNetworkSeed() {
     const fs::path root = Root();
     std::error_code error;
     fs::remove_all(root / "network", error);
@@ -42,6 +42,9 @@ PluginNetworkTest::PluginNetworkTest() {
     netware::emulation::setPasswordHashCost(netware::emulation::HashCost::Minimal);
     client = std::make_unique<netware::emulation::EmulatedNetWare>(root / "network", root / "workstation.json");
     netware::emulation::seedDemoNetwork(*client, DemoPassword);
+}
+
+PluginNetworkTest::PluginNetworkTest() {
     menu::ResetMenuGlobals();
     editor::ResetEditorState();
 }
@@ -51,7 +54,7 @@ PluginNetworkTest::~PluginNetworkTest() {
     menu::ResetMenuGlobals();
 }
 
-void PluginNetworkTest::LoginOnly(const std::string& server, const std::string& user) {
+void DemoNetworkSeed::LoginOnly(const std::string& server, const std::string& user) {
     std::uint32_t scan = 0;
     netware::NWConnRef ref = 0;
     std::vector<netware::NWConnRef> refs;

@@ -20,23 +20,30 @@ QString PluginFolder();
 // The folder of one broken library ("missing_find", "missing_store", "version", "table_version").
 QString BrokenPluginFolder(const char* variant);
 
-// The demo network, seeded afresh for every test: FS1 (NDS tree ACME) and FS2 (bindery), the workstation
-// logged in to FS1 as Admin.Acme (preferred) and to FS2 as SUPERVISOR.
+// The demo network, seeded afresh: FS1 (NDS tree ACME) and FS2 (bindery), the workstation logged in to FS1
+// as Admin.Acme (preferred) and to FS2 as SUPERVISOR.
+class DemoNetworkSeed {
+public:
+    DemoNetworkSeed();
+    // Logs the workstation out of every server, then in to one server as one user.
+    void LoginOnly(const std::string& server, const std::string& user);
+    static std::filesystem::path Root();
+    std::unique_ptr<netware::emulation::EmulatedNetWare> client;
+};
+
 class PluginNetworkTest : public ::testing::Test {
 protected:
     PluginNetworkTest();
     ~PluginNetworkTest() override;
 
-    // Logs the workstation out of every server, then in to one server as one user.
-    void LoginOnly(const std::string& server, const std::string& user);
+    void LoginOnly(const std::string& server, const std::string& user) { network.LoginOnly(server, user); }
     // The texts of a node's children, in order.
     static std::vector<std::string> ChildTexts(editor::DirectoryTree& tree, editor::DirectoryNode* node);
     // The child of a node (nullptr: the top) with this text, or nullptr.
     static editor::DirectoryNode* Child(editor::DirectoryTree& tree, editor::DirectoryNode* node,
                                         const std::string& text);
 
-    static std::filesystem::path Root();
-    std::unique_ptr<netware::emulation::EmulatedNetWare> client;
+    DemoNetworkSeed network;
     QTreeWidget widget;
     editor::DirectoryTreeWidget tree{widget};
 };
