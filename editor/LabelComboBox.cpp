@@ -28,7 +28,7 @@ QChar FilterLabelKey(const QString& current, QChar c) {
         return c;
     const bool allowed = current.isEmpty() ? IsAsciiUpper(c) || c == QLatin1Char('_')
                                            : IsAsciiUpper(c) || IsDigit(c) || c == QLatin1Char('_');
-    if (!allowed || current.size() >= MaxLabelLength)
+    if (!allowed || current.size() >= static_cast<qsizetype>(menu::MaxLabelLength))
         return {};
     return c;
 }

@@ -3,12 +3,12 @@
 // text is kept a valid label (up to 12 characters A to Z, 0 to 9 and "_", not beginning with a digit).
 // Labels set from files are shown as they are; only what the user types or pastes is filtered.
 
+#include "menu/TDosMenuItem.h"
+
 #include <QComboBox>
 #include <QString>
 
 namespace kelmo::editor {
-
-inline constexpr int MaxLabelLength = 12;
 
 // The character that typing c into a box holding current puts there, or a null QChar when it is refused:
 // ASCII letters are upper-cased and a blank becomes "_"; characters up to 20h pass unchanged.

@@ -1,5 +1,7 @@
 #include "editor/MenuFileDialogs.h"
 
+#include "gui/QtPrompt.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -127,8 +129,7 @@ gui::FileRequest MenuFileDialogs::SaveRequest(const QString& directory, const QS
     const int codePage = std::max(0, CodePageIndex);
     const int filterIndex = request.filterIndex;
     // SaveDialog1Show.
-    const QString filter = request.filters.value(filterIndex);
-    request.customize = [extras, codePage, filterIndex, filter, fileName](QFileDialog& dialog) {
+    request.customize = [extras, codePage, filterIndex, fileName](QFileDialog& dialog) {
         extras->saveRights = new QCheckBox("Zapisz uprawnienia");
         extras->saveRights->setObjectName("SaveRightsCheck");
         extras->saveRights->setChecked(true);
@@ -147,7 +148,7 @@ gui::FileRequest MenuFileDialogs::SaveRequest(const QString& directory, const QS
         Relabel(dialog, "Zapisz w:", "Zapisz");
         // Hiding the filters' patterns sets the filters anew, which selects the first one and gives the offered
         // name that filter's extension in lower case ("VELDAR.mnu" beside "VELDAR.MNU"); both are put back.
-        dialog.selectNameFilter(filter);
+        gui::selectNameFilterAt(dialog, filterIndex);
         if (!fileName.isEmpty())
             dialog.selectFile(fileName);
         FollowSaveType(dialog, *extras, filterIndex);

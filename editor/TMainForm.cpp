@@ -2,11 +2,17 @@
 #include "editor/DirectoryIcons.h"
 #include "editor/DirectoryTreeWidget.h"
 #include "editor/EditorState.h"
+#include "editor/LoadQuestions.h"
+#include "editor/MenuEditing.h"
 #include "editor/MenuFileNames.h"
 #include "editor/MenuTreeDelegate.h"
 #include "editor/MenuTreeIcons.h"
 #include "editor/RightsPage.h"
 #include "editor/TAboutBox.h"
+#include "editor/TBatchPage.h"
+#include "editor/TItemPage.h"
+#include "editor/TMenuCommands.h"
+#include "editor/TMenuInfoPage.h"
 #include "editor/TProgressForm.h"
 #include "editor/TSetingsDlg.h"
 #include "editor/TSetingsForm.h"
@@ -27,6 +33,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -39,6 +46,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -57,11 +65,6 @@ namespace {
 constexpr int InitialSplitterPosition = 192;
 constexpr int ModifiedPanelWidth = 100;
 
-// Message texts use "\r" as the line break of the system's message boxes.
-QString MessageText(const std::string& utf8) {
-    return QString::fromStdString(utf8).replace("\r\n", "\n").replace('\r', '\n');
-}
-
 std::string PathOf(const QString& fileName) {
     return fileName.toStdString();
 }
@@ -75,46 +78,10 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
-menu::SyntaxErrorAnswer AskSyntaxError(const menu::SyntaxErrorReport& report) {
-    gui::PromptButton answer = gui::ask(gui::PromptKind::Error, MessageText(report.Message),
-                                        gui::PromptButton::Cancel | gui::PromptButton::Ignore);
-    return answer == gui::PromptButton::Ignore ? menu::SyntaxErrorAnswer::Ignore : menu::SyntaxErrorAnswer::Cancel;
-}
-
-menu::InvalidIdAnswer AskInvalidId(const std::string& id) {
-    const std::string question = menu::InvalidIdQuestionText(menu::Cp1250ToUtf8(id));
-    gui::PromptButton answer = gui::ask(gui::PromptKind::Confirmation, MessageText(question),
-                                        gui::PromptButton::Yes | gui::PromptButton::No | gui::PromptButton::Ignore);
-    switch (answer) {
-    case gui::PromptButton::No:
-        return menu::InvalidIdAnswer::No;
-    case gui::PromptButton::Ignore:
-        return menu::InvalidIdAnswer::Ignore;
-    default:
-        return menu::InvalidIdAnswer::Yes;
-    }
-}
-
-QLineEdit* InfoField(QFormLayout* form, const char* caption, const char* name) {
-    auto* field = new QLineEdit;
-    field->setObjectName(name);
-    field->setReadOnly(true);
-    form->addRow(QString::fromUtf8(caption), field);
-    return field;
-}
-
 // Captions of the "Katalog" button by source.
 const char* KatalogCaption(int source) {
     static constexpr const char* captions[] = {"Menu", "Local", "Domain", "NDS", "Bindery"};
     return source >= 0 && source < UserSourceCount ? captions[source] : "Menu";
-}
-
-int CountGrants(const menu::TMenuLocks* locks) {
-    int grants = 0;
-    if (locks)
-        for (std::size_t i = 0; i < locks->Count(); ++i)
-            grants += static_cast<int>(locks->Locks(i).Count());
-    return grants;
 }
 
 } // namespace
@@ -144,8 +111,13 @@ TMainForm::TMainForm(TSetingsDlg& settings, TSplashForm* splashForm, QWidget* pa
     MenuView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(MenuView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { TreePopup->popup(MenuView->viewport()->mapToGlobal(pos)); });
-    connect(MenuView, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* current) { MenuViewChange(current); });
+    // The page shows one node at a time and commits it before the next is shown.
+    connect(MenuView, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        MenuViewChanging(shownNode);
+        MenuViewChange(current);
+    });
+    connect(MenuView->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+            [this] { MenuViewEdited(MenuView->currentItem()); });
     connect(MenuView, &QTreeWidget::itemExpanded, MenuView->viewport(), qOverload<>(&QWidget::update));
     connect(MenuView, &QTreeWidget::itemCollapsed, MenuView->viewport(), qOverload<>(&QWidget::update));
     MenuView->installEventFilter(this);
@@ -156,8 +128,7 @@ TMainForm::TMainForm(TSetingsDlg& settings, TSplashForm* splashForm, QWidget* pa
     PropertiesPageControl->setObjectName("PropertiesPageControl");
     PropertiesPageControl->addTab(CreateItemPage(), QString::fromUtf8("Właściwości"));
     PropertiesPageControl->addTab(CreateRightsPage(), "Uprawnienia");
-    BatchPage = new QWidget;
-    BatchPage->setObjectName("BatchPage");
+    BatchPage = new TBatchPage;
     PropertiesPageControl->addTab(BatchPage, "Edytor");
     PropertiesPageControl->addTab(CreateInfoPage(), "Informacja o menu");
     ShowTab(BatchPage, false);
@@ -180,6 +151,8 @@ TMainForm::TMainForm(TSetingsDlg& settings, TSplashForm* splashForm, QWidget* pa
     CreateStatusBar();
     resize(800, 560);
 
+    commands = std::make_unique<TMenuCommands>(*this);
+    ConnectCommands();
     FormCreate();
     progressForm = new TProgressForm(this);
     aboutBox = new TAboutBox(this);
@@ -196,15 +169,17 @@ void TMainForm::FormCreate() {
         else
             StatusPanel1->setText(shown);
     };
-    menu::InvalidIdProc = AskInvalidId;
+    menu::InvalidIdProc = [this](const std::string& id) {
+        HideSplash();
+        return AskInvalidId(id);
+    };
     if (dialogs.CodePageIndex < 0)
         dialogs.CodePageIndex = 0;
     ProgramDirectory = QCoreApplication::applicationDirPath().toStdString();
     CreateSourceSwitching();
-    RouteProgressToSplash();
+    TSplashForm::RouteMenuProgress(splash);
     SetSplashState(TSplashForm::Loading);
-    clipboardItem.reset();
-    undoAvailable = false;
+    commands->ClearClipboard();
     EditMenu->setEnabled(ItemPanel->isEnabled());
     savedOrAnswered = false;
     RestoreFormValues();
@@ -219,7 +194,7 @@ TMainForm::~TMainForm() {
     InstallUserSourcePlugins(nullptr);
     ClearMenuTree();
     menu.reset();
-    clipboardItem.reset();
+    commands.reset();
     menu::CloseLocalBindery();
 }
 
@@ -354,28 +329,27 @@ QWidget* TMainForm::CreateLabelBar() {
 }
 
 QWidget* TMainForm::CreateItemPage() {
-    ItemPage = new QWidget;
-    ItemPage->setObjectName("ItemPage");
-    ItemPanel = new QWidget(ItemPage);
-    ItemPanel->setObjectName("ItemPanel");
-    auto* layout = new QVBoxLayout(ItemPage);
-    layout->addWidget(ItemPanel, 1);
+    ItemPage = new TItemPage;
+    ItemPanel = ItemPage->ItemPanel;
+    ItemPage->SetCodePageEnabled(false);
+    connect(ItemPage, &TItemPage::CommandChanged, this, &TMainForm::I_CmdChange);
+    connect(ItemPage->I_Dir, &QLineEdit::textChanged, this, &TMainForm::I_CmdChange);
+    connect(ItemPage, &TItemPage::HotKeyChosen, this, &TMainForm::I_KeyChange);
     return ItemPage;
 }
 
 QWidget* TMainForm::CreateInfoPage() {
-    InfoPage = new QWidget;
-    InfoPage->setObjectName("InfoPage");
-    auto* form = new QFormLayout(InfoPage);
-    Inf_FN = InfoField(form, "Plik menu:", "Inf_FN");
-    Inf_Ver = InfoField(form, "Wersja pliku:", "Inf_Ver");
-    Inf_MnuCnt = InfoField(form, "Liczba menu:", "Inf_MnuCnt");
-    Inf_PosCnt = InfoField(form, "Liczba pozycji:", "Inf_PosCnt");
-    inf_UsrDir = InfoField(form, "Katalog użytkowników:", "inf_UsrDir");
-    Inf_UsrCnt = InfoField(form, "Węzły katalogu:", "Inf_UsrCnt");
-    Inf_RightsCnt = InfoField(form, "Przydzielone uprawnienia:", "Inf_RightsCnt");
-    Inf_Rights = InfoField(form, "Uprawnienia zapisane w:", "Inf_Rights");
-    return InfoPage;
+    auto* page = new TMenuInfoPage;
+    InfoPage = page;
+    Inf_FN = page->Inf_FN;
+    inf_UsrDir = page->inf_UsrDir;
+    Inf_Ver = page->Inf_Ver;
+    Inf_MnuCnt = page->Inf_MnuCnt;
+    Inf_PosCnt = page->Inf_PosCnt;
+    Inf_UsrCnt = page->Inf_UsrCnt;
+    Inf_RightsCnt = page->Inf_RightsCnt;
+    Inf_Rights = page->Inf_Rights;
+    return page;
 }
 
 void TMainForm::CreateStatusBar() {
@@ -398,7 +372,7 @@ void TMainForm::StoreFormValues() const {
     settings->setValue("MnuToolBar.Checked", MnuToolBar->isChecked());
     settings->setValue("ToolPanel.Visible", !ToolPanel->isHidden());
     settings->setValue("AllObjectsView.Tag", chooser.Choice());
-    settings->setValue("AutoSave.Down", autoSaveDown);
+    settings->setValue("AutoSave.Down", BatchPage->AutoSaveDown());
 }
 
 void TMainForm::RestoreFormValues() {
@@ -407,11 +381,21 @@ void TMainForm::RestoreFormValues() {
     settings->beginGroup(MainFormGroup);
     MnuToolBar->setChecked(settings->value("MnuToolBar.Checked", true).toBool());
     ToolPanel->setVisible(settings->value("ToolPanel.Visible", true).toBool());
-    autoSaveDown = settings->value("AutoSave.Down", true).toBool();
+    BatchPage->SetAutoSaveDown(settings->value("AutoSave.Down", true).toBool());
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Splash and progress
+
+void TMainForm::HideSplash() {
+    if (TSplashForm* shown = splash.data())
+        shown->hide();
+}
+
+gui::PromptButton TMainForm::Ask(gui::PromptKind kind, const QString& text, gui::PromptButtons buttons) {
+    HideSplash();
+    return gui::ask(kind, text, buttons);
+}
 
 bool TMainForm::SplashVisible() const {
     TSplashForm* shown = splash.data();
@@ -425,47 +409,19 @@ void TMainForm::SetSplashState(int state) {
     }
 }
 
-void TMainForm::RouteProgressToSplash() {
-    QPointer<TSplashForm> target = splash;
-    menu::ProgressProc = [target](int percent, std::optional<std::string_view>) {
-        if (TSplashForm* shown = target.data())
-            shown->SetProgress(percent);
-    };
-}
-
-void TMainForm::RouteProgressToWindow() {
-    TProgressForm* target = progressForm;
-    menu::ProgressProc = [target](int percent, std::optional<std::string_view> text) {
-        if (!target)
-            return;
-        std::optional<QString> shown;
-        if (text)
-            shown = QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
-        target->SetProgress(percent, shown);
-    };
-}
-
-void TMainForm::ShowProgressWindow(const QString& caption, const QString& comment) {
-    progressForm->setWindowTitle(caption);
-    progressForm->SetComment(comment);
-    progressForm->SetProgress(0, std::nullopt);
-    progressForm->show();
-    QCoreApplication::processEvents();
-}
-
 // ---------------------------------------------------------------------------------------------------------
 // Reading menus
 
 std::unique_ptr<menu::TMenuFile> TMainForm::LoadMenuFile(bool withUsers, const QString& name) {
-    clipboardItem.reset();
+    commands->ClearClipboard();
     const bool splashShown = SplashVisible();
     if (!splashShown) {
-        RouteProgressToWindow();
+        progressForm->RouteMenuProgress();
         if (!name.isEmpty())
-            ShowProgressWindow("Odczyt menu...", name);
+            progressForm->ShowFor("Odczyt menu...", name);
         QCoreApplication::processEvents();
     }
-    menu::RightsInMenuFile = UserSource == SourceBindery ? settingsDlg.AllwaysSaveRightsInFileChecked() : true;
+    menu::RightsInMenuFile = RightsInMenuFileOnRead(UserSource, settingsDlg.AllwaysSaveRightsInFileChecked());
 
     std::unique_ptr<menu::TMenuFile> file;
     std::optional<QString> failure;
@@ -481,7 +437,11 @@ std::unique_ptr<menu::TMenuFile> TMainForm::LoadMenuFile(bool withUsers, const Q
                 file = menu::TMenuFile::Load(path);
             } else {
                 file = menu::TMenuFile::CreateEmpty();
-                if (!ReadTextMenuFile(*file, path, AskSyntaxError))
+                auto askSyntaxError = [this](const menu::SyntaxErrorReport& report) {
+                    HideSplash();
+                    return AskSyntaxError(report);
+                };
+                if (!ReadTextMenuFile(*file, path, askSyntaxError))
                     throw menu::EMenuError("Błąd podczas odczytu menu");
             }
             if (withUsers) {
@@ -512,22 +472,33 @@ std::unique_ptr<menu::TMenuFile> TMainForm::LoadMenuFile(bool withUsers, const Q
     }
     // Shown once the hourglass is gone.
     if (failure)
-        gui::ask(gui::PromptKind::Error, "Błąd podczas odczytu menu !\n" + *failure, gui::PromptButton::Abort);
+        Ask(gui::PromptKind::Error, "Błąd podczas odczytu menu !\n" + *failure, gui::PromptButton::Abort);
     if (!splashShown)
         progressForm->hide();
     QCoreApplication::processEvents();
     HandDirectoryToUsersRights();
-    if (file && file->Count() > 0) {
-        file->SetStrings(0, "MAIN");
-        file->Menu(0).Id = "MAIN";
-    }
+    if (file)
+        RenameMainMenu(*file);
     return file;
 }
 
 void TMainForm::ClearMenuTree() {
+    // Whatever the page shows was committed before (or is dropped with the menu).
+    shownNode = nullptr;
+    BatchPage->CloseFile();
+    MenuTreeNodes::Clear(MenuView);
+}
+
+void TMainForm::RemoveNodesOf(const menu::TDosMenuItem* item) {
+    std::vector<QTreeWidgetItem*> found;
     for (QTreeWidgetItemIterator it(MenuView); *it; ++it)
-        (*it)->setData(0, ObjectRole, QVariant());
-    MenuView->clear();
+        if (NodeItem(*it) == item)
+            found.push_back(*it);
+    for (QTreeWidgetItem* node : found) {
+        if (shownNode && MenuTreeNodes::IsWithin(shownNode, node))
+            shownNode = nullptr;
+        MenuTreeNodes::Remove(node);
+    }
 }
 
 void TMainForm::OpenMenuFile(const QString& name) {
@@ -553,10 +524,10 @@ void TMainForm::AppendMenuFile(const QString& name) {
             HandDirectoryToUsersRights();
         }
         BuildMenuTree();
+        // The merge is a change like any other: closing without saving it must ask.
+        SetModified(true);
     }
     MainSplitter->setVisible(menu != nullptr);
-    menu::MenuModified = false;
-    SetModified(false);
     UpdateCommandStates();
 }
 
@@ -564,19 +535,15 @@ void TMainForm::AppendMenuFile(const QString& name) {
 // The menu tree
 
 TMainForm::NodeKind TMainForm::KindOf(const QTreeWidgetItem* node) {
-    return node ? static_cast<NodeKind>(node->data(0, KindRole).toInt()) : RootNode;
+    return MenuTreeNodes::Kind(node);
 }
 
 menu::TDosMenu* TMainForm::NodeMenu(const QTreeWidgetItem* node) {
-    if (!node || KindOf(node) != MenuNode)
-        return nullptr;
-    return reinterpret_cast<menu::TDosMenu*>(node->data(0, ObjectRole).value<quintptr>());
+    return MenuTreeNodes::Menu(node);
 }
 
 menu::TDosMenuItem* TMainForm::NodeItem(const QTreeWidgetItem* node) {
-    if (!node || KindOf(node) != ItemNode)
-        return nullptr;
-    return reinterpret_cast<menu::TDosMenuItem*>(node->data(0, ObjectRole).value<quintptr>());
+    return MenuTreeNodes::Item(node);
 }
 
 int TMainForm::NodeImage(const QTreeWidgetItem* node) const {
@@ -595,27 +562,14 @@ int TMainForm::NodeImage(const QTreeWidgetItem* node) const {
     return image;
 }
 
-QTreeWidgetItem* TMainForm::AddItemNode(QTreeWidgetItem* parent, menu::TDosMenuItem* item, int stateImage) {
-    auto* node = new QTreeWidgetItem(parent);
-    node->setText(0, gui::fromCp1250(item->Title));
-    node->setData(0, KindRole, ItemNode);
-    node->setData(0, ObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
-    if (stateImage >= 0)
-        node->setData(0, StateImageRole, stateImage);
-    node->setFlags(node->flags() | Qt::ItemIsEditable);
-    return node;
-}
-
 void TMainForm::BuildMenuTree() {
     if (!menu)
         return;
     depthWarningShown = false;
     MenuView->setUpdatesEnabled(false);
     ClearMenuTree();
-    auto* root = new QTreeWidgetItem(MenuView);
-    root->setText(0, fileName.isEmpty() ? QString("VELDAR.MNU") : QFileInfo(fileName).fileName().toUpper());
-    root->setData(0, KindRole, RootNode);
-    root->setData(0, ObjectRole, QVariant());
+    QTreeWidgetItem* root = MenuTreeNodes::AddRoot(
+        MenuView, fileName.isEmpty() ? QString("VELDAR.MNU") : QFileInfo(fileName).fileName().toUpper());
 
     std::vector<menu::TDosMenu*> tops;
     if (menu->Count() > 0)
@@ -623,11 +577,7 @@ void TMainForm::BuildMenuTree() {
     if (menu->ButtonBar)
         tops.push_back(menu->ButtonBar.get());
     for (menu::TDosMenu* top : tops) {
-        auto* node = new QTreeWidgetItem(root);
-        node->setText(0, gui::fromCp1250(top->Title));
-        node->setData(0, KindRole, MenuNode);
-        node->setData(0, ObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(top)));
-        AddMenuNodes(node, top);
+        AddMenuNodes(MenuTreeNodes::AddMenu(root, top), top);
     }
     MenuView->setUpdatesEnabled(true);
 
@@ -640,67 +590,21 @@ void TMainForm::BuildMenuTree() {
 }
 
 void TMainForm::AddMenuNodes(QTreeWidgetItem* node, menu::TDosMenu* dosMenu) {
-    if (!dosMenu || !menu)
+    if (menu)
+        MenuTreeNodes::AddMenuNodes(node, dosMenu, *menu, [this] { WarnTooDeep(); });
+}
+
+void TMainForm::WarnTooDeep() {
+    // Once per tree: a menu that opens itself from several items reaches the limit on every branch.
+    if (depthWarningShown)
         return;
-    node->setData(0, StateImageRole, 1);
-    int ancestors = 0;
-    for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
-        ++ancestors;
-    if (ancestors > MaxMenuDepth) {
-        // Once per tree: a menu that opens itself from several items reaches the limit on every branch.
-        if (!depthWarningShown) {
-            depthWarningShown = true;
-            gui::ask(gui::PromptKind::Warning, QString::fromUtf8("Zbyt dużo poziomów menu !\nlub zapętlone menu !"),
-                     gui::PromptButton::Ignore);
-        }
-        return;
-    }
-    const bool isButtonBar = dosMenu == menu->ButtonBar.get();
-    const bool isMainMenu = menu->Count() > 0 && dosMenu == &menu->Menu(0);
-    if (!isButtonBar) {
-        AddItemNode(node, dosMenu->StartItem.get(), -1);
-        if (!isMainMenu)
-            AddItemNode(node, dosMenu->ExitItem.get(), -1);
-    }
-    for (std::size_t i = 0; i < dosMenu->Count(); ++i) {
-        menu::TDosMenuItem& item = dosMenu->Item(i);
-        if (item.Command.Flags & menu::cfSubMenu) {
-            item.SubMenu = menu->FindMenu(item.Command.Text());
-            QTreeWidgetItem* child = AddItemNode(node, &item, -1);
-            AddMenuNodes(child, item.SubMenu);
-        } else {
-            AddItemNode(node, &item, 3);
-        }
-    }
+    depthWarningShown = true;
+    Ask(gui::PromptKind::Warning, QString::fromUtf8("Zbyt dużo poziomów menu !\nlub zapętlone menu !"),
+        gui::PromptButton::Ignore);
 }
 
 bool TMainForm::MenuViewKeyPress(int key) {
-    QTreeWidgetItem* node = MenuView->currentItem();
-    if (key == Qt::Key_Escape) {
-        if (node && node->childCount() > 0 && node->isExpanded()) {
-            node->setExpanded(false);
-        } else if (node && node->parent()) {
-            QTreeWidgetItem* parent = node->parent();
-            CollapseSubtree(parent);
-            MenuView->setCurrentItem(parent);
-        }
-        MenuViewChange(MenuView->currentItem());
-        return true;
-    }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        if (node && node->childCount() > 0) {
-            node->setExpanded(true);
-            MenuView->setCurrentItem(node->child(0));
-        }
-        return true;
-    }
-    return false;
-}
-
-void TMainForm::CollapseSubtree(QTreeWidgetItem* node) {
-    for (int i = 0; i < node->childCount(); ++i)
-        CollapseSubtree(node->child(i));
-    node->setExpanded(false);
+    return commands->MenuViewKeyPress(key);
 }
 
 void TMainForm::ShowTab(QWidget* page, bool visible) {
@@ -708,11 +612,13 @@ void TMainForm::ShowTab(QWidget* page, bool visible) {
 }
 
 void TMainForm::MenuViewChange(QTreeWidgetItem* node) {
+    shownNode = node;
     if (!node) {
         UpdateCommandStates();
         return;
     }
-    if (KindOf(node) == RootNode) {
+    const menu::TDosMenuItem* item = NodeItem(node);
+    if (KindOf(node) == RootNode || !(item || NodeMenu(node))) {
         ShowMenuInfo();
         LabelCaption->setVisible(false);
         LabelComboBox->setVisible(false);
@@ -724,28 +630,116 @@ void TMainForm::MenuViewChange(QTreeWidgetItem* node) {
     } else {
         ShowTab(ItemPage, true);
         ShowTab(InfoPage, false);
+        if (PropertiesPageControl->currentWidget() == InfoPage)
+            PropertiesPageControl->setCurrentWidget(ItemPage);
         ItemPanel->setVisible(true);
-        const menu::TDosMenuItem* item = NodeItem(node);
+        ItemPage->ShowNode(node);
         const bool special = item && (item->Command.Flags & menu::cfSpecial);
-        int level = 0;
-        for (QTreeWidgetItem* up = node->parent(); up; up = up->parent())
-            ++level;
-        const bool labelShown = item && !special && level > 1;
+        const bool labelShown = item && !special && MenuTreeNodes::Level(node) > 1;
         LabelCaption->setVisible(labelShown);
         LabelComboBox->setVisible(labelShown);
         const QString label = item ? gui::fromCp1250(item->Label) : QString();
         ShowLabelOf(item);
         rightsPage->SecurityPanel->setVisible(!label.isEmpty());
         ShowTab(RightsPage, !label.isEmpty());
-        if (PropertiesPageControl->currentWidget() == InfoPage ||
-            (label.isEmpty() && PropertiesPageControl->currentWidget() == RightsPage))
+        if (label.isEmpty() && PropertiesPageControl->currentWidget() == RightsPage)
             PropertiesPageControl->setCurrentWidget(ItemPage);
+    }
+    UpdateBatchPage();
+    if (PropertiesPageControl->currentWidget() == BatchPage && !BatchPage->OpenFile())
+        PropertiesPageControl->setCurrentWidget(ItemPage);
+    UpdateCommandStates();
+}
+
+void TMainForm::MenuViewChanging(QTreeWidgetItem* node) {
+    // Only the node the page shows has edits to write.
+    if (!node || node != shownNode || !menu || KindOf(node) == RootNode)
+        return;
+    // The label box belongs to rights editing; while it is not offered, the label stays as it is.
+    menu::TDosMenuItem* item = NodeItem(node);
+    if (item && LabelComboBox->isEnabled() && !LabelComboBox->isHidden()) {
+        const std::string label = gui::toCp1250(LabelComboBox->currentText()).substr(0, menu::MaxLabelLength);
+        if (label != item->Label) {
+            item->Label = label;
+            SetModified(true);
+        }
+    }
+    if (ItemPage->CommitNode(node, *menu))
+        SetModified(true);
+}
+
+bool TMainForm::MenuViewEditing(const QTreeWidgetItem* node) const {
+    if (!node || KindOf(node) == RootNode)
+        return false;
+    if (const menu::TDosMenuItem* item = NodeItem(node))
+        return !(item->Command.Flags & menu::cfSpecial);
+    return node == TopmostVisibleNode();
+}
+
+void TMainForm::MenuViewEdited(QTreeWidgetItem* node) {
+    if (!node || node != shownNode)
+        return;
+    const menu::TDosMenuItem* item = NodeItem(node);
+    const menu::TDosMenu* dosMenu = NodeMenu(node);
+    const std::string text = gui::toCp1250(node->text(0));
+    if ((item && item->Title != text) || (dosMenu && dosMenu->Title != text))
+        SetModified(true);
+    MenuViewChanging(node);
+    MenuView->viewport()->update();
+}
+
+void TMainForm::BtnAcceptClick() {
+    MenuViewChanging(MenuView->currentItem());
+    MenuView->viewport()->update();
+    UpdateCommandStates();
+}
+
+void TMainForm::BtnUndoClick() {
+    QTreeWidgetItem* node = MenuView->currentItem();
+    TItemPage::RestoreNodeText(node);
+    MenuViewChange(node);
+}
+
+void TMainForm::I_KeyChange(int index) {
+    TItemPage::ApplyHotKey(shownNode, index);
+}
+
+void TMainForm::I_CmdChange() {
+    UpdateBatchPage();
+}
+
+void TMainForm::UpdateBatchPage() {
+    const bool panelShown = menu && shownNode && !ItemPanel->isHidden() && !ItemPage->IsMenuWide();
+    const bool offered = BatchPage->FollowCommand(panelShown ? ItemPage->I_Cmd->text() : QString(),
+                                                  ItemPage->I_Dir->text(), settingsDlg.SearchOnPathChecked(),
+                                                  settingsDlg.BatSearchPathText(), settingsDlg.NewBatchPathText());
+    ShowTab(BatchPage, offered);
+    if (!offered && PropertiesPageControl->currentWidget() == BatchPage)
+        PropertiesPageControl->setCurrentWidget(ItemPage);
+}
+
+void TMainForm::PropertiesPageControlChange() {
+    if (PropertiesPageControl->currentWidget() == BatchPage) {
+        if (!BatchPage->OpenFile())
+            PropertiesPageControl->setCurrentWidget(ItemPage);
+    } else {
+        BatchPage->EditorExit();
     }
     UpdateCommandStates();
 }
 
 void TMainForm::CommitSelectedNode() {
-    // The item properties page writes its pending edits here; until it exists nothing is pending.
+    MenuViewChanging(shownNode);
+}
+
+bool TMainForm::ItemCodePageEnabled() const {
+    return ItemPage->I_CP->isEnabled();
+}
+
+void TMainForm::ConnectCommands() {
+    connect(BtnAccept, &QAction::triggered, this, &TMainForm::BtnAcceptClick);
+    connect(BtnUndo, &QAction::triggered, this, &TMainForm::BtnUndoClick);
+    connect(PropertiesPageControl, &QTabWidget::currentChanged, this, &TMainForm::PropertiesPageControlChange);
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -797,14 +791,12 @@ bool TMainForm::Zachowaj1Click() {
         path = WithExtension(path, "mnu");
         fileName = QString::fromStdString(path);
     }
-    menu::RightsInMenuFile = true;
-    const bool plainV2 = menu->Header.Version == 2 && menu->Header.Mode < menu::hmScrambled;
-    if (UserSource == SourceBindery && !plainV2)
-        menu::RightsInMenuFile = settingsDlg.AllwaysSaveRightsInFileChecked();
+    menu::RightsInMenuFile =
+        RightsInMenuFileOnSave(UserSource, settingsDlg.AllwaysSaveRightsInFileChecked(), menu->Header);
     if (dialogs.CodePageIndex < 0)
         dialogs.CodePageIndex = 0;
-    RouteProgressToWindow();
-    ShowProgressWindow("Zapis menu...", fileName);
+    progressForm->RouteMenuProgress();
+    progressForm->ShowFor("Zapis menu...", fileName);
     const bool text = IsTextMenuName(path);
     try {
         WaitCursor wait;
@@ -889,7 +881,7 @@ void TMainForm::Otwrz1Click() {
             OpenMenuFile(answer->file());
     }
     SyncUserSourceControls();
-    itemCodePageEnabled = menu && menu->Header.Version >= 2 && menu->Header.Mode >= menu::hmScrambled;
+    ItemPage->SetCodePageEnabled(menu && menu->Header.ReadsScrambled());
 }
 
 void TMainForm::PropertiesClick() {
@@ -932,16 +924,16 @@ void TMainForm::FormShow(const QStringList& arguments) {
     }
     if (QFileInfo(arguments.at(0)).isFile()) {
         OpenMenuFile(arguments.at(0));
-        itemCodePageEnabled = menu && menu->Header.Version >= 2 && menu->Header.Mode >= menu::hmScrambled;
+        ItemPage->SetCodePageEnabled(menu && menu->Header.ReadsScrambled());
     } else {
-        if (TSplashForm* shown = splash.data())
-            shown->hide();
+        HideSplash();
         Otwrz1Click();
     }
     SetSplashState(TSplashForm::Loaded);
 }
 
 void TMainForm::FormActivate() {
+    windowActive = true;
     EditMenu->setEnabled(true);
     InsertMenu->setEnabled(true);
     TreePopup->setEnabled(true);
@@ -949,43 +941,26 @@ void TMainForm::FormActivate() {
 }
 
 void TMainForm::FormDeactivate() {
+    windowActive = false;
     EditMenu->setEnabled(false);
     InsertMenu->setEnabled(false);
     TreePopup->setEnabled(false);
 }
 
 void TMainForm::UpdateCommandStates() {
-    const bool loaded = menu != nullptr;
-    Zapiszjako1->setEnabled(loaded);
-    BtnSave->setEnabled(loaded && modified);
-    // "Zapisz" of the Plik menu stays disabled: saving is done with BtnSave or "Zapisz jako...".
-    Zachowaj1->setEnabled(false);
-    Cofnij1->setEnabled(undoAvailable);
-    Znajdz1->setEnabled(false);
-    Historie1->setEnabled(false);
-    // The editing commands, rights editing and source switching are enabled by their own rules once
-    // they are part of the window.
-    for (QAction* action : {Wytnij1, Kopiuj1, Wklej1, Skasuj1, Nowakomenda1, Nowemenu1, Poprawiaj1, Rozwiwszystkie1,
-                            Zwiwszystkie1, AddBtn, AddBtnMenu, DelBtn, BtnAccept, BtnUndo})
-        action->setEnabled(false);
+    if (commands)
+        commands->UpdateCommandStates();
+    // The directory source can be switched at any time, also before a menu is read.
     UsersSource1->setEnabled(true);
-    MnuUserRights->setEnabled(loaded);
-    BtnUserRights->setEnabled(loaded);
+}
+
+QTreeWidgetItem* TMainForm::TopmostVisibleNode() const {
+    return MenuView->itemAt(QPoint(1, 1));
 }
 
 void TMainForm::ShowMenuInfo() {
-    Inf_FN->setText(fileName);
-    inf_UsrDir->setText(QString::fromUtf8(UserSourceInfoName(UserSource)));
-    if (!menu) {
-        for (QLineEdit* field : {Inf_Ver, Inf_MnuCnt, Inf_PosCnt, Inf_UsrCnt, Inf_RightsCnt})
-            field->clear();
-        return;
-    }
-    Inf_Ver->setText(QString::asprintf("%d.%d", menu->Header.Version, menu->Header.Mode));
-    Inf_MnuCnt->setText(QString::number(menu->Count()));
-    Inf_PosCnt->setText(QString::number(menu->ItemCount()));
-    Inf_UsrCnt->setText(QString::number(DirectoryTreeWidget(*AllObjectsView).NodeCount()));
-    Inf_RightsCnt->setText(QString::number(CountGrants(menu->UserLocks.get()) + CountGrants(menu->GroupLocks.get())));
+    static_cast<TMenuInfoPage*>(InfoPage)->Show(fileName, QString::fromUtf8(UserSourceInfoName(UserSource)), menu.get(),
+                                                DirectoryTreeWidget(*AllObjectsView).NodeCount());
 }
 
 void TMainForm::SyncUserSourceControls() {

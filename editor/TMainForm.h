@@ -4,12 +4,14 @@
 // editor fill their places in this window (pages, menu entries, tool buttons) in their own files.
 
 #include "editor/MenuFileDialogs.h"
+#include "editor/MenuTreeNodes.h"
 #include "editor/UserSourceChooser.h"
 
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
 #include <string>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -33,7 +35,10 @@ class TMenuFile;
 namespace kelmo::editor {
 
 class TAboutBox;
+class TBatchPage;
+class TItemPage;
 class TLabelComboBox;
+class TMenuCommands;
 class TProgressForm;
 class TRightsPage;
 class TSetingsDlg;
@@ -45,14 +50,16 @@ class TUsersRightsForm;
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    // What a node of the menu tree stands for.
-    enum NodeKind { RootNode = 0, MenuNode = 1, ItemNode = 2 };
-    // Data roles of the menu tree's nodes.
-    static constexpr int ObjectRole = Qt::UserRole + 1;     // the model object, as a quintptr (0: none)
-    static constexpr int KindRole = Qt::UserRole + 2;       // NodeKind
-    static constexpr int StateImageRole = Qt::UserRole + 3; // 1 menu, 3 command, -1 none
+    // What a node of the menu tree stands for, and the data roles of the nodes (MenuTreeNodes).
+    using NodeKind = MenuTreeNodes::NodeKind;
+    static constexpr NodeKind RootNode = MenuTreeNodes::RootNode;
+    static constexpr NodeKind MenuNode = MenuTreeNodes::MenuNode;
+    static constexpr NodeKind ItemNode = MenuTreeNodes::ItemNode;
+    static constexpr int ObjectRole = MenuTreeNodes::ObjectRole;
+    static constexpr int KindRole = MenuTreeNodes::KindRole;
+    static constexpr int StateImageRole = MenuTreeNodes::StateImageRole;
     // Deeper than this many ancestors, menus are not added to the tree.
-    static constexpr int MaxMenuDepth = 6;
+    static constexpr int MaxMenuDepth = MenuTreeNodes::MaxMenuDepth;
 
     // Runs FormCreate. The splash may be absent; the settings dialog outlives the window.
     TMainForm(TSetingsDlg& settings, TSplashForm* splash, QWidget* parent = nullptr);
@@ -101,8 +108,29 @@ public:
     void FormActivate();
     void FormDeactivate();
     void MenuViewChange(QTreeWidgetItem* node);
+    // Writes what the item page shows into the model for the node being left (nothing for none or the root).
+    void MenuViewChanging(QTreeWidgetItem* node);
+    // Whether the node's text may be edited in place.
+    bool MenuViewEditing(const QTreeWidgetItem* node) const;
+    // After an edit in place: the new text is committed as the node's title.
+    void MenuViewEdited(QTreeWidgetItem* node);
     // Esc and Enter in the tree; returns whether the key was consumed.
     bool MenuViewKeyPress(int key);
+    void BtnAcceptClick();
+    void BtnUndoClick();
+    void I_KeyChange(int index);
+    void I_CmdChange();
+    void PropertiesPageControlChange();
+
+    // The editing commands, with the window's clipboard.
+    TMenuCommands& Commands() { return *commands; }
+    // Removes every node that shows this item (with its subtree).
+    void RemoveNodesOf(const menu::TDosMenuItem* item);
+    // The node whose properties the item page shows.
+    QTreeWidgetItem* ShownNode() const { return shownNode; }
+    // The topmost node the tree shows (it may be renamed in place even when it is a menu).
+    QTreeWidgetItem* TopmostVisibleNode() const;
+    bool WindowActive() const { return windowActive; }
 
     // The window's state.
     menu::TMenuFile* CurrentMenu() const { return menu.get(); }
@@ -113,7 +141,7 @@ public:
     MenuFileDialogs& DialogExtras() { return dialogs; }
     // The text code page selection (hidden list _FCp), 0 to 3; -1 when none.
     int TextCodePageIndex() const { return dialogs.CodePageIndex; }
-    bool ItemCodePageEnabled() const { return itemCodePageEnabled; }
+    bool ItemCodePageEnabled() const;
     TProgressForm* ProgressForm() const { return progressForm; }
     TAboutBox* AboutBox() const { return aboutBox; }
     TUsersRightsForm* UsersRightsForm() const { return usersRightsForm; }
@@ -134,10 +162,10 @@ public:
     QTreeWidget* MenuView;
     QSplitter* MainSplitter;
     QTabWidget* PropertiesPageControl;
-    QWidget* ItemPage;
+    TItemPage* ItemPage;
     QWidget* ItemPanel;
     QWidget* RightsPage;
-    QWidget* BatchPage;
+    TBatchPage* BatchPage;
     QWidget* InfoPage;
     QLabel* LabelCaption;
     QComboBox* LabelComboBox;
@@ -222,16 +250,18 @@ private:
     void CreateStatusBar();
 
     void ClearMenuTree();
-    QTreeWidgetItem* AddItemNode(QTreeWidgetItem* parent, menu::TDosMenuItem* item, int stateImage);
-    void ShowProgressWindow(const QString& caption, const QString& comment);
-    void RouteProgressToWindow();
-    void RouteProgressToSplash();
     void SetSplashState(int state);
     bool SplashVisible() const;
+    void HideSplash();
     // Commits what the property page shows for the selected node into the model.
     void CommitSelectedNode();
+    void ConnectCommands();
+    void UpdateBatchPage();
     void ShowTab(QWidget* page, bool visible);
-    static void CollapseSubtree(QTreeWidgetItem* node);
+    void WarnTooDeep();
+    // Every question of the window: the splash goes out of the way first, so that a question at start-up
+    // is not hidden behind it.
+    gui::PromptButton Ask(gui::PromptKind kind, const QString& text, gui::PromptButtons buttons);
 
     TSetingsDlg& settingsDlg;
     QPointer<TSplashForm> splash;
@@ -247,11 +277,10 @@ private:
     QString fileName;
     bool modified = false;
     bool savedOrAnswered = false;
-    std::unique_ptr<menu::TDosMenuItem> clipboardItem;
-    bool undoAvailable = false;
-    bool itemCodePageEnabled = false;
+    std::unique_ptr<TMenuCommands> commands;
+    QTreeWidgetItem* shownNode = nullptr;
+    bool windowActive = true;
     bool depthWarningShown = false;
-    bool autoSaveDown = true;
     UserSourceChooser chooser;
     MenuFileDialogs dialogs;
     QString openDirectory;

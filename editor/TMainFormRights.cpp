@@ -5,6 +5,7 @@
 #include "editor/EditorState.h"
 #include "editor/LabelComboBox.h"
 #include "editor/RightsPage.h"
+#include "editor/TItemPage.h"
 #include "editor/TMainForm.h"
 #include "editor/TSetingsDlg.h"
 #include "editor/TSetingsForm.h"
@@ -89,7 +90,7 @@ void TMainForm::ConnectUsersRightsForm() {
 }
 
 std::string TMainForm::CurrentLabel() const {
-    return gui::toCp1250(LabelComboBox->currentText()).substr(0, MaxLabelLength);
+    return gui::toCp1250(LabelComboBox->currentText()).substr(0, menu::MaxLabelLength);
 }
 
 void TMainForm::FillRightsList(const std::string& label) {
@@ -113,7 +114,7 @@ void TMainForm::LabelComboBoxChange(const QString& text) {
     menu::TDosMenuItem* item = NodeItem(MenuView->currentItem());
     if (!item)
         return;
-    const std::string label = gui::toCp1250(text).substr(0, MaxLabelLength);
+    const std::string label = gui::toCp1250(text).substr(0, menu::MaxLabelLength);
     {
         WaitCursor wait;
         rightsPage->ReturnRightsList();

@@ -1,5 +1,10 @@
 #include "editor/TProgressForm.h"
 
+#include "menu/MenuGlobals.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -39,6 +44,26 @@ void TProgressForm::SetProgress(int percent, const std::optional<QString>& text)
 
 int TProgressForm::Position() const {
     return bar->value();
+}
+
+void TProgressForm::ShowFor(const QString& caption, const QString& text) {
+    setWindowTitle(caption);
+    SetComment(text);
+    SetProgress(0, std::nullopt);
+    show();
+    QCoreApplication::processEvents();
+}
+
+void TProgressForm::RouteMenuProgress() {
+    QPointer<TProgressForm> target(this);
+    menu::ProgressProc = [target](int percent, std::optional<std::string_view> text) {
+        if (!target)
+            return;
+        std::optional<QString> shown;
+        if (text)
+            shown = QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
+        target->SetProgress(percent, shown);
+    };
 }
 
 } // namespace kelmo::editor

@@ -19,6 +19,10 @@ public:
     // Moves the bar; a present text that differs from the shown one becomes the comment line.
     void SetProgress(int percent, const std::optional<QString>& text);
     int Position() const;
+    // Shows the window with a caption and a comment, the bar at 0.
+    void ShowFor(const QString& caption, const QString& comment);
+    // The progress of menu reading and writing (menu::ProgressProc) moves this window's bar.
+    void RouteMenuProgress();
 
 private:
     QLabel* comment;

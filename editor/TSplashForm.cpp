@@ -1,6 +1,7 @@
 #include "editor/TSplashForm.h"
 #include "editor/MenuTreeIcons.h"
 #include "editor/VersionInfo.h"
+#include "menu/MenuGlobals.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -94,6 +95,13 @@ void TSplashForm::SetStatusText(const QString& text) {
 void TSplashForm::Repaint() {
     if (isVisible())
         repaint();
+}
+
+void TSplashForm::RouteMenuProgress(QPointer<TSplashForm> splash) {
+    menu::ProgressProc = [splash](int percent, std::optional<std::string_view>) {
+        if (TSplashForm* shown = splash.data())
+            shown->SetProgress(percent);
+    };
 }
 
 } // namespace kelmo::editor

@@ -1,6 +1,7 @@
 #pragma once
 // The window shown while the program starts and reads its first menu.
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -24,6 +25,9 @@ public:
     void SetStatusText(const QString& text);
     // Raised again on every state change, so that a maximized main window does not hide it.
     void SetKeepOnTop(bool keep) { keepOnTop = keep; }
+
+    // The progress of menu reading (menu::ProgressProc) moves the splash's bar while the splash exists.
+    static void RouteMenuProgress(QPointer<TSplashForm> splash);
 
     QProgressBar* ProgressBar() const { return progress; }
     QLabel* StateLabel() const { return stateLabel; }

@@ -1,7 +1,9 @@
 #include "QtPrompt.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <algorithm>
 
 namespace kelmo::gui {
 
@@ -70,7 +72,30 @@ QString displayText(const QString& text) {
         .replace(QLatin1Char('\r'), QLatin1Char('\n'));
 }
 
+// The dialog's list of file types. Its entries are in the order of the filters given, but their texts are
+// not the filters: the dialog collapses blanks and may hide the patterns, so entries are known by position.
+QComboBox* typeList(const QFileDialog& dialog) {
+    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    return list && list->count() == dialog.nameFilters().size() ? list : nullptr;
+}
+
 } // namespace
+
+int chosenNameFilter(const QFileDialog& dialog) {
+    if (QComboBox* list = typeList(dialog))
+        return std::max(0, list->currentIndex());
+    return std::max(0, static_cast<int>(dialog.nameFilters().indexOf(dialog.selectedNameFilter())));
+}
+
+void selectNameFilterAt(QFileDialog& dialog, int index) {
+    const QStringList filters = dialog.nameFilters();
+    if (index < 0 || index >= filters.size())
+        return;
+    // Selecting by text matches the shown name only as long as the dialog shows the filters unchanged.
+    dialog.selectNameFilter(filters.at(index));
+    if (QComboBox* list = typeList(dialog); list && list->currentIndex() != index)
+        list->setCurrentIndex(index);
+}
 
 PromptButton QtPrompt::message(const MessageRequest& request) {
     QString title = request.title.isEmpty() ? QGuiApplication::applicationDisplayName() : request.title;
@@ -92,7 +117,7 @@ std::optional<FileAnswer> QtPrompt::file(const FileRequest& request) {
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
     if (!request.filters.isEmpty()) {
         dialog.setNameFilters(request.filters);
-        dialog.selectNameFilter(request.filters.value(request.filterIndex));
+        selectNameFilterAt(dialog, request.filterIndex);
     }
     if (!request.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(request.defaultSuffix);
@@ -103,16 +128,15 @@ std::optional<FileAnswer> QtPrompt::file(const FileRequest& request) {
     if (request.customize)
         readExtras = request.customize(dialog);
     if (request.filterChanged) {
-        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&](const QString& filter) {
-            request.filterChanged(dialog, static_cast<int>(request.filters.indexOf(filter)));
-        });
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&](const QString&) { request.filterChanged(dialog, chosenNameFilter(dialog)); });
     }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
 
     FileAnswer answer;
     answer.files = dialog.selectedFiles();
-    answer.filterIndex = std::max(0, static_cast<int>(request.filters.indexOf(dialog.selectedNameFilter())));
+    answer.filterIndex = request.filters.isEmpty() ? 0 : chosenNameFilter(dialog);
     answer.extras = request.extras;
     if (readExtras)
         readExtras(answer.extras);

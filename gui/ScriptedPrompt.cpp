@@ -4,6 +4,8 @@ namespace kelmo::gui {
 
 PromptButton ScriptedPrompt::message(const MessageRequest& request) {
     messages.push_back(request);
+    if (onMessage)
+        onMessage(request);
     if (!messageAnswers.empty()) {
         PromptButton answer = messageAnswers.front();
         messageAnswers.pop_front();
@@ -32,6 +34,8 @@ ScriptedPromptGuard::ScriptedPromptGuard() {
     previous = installPrompt(std::move(owned));
 }
 
-ScriptedPromptGuard::~ScriptedPromptGuard() { installPrompt(std::move(previous)); }
+ScriptedPromptGuard::~ScriptedPromptGuard() {
+    installPrompt(std::move(previous));
+}
 
 } // namespace kelmo::gui

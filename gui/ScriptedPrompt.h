@@ -21,6 +21,8 @@ public:
     std::deque<std::optional<FileAnswer>> fileAnswers;
     std::vector<MessageRequest> messages;
     std::vector<FileRequest> fileRequests;
+    // Called as each message is asked, before it is answered (to look at the screen at that moment).
+    std::function<void(const MessageRequest&)> onMessage;
 };
 
 // Installs a ScriptedPrompt for the lifetime of the guard and restores the previous prompt after.

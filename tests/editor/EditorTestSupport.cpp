@@ -5,9 +5,15 @@
 #include "menu/MenuGlobals.h"
 #include "menu/Utf8Text.h"
 
+#include "netware/emulation/EmulatedNetWare.h"
+#include "netware/emulation/NetworkAdmin.h"
+#include "netware/emulation/PasswordHash.h"
+
 #include <QSettings>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 namespace kelmo::editor::test {
@@ -75,6 +81,51 @@ std::unique_ptr<menu::TMenuFile> SelfOpeningMenu() {
     loop->Command.Flags = menu::cfSubMenu;
     file->Menu(0).Add(std::move(loop));
     return file;
+}
+
+TestNetwork::TestNetwork(const TempDir& dir) {
+    using namespace netware::emulation;
+    setPasswordHashCost(HashCost::Minimal);
+    const std::filesystem::path root = std::filesystem::path(dir.Path()) / "network";
+    auto emulated = std::make_unique<EmulatedNetWare>(root, std::filesystem::path(dir.Path()) / "workstation.json");
+    EmulatedNetWare* client = emulated.get();
+    previous = netware::InstallClient(std::move(emulated));
+    NetworkAdmin admin(client->network());
+    admin.addServer("FS1", "");
+    admin.setPassword("FS1", "SUPERVISOR", "haslo");
+    netware::NWConnRef ref = 0;
+    netware::NWConnHandle handle = 0;
+    if (client->attachToServer("FS1", ref) || client->login(ref, "SUPERVISOR", "haslo") ||
+        client->openConnection(ref, handle) || client->mapDrive(6, handle, "SYS:"))
+        throw std::runtime_error("the test network did not come up");
+    client->closeConnection(handle);
+}
+
+TestNetwork::~TestNetwork() {
+    netware::InstallClient(std::move(previous));
+}
+
+std::string TestNetwork::HostPath(const std::string& dosPath) const {
+    std::string host;
+    if (netware::Client().localPath(dosPath, host))
+        throw std::runtime_error(dosPath + " maps nowhere");
+    return host;
+}
+
+void TestNetwork::WriteFile(const std::string& dosPath, const std::string& bytes) const {
+    const std::filesystem::path host = HostPath(dosPath);
+    std::filesystem::create_directories(host.parent_path());
+    std::ofstream(host, std::ios::binary) << bytes;
+}
+
+std::string TestNetwork::ReadFile(const std::string& dosPath) const {
+    std::ifstream in(HostPath(dosPath), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+bool TestNetwork::Exists(const std::string& dosPath) const {
+    std::string host;
+    return netware::Client().localPath(dosPath, host) == 0 && std::filesystem::exists(host);
 }
 
 EditorTest::EditorTest() {

@@ -2,10 +2,13 @@
 // Fixtures of the editor's widget tests: a private temporary folder, settings kept inside it, a scripted
 // prompt, and sample menus.
 
+#include "editor/TBatchPage.h"
+#include "editor/TItemPage.h"
 #include "editor/TMainForm.h"
 #include "editor/TSetingsDlg.h"
 #include "gui/ScriptedPrompt.h"
 #include "menu/TMenuFile.h"
+#include "netware/NetWareClient.h"
 
 #include <QString>
 #include <gtest/gtest.h>
@@ -36,6 +39,24 @@ std::string Cp(const char* utf8);
 std::unique_ptr<menu::TMenuFile> SampleMenu();
 // The main menu holds one item that opens the main menu itself.
 std::unique_ptr<menu::TMenuFile> SelfOpeningMenu();
+
+// A private emulated network: server FS1 with its SYS volume, the workstation logged in as SUPERVISOR and
+// drive F: mapped to SYS:. Installed as the NetWare client for the guard's lifetime.
+class TestNetwork {
+public:
+    explicit TestNetwork(const TempDir& dir);
+    ~TestNetwork();
+    TestNetwork(const TestNetwork&) = delete;
+    TestNetwork& operator=(const TestNetwork&) = delete;
+    // The host file behind a DOS path of drive F: ("F:\\PUBLIC\\START.BAT").
+    std::string HostPath(const std::string& dosPath) const;
+    void WriteFile(const std::string& dosPath, const std::string& bytes) const;
+    std::string ReadFile(const std::string& dosPath) const;
+    bool Exists(const std::string& dosPath) const;
+
+private:
+    std::unique_ptr<netware::NetWareClient> previous;
+};
 
 // Every test gets fresh program-wide values, its own settings folder and a scripted prompt.
 class EditorTest : public ::testing::Test {

@@ -17,12 +17,14 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <functional>
 
 namespace kelmo::editor::test {
 namespace {
@@ -206,6 +208,47 @@ TEST_F(MainFormTest, StartKeepsSplashInformedAndFreesIt) {
     EXPECT_EQ(window->StatusPanel1->text(), "Po starcie");
 }
 
+TEST_F(MainFormTest, StartUpQuestionsAreNotHiddenBehindTheSplash) {
+    const QString syntax = dir.File("blad.txt");
+    QFile text(syntax);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("MENU MAIN 'Menu';\r\n  ITEM 'A' 'CMD' BOGUS;\r\nEND;\r\n");
+    text.close();
+    const QString broken = dir.File("ZEPSUTE.MNU");
+    QFile bad(broken);
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("nie menu");
+    bad.close();
+    auto badId = SampleMenu();
+    badId->Menu(1).Id = "ZLE-ID";
+    badId->Menu(0).Item(2).Command.SetText("ZLE-ID");
+    struct Case {
+        const char* what;
+        QString path;
+    };
+    for (const Case& c : {Case{"syntax error", syntax}, Case{"read error", broken},
+                          Case{"invalid id", WriteSample("ID.MNU", std::move(badId))},
+                          Case{"depth warning", WriteSample("PETLA.MNU", SelfOpeningMenu())}}) {
+        scripted->messages.clear();
+        auto* splash = new TSplashForm;
+        splash->show();
+        CloseWindow();
+        settings = std::make_unique<TSetingsDlg>();
+        window = std::make_unique<TMainForm>(*settings, splash);
+        QPointer<TSplashForm> watch(splash);
+        std::vector<bool> splashShownAtQuestion;
+        scripted->onMessage = [&](const gui::MessageRequest&) {
+            splashShownAtQuestion.push_back(!watch.isNull() && watch->isVisible());
+        };
+        window->FormShow({c.path});
+        scripted->onMessage = nullptr;
+        ASSERT_FALSE(splashShownAtQuestion.empty()) << c.what;
+        for (bool shown : splashShownAtQuestion)
+            EXPECT_FALSE(shown) << c.what;
+        EXPECT_TRUE(watch.isNull()) << c.what;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Failures while reading
 
@@ -313,20 +356,74 @@ TEST_F(MainFormTest, LongTitlesScrollInsteadOfBeingCutShort) {
     EXPECT_GT(form.MenuView->columnWidth(0), textWidth);
 }
 
-TEST_F(MainFormTest, MenuThatOpensItselfStopsAtTheDepthLimitWithOneWarning) {
-    TMainForm& form = StartWindow();
-    form.OpenMenuFile(WriteSample("PETLA.MNU", SelfOpeningMenu()));
-    ASSERT_NE(form.CurrentMenu(), nullptr);
-    ASSERT_EQ(scripted->messages.size(), 1u);
-    EXPECT_EQ(scripted->messages[0].kind, gui::PromptKind::Warning);
-    EXPECT_EQ(scripted->messages[0].text, QString::fromUtf8("Zbyt dużo poziomów menu !\nlub zapętlone menu !"));
-    EXPECT_EQ(scripted->messages[0].buttons, gui::PromptButtons(PromptButton::Ignore));
-    int deepest = 0;
-    for (QTreeWidgetItemIterator it(form.MenuView); *it; ++it)
-        deepest = std::max(deepest, Depth(*it));
-    EXPECT_EQ(deepest, TMainForm::MaxMenuDepth + 1);
-    // The model keeps the menu.
-    EXPECT_EQ(form.CurrentMenu()->Count(), 1u);
+// A chain of menus M1 -> M2 -> ... each opened by one item of the one before.
+std::unique_ptr<menu::TMenuFile> ChainOfMenus(int length) {
+    auto file = std::make_unique<menu::TMenuFile>();
+    menu::TDosMenu* previous = &file->Menu(0);
+    for (int i = 1; i <= length; ++i) {
+        const std::string id = "M" + std::to_string(i);
+        auto opener = std::make_unique<menu::TDosMenuItem>();
+        opener->Title = "Do " + id;
+        opener->Command.SetText(id);
+        opener->Command.Flags = menu::cfSubMenu;
+        previous->Add(std::move(opener));
+        auto next = std::make_unique<menu::TDosMenu>();
+        next->Id = id;
+        next->Title = id;
+        previous = &file->Add(id, std::move(next));
+    }
+    return file;
+}
+
+// The main menu holds `count` items that each open the main menu.
+std::unique_ptr<menu::TMenuFile> ManySelfOpeners(int count) {
+    auto file = std::make_unique<menu::TMenuFile>();
+    file->Menu(0).Clear();
+    for (int i = 0; i < count; ++i) {
+        auto loop = std::make_unique<menu::TDosMenuItem>();
+        loop->Title = "Petla " + std::to_string(i);
+        loop->Command.SetText("MAIN");
+        loop->Command.Flags = menu::cfSubMenu;
+        file->Menu(0).Add(std::move(loop));
+    }
+    return file;
+}
+
+TEST_F(MainFormTest, DeepOrLoopedMenusStopWithOneWarning) {
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<menu::TMenuFile>()> make;
+        int deepest;   // depth of the deepest node
+        int nodeLimit; // the tree stays at most this large
+    };
+    for (const Case& c : {Case{"self-opening", SelfOpeningMenu, 2, 10},
+                          Case{"twenty self-openers", [] { return ManySelfOpeners(20); }, 2, 30},
+                          Case{"chain of ten", [] { return ChainOfMenus(10); }, TMainForm::MaxMenuDepth + 1, 40}}) {
+        scripted->messages.clear();
+        TMainForm& form = StartWindow();
+        form.OpenMenuFile(WriteSample("PETLA.MNU", c.make()));
+        ASSERT_NE(form.CurrentMenu(), nullptr) << c.what;
+        ASSERT_EQ(scripted->messages.size(), 1u) << c.what;
+        EXPECT_EQ(scripted->messages[0].kind, gui::PromptKind::Warning);
+        EXPECT_EQ(scripted->messages[0].text, QString::fromUtf8("Zbyt dużo poziomów menu !\nlub zapętlone menu !"));
+        EXPECT_EQ(scripted->messages[0].buttons, gui::PromptButtons(PromptButton::Ignore));
+        int deepest = 0;
+        int nodes = 0;
+        for (QTreeWidgetItemIterator it(form.MenuView); *it; ++it, ++nodes)
+            deepest = std::max(deepest, Depth(*it));
+        EXPECT_EQ(deepest, c.deepest) << c.what;
+        EXPECT_LE(nodes, c.nodeLimit) << c.what;
+    }
+    // A loop cut short still shows as a submenu; the model keeps the menu.
+    QTreeWidgetItem* loop = FindNode(*window, "Do M1");
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->data(0, TMainForm::StateImageRole).toInt(), 1);
+    StartWindow().OpenMenuFile(WriteSample("PETLA.MNU", SelfOpeningMenu()));
+    QTreeWidgetItem* cut = FindNode(*window, QString::fromUtf8("Pętla"));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_EQ(cut->childCount(), 0);
+    EXPECT_EQ(cut->data(0, TMainForm::StateImageRole).toInt(), 1);
+    EXPECT_EQ(window->CurrentMenu()->Count(), 1u);
 }
 
 TEST_F(MainFormTest, EscapeAndEnterWalkTheTree) {
@@ -416,8 +513,12 @@ TEST_F(MainFormTest, AppendMergesIntoCurrentMenuAndKeepsItsName) {
     EXPECT_NE(form.CurrentMenu()->FindMenu("NARZ"), nullptr);
     EXPECT_NE(form.CurrentMenu()->FindMenu("DODATEK"), nullptr);
     EXPECT_TRUE(form.CurrentMenu()->UserLocks->GetObjectLocks("EWA"));
-    EXPECT_FALSE(form.IsModified());
-    EXPECT_FALSE(menu::MenuModified);
+    // The merge is not saved yet: closing asks about it.
+    EXPECT_TRUE(form.IsModified());
+    EXPECT_TRUE(menu::MenuModified);
+    scripted->answer(PromptButton::Cancel);
+    EXPECT_FALSE(form.QuerySaveChanges());
+    EXPECT_EQ(scripted->messages.back().text, QString::fromUtf8("Czy chcesz zapisać zamiany?"));
 }
 
 TEST_F(MainFormTest, AppendIsNotOfferedWithoutMenu) {

@@ -1,0 +1,181 @@
+// The batch file editor page: which file a command starts, found on the emulated network through the
+// workstation's drive table, and how its text is opened, kept and saved.
+
+#include "EditorTestSupport.h"
+
+#include "editor/EditorState.h"
+#include "menu/Utf8Text.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <filesystem>
+#include <functional>
+
+namespace kelmo::editor::test {
+namespace {
+
+using gui::PromptButton;
+
+// A batch file as DOS keeps it: CR LF line ends and Mazovia bytes (86h, 8Dh, A5h...) that are no Polish
+// letters in Windows-1250.
+const std::string DosBatch = std::string("@ECHO OFF\r\nREM Zak\x86") + "\x8D" + "ad \xA5\r\nLOGIN\r\n";
+
+class BatchPageTest : public EditorTest {
+protected:
+    BatchPageTest() : network(dir) {}
+
+    // The sample menu opened and its first item selected, with the command and working directory given.
+    TMainForm& ShowCommand(const char* command, const char* workDir, const std::function<void()>& configure = {}) {
+        TMainForm& form = StartWindow();
+        if (configure)
+            configure();
+        form.OpenMenuFile(WriteSample("VELDAR.MNU"));
+        Select(form, "Edytor tekstów");
+        form.ItemPage->I_Dir->setText(workDir);
+        form.ItemPage->I_Cmd->setText(command);
+        return form;
+    }
+    void Select(TMainForm& form, const char* utf8) {
+        for (QTreeWidgetItemIterator it(form.MenuView); *it; ++it)
+            if ((*it)->text(0) == QString::fromUtf8(utf8)) {
+                form.MenuView->setCurrentItem(*it);
+                return;
+            }
+        ADD_FAILURE() << utf8;
+    }
+    bool TabShown(TMainForm& form) {
+        return form.PropertiesPageControl->isTabVisible(form.PropertiesPageControl->indexOf(form.BatchPage));
+    }
+    void TurnTo(TMainForm& form, QWidget* page) { form.PropertiesPageControl->setCurrentWidget(page); }
+
+    TestNetwork network;
+};
+
+TEST_F(BatchPageTest, TheTabFollowsTheCommand) {
+    network.WriteFile("F:\\PUBLIC\\START.BAT", DosBatch);
+    struct Case {
+        const char* command;
+        const char* workDir;
+        bool shown;
+        const char* fileName;
+    };
+    for (const Case& c : {Case{"LOGIN", "F:\\PUBLIC", true, "F:\\PUBLIC\\LOGIN"},
+                          Case{"EDIT.COM", "F:\\PUBLIC", false, "F:\\PUBLIC\\EDIT.COM"},
+                          Case{"start.bat /X", "F:\\PUBLIC", true, "F:\\PUBLIC\\START.BAT"},
+                          Case{"START.BAT", "", true, "START.BAT"}, Case{"", "F:\\PUBLIC", false, ""}}) {
+        TMainForm& form = ShowCommand(c.command, c.workDir);
+        EXPECT_EQ(TabShown(form), c.shown) << c.command;
+        EXPECT_EQ(form.BatchPage->FileName(), c.fileName) << c.command;
+    }
+    // Never for a menu or a submenu item.
+    TMainForm& form = ShowCommand("START.BAT", "F:\\PUBLIC");
+    Select(form, "Narzędzia");
+    EXPECT_FALSE(TabShown(form));
+    Select(form, "Menu Główne");
+    EXPECT_FALSE(TabShown(form));
+}
+
+TEST_F(BatchPageTest, AFileOnTheSearchPathIsFoundThroughItsDrive) {
+    network.WriteFile("F:\\BAT\\RUN.BAT", DosBatch);
+    TMainForm& form = ShowCommand("RUN.BAT", "F:\\PUBLIC", [this] {
+        settings->SearchOnPath->setChecked(false);
+        settings->BatSearchPath->setText("C:\\DOS;F:\\BAT");
+    });
+    EXPECT_EQ(form.BatchPage->FileName(), "F:\\BAT\\RUN.BAT");
+    TurnTo(form, form.BatchPage);
+    EXPECT_EQ(form.PropertiesPageControl->currentWidget(), form.BatchPage);
+    EXPECT_EQ(form.BatchPage->BatchName->text(), "   F:\\BAT\\RUN.BAT");
+    EXPECT_TRUE(form.BatchPage->Editor->toPlainText().startsWith("@ECHO OFF\nREM"));
+}
+
+TEST_F(BatchPageTest, MissingFileIsCreatedOnlyWhenWanted) {
+    for (PromptButton answer : {PromptButton::No, PromptButton::Yes}) {
+        TMainForm& form = ShowCommand("START.BAT", "F:\\PUBLIC");
+        scripted->messages.clear();
+        scripted->answer(answer);
+        TurnTo(form, form.BatchPage);
+        ASSERT_EQ(scripted->messages.size(), 1u);
+        EXPECT_EQ(
+            scripted->messages[0].text,
+            QString::fromUtf8("Plik F:\\PUBLIC\\START.BAT nie został znaleziony.\rCzy chcesz utworzyć nowy plik?"));
+        EXPECT_EQ(scripted->messages[0].buttons, PromptButton::Yes | PromptButton::No);
+        if (answer == PromptButton::No) {
+            EXPECT_EQ(form.PropertiesPageControl->currentWidget(), form.ItemPage);
+            EXPECT_FALSE(network.Exists("F:\\PUBLIC\\START.BAT"));
+            continue;
+        }
+        EXPECT_EQ(form.PropertiesPageControl->currentWidget(), form.BatchPage);
+        EXPECT_TRUE(form.BatchPage->Editor->toPlainText().isEmpty());
+        // Written at the first save: with AutoSave down, leaving the page saves.
+        form.BatchPage->Editor->insertPlainText("ECHO Nowy\nPAUSE\n");
+        TurnTo(form, form.ItemPage);
+        EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\START.BAT"), "ECHO Nowy\r\nPAUSE\r\n");
+        EXPECT_FALSE(network.Exists("F:\\PUBLIC\\START.BAK"));
+    }
+}
+
+TEST_F(BatchPageTest, SavesKeepTheBytesAndABackup) {
+    network.WriteFile("F:\\PUBLIC\\START.BAT", DosBatch);
+    TMainForm& form = ShowCommand("START.BAT", "F:\\PUBLIC");
+    EXPECT_TRUE(form.BatchPage->AutoSaveDown());
+    TurnTo(form, form.BatchPage);
+    // Saved without an edit: the same bytes.
+    form.BatchPage->Editor->document()->setModified(true);
+    ASSERT_TRUE(form.BatchPage->SaveBatchBtnClick());
+    EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\START.BAT"), DosBatch);
+    // An edit is saved when the command field changes, the old version kept as .BAK.
+    form.BatchPage->Editor->moveCursor(QTextCursor::End);
+    form.BatchPage->Editor->insertPlainText("PAUSE\n");
+    EXPECT_TRUE(form.BatchPage->UndoBtn->isEnabled());
+    EXPECT_FALSE(form.BatchPage->SaveBatchBtn->isEnabled()) << "AutoSave is down";
+    form.ItemPage->I_Cmd->setText("START.BAT /Y");
+    EXPECT_TRUE(scripted->messages.empty());
+    EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\START.BAT"), DosBatch + "PAUSE\r\n");
+    EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\START.BAK"), DosBatch);
+}
+
+TEST_F(BatchPageTest, NoToTheSaveQuestionNeverWritesOneFileIntoAnother) {
+    network.WriteFile("F:\\PUBLIC\\A.BAT", "ECHO A\r\n");
+    network.WriteFile("F:\\PUBLIC\\B.BAT", "ECHO B\r\n");
+    TMainForm& form = ShowCommand("A.BAT", "F:\\PUBLIC");
+    form.BatchPage->SetAutoSaveDown(false);
+    TurnTo(form, form.BatchPage);
+    form.BatchPage->Editor->insertPlainText("REM zmiana A\n");
+    EXPECT_TRUE(form.BatchPage->SaveBatchBtn->isEnabled());
+    scripted->answer(PromptButton::No);
+    form.ItemPage->I_Cmd->setText("B.BAT");
+    ASSERT_EQ(scripted->messages.size(), 1u);
+    EXPECT_EQ(scripted->messages[0].text, QString::fromUtf8("Plik został zmodyfikowany\rCzy chcesz zapisać zmiany ?"));
+    EXPECT_EQ(form.BatchPage->FileName(), "F:\\PUBLIC\\B.BAT");
+    // Whatever happens to B now, A's dropped text is gone.
+    TurnTo(form, form.ItemPage);
+    form.BatchPage->SaveBatchBtnClick();
+    EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\A.BAT"), "ECHO A\r\n");
+    EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\B.BAT"), "ECHO B\r\n");
+}
+
+TEST_F(BatchPageTest, FailedSaveIsReportedAndKeepsTheTextModified) {
+    // Drive X: is mapped nowhere, so its file cannot be written.
+    TMainForm& form = ShowCommand("NOWY.BAT", "X:\\NIC");
+    EXPECT_EQ(form.BatchPage->FileName(), "X:\\NIC\\NOWY.BAT");
+    scripted->answer(PromptButton::Yes);
+    TurnTo(form, form.BatchPage);
+    form.BatchPage->Editor->insertPlainText("ECHO\n");
+    scripted->messages.clear();
+    EXPECT_FALSE(form.BatchPage->SaveBatchBtnClick());
+    ASSERT_EQ(scripted->messages.size(), 1u);
+    EXPECT_EQ(scripted->messages[0].kind, gui::PromptKind::Error);
+    EXPECT_TRUE(form.BatchPage->IsModified());
+    // No host file named with backslashes was made anywhere.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().find('\\'), std::string::npos) << entry.path();
+}
+
+} // namespace
+} // namespace kelmo::editor::test

@@ -1,0 +1,401 @@
+// The item properties page and the editing commands of the main window, driven through the window's own
+// controls and handlers.
+
+#include "EditorTestSupport.h"
+
+#include "editor/TItemPage.h"
+#include "editor/TMenuCommands.h"
+#include "menu/HotKeys.h"
+#include "menu/Utf8Text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <functional>
+
+namespace kelmo::editor::test {
+namespace {
+
+using gui::PromptButton;
+
+QTreeWidgetItem* FindNode(TMainForm& form, const QString& text) {
+    for (QTreeWidgetItemIterator it(form.MenuView); *it; ++it)
+        if ((*it)->text(0) == text)
+            return *it;
+    return nullptr;
+}
+
+QTreeWidgetItem* FindNode(TMainForm& form, const char* utf8) {
+    return FindNode(form, QString::fromUtf8(utf8));
+}
+
+QCheckBox* Box(TMainForm& form, const char* name) {
+    return form.ItemPage->findChild<QCheckBox*>(name);
+}
+
+void ChooseHotKey(TMainForm& form, const char* name) {
+    const int index = menu::HotKeyIndexOfName(name);
+    form.ItemPage->I_Key->setCurrentIndex(index);
+    emit form.ItemPage->I_Key->activated(index); // as the user's choice in the list
+}
+
+class ItemPageTest : public EditorTest {
+protected:
+    // The sample menu opened, with the first item's flags set as given.
+    TMainForm& OpenSample(std::uint16_t firstItemFlags = 0) {
+        auto sample = SampleMenu();
+        sample->Menu(0).Item(0).Command.Flags = firstItemFlags;
+        const QString path = WriteSample("VELDAR.MNU", std::move(sample));
+        TMainForm& form = StartWindow();
+        form.OpenMenuFile(path);
+        return form;
+    }
+    void Select(TMainForm& form, const char* utf8) {
+        QTreeWidgetItem* node = FindNode(form, utf8);
+        ASSERT_NE(node, nullptr) << utf8;
+        form.MenuView->setCurrentItem(node);
+    }
+    menu::TDosMenu& Main(TMainForm& form) { return form.CurrentMenu()->Menu(0); }
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// The item page
+
+TEST_F(ItemPageTest, EachFieldIsShownEditedAndCommittedWhenTheSelectionMoves) {
+    struct Case {
+        const char* what;
+        std::function<void(TMainForm&)> edit;
+        std::function<bool(const menu::TDosMenuItem&)> stored;
+    };
+    using Item = const menu::TDosMenuItem&;
+    const std::vector<Case> cases = {
+        {"command", [](TMainForm& f) { f.ItemPage->I_Cmd->setText("VI.EXE"); },
+         [](Item i) { return i.Command.Text() == "VI.EXE"; }},
+        {"folder", [](TMainForm& f) { f.ItemPage->I_Dir->setText("F:\\PUBLIC"); },
+         [](Item i) { return i.Command.WorkDir() == "F:\\PUBLIC" && (i.Command.Flags & menu::cfPDir); }},
+        {"title", [](TMainForm& f) { f.MenuView->currentItem()->setText(0, QString::fromUtf8("Notatnik Łódź")); },
+         [](Item i) { return i.Title == menu::Utf8ToCp1250("Notatnik Łódź"); }},
+        {"wait", [](TMainForm& f) { Box(f, "I_OWait")->setChecked(true); },
+         [](Item i) { return i.Command.Flags & menu::cfWait; }},
+        {"wait on error", [](TMainForm& f) { Box(f, "I_OWAITERR")->setChecked(true); },
+         [](Item i) { return i.Command.Flags & menu::cfWaitIfError; }},
+        {"leave", [](TMainForm& f) { Box(f, "I_OEXIT")->setChecked(true); },
+         [](Item i) { return i.Command.Flags & menu::cfLeave; }},
+        {"clear screen off", [](TMainForm& f) { Box(f, "I_OCLRSCR")->setChecked(false); },
+         [](Item i) { return i.Command.Flags & menu::cfNoClrScr; }},
+        {"protect screen", [](TMainForm& f) { Box(f, "I_OPROTSCR")->setChecked(true); },
+         [](Item i) { return i.Command.Flags & menu::cfNoScr; }},
+        {"no lock", [](TMainForm& f) { Box(f, "I_OSAVER")->setChecked(false); },
+         [](Item i) {
+             return (i.Command.Flags & (menu::cfNoScrSav | menu::cfNoLock)) == (menu::cfNoScrSav | menu::cfNoLock);
+         }},
+        {"local mappings off", [](TMainForm& f) { Box(f, "I_OLOCAL")->setChecked(false); },
+         [](Item i) { return !(i.Command.Flags & menu::cfLocal); }},
+        {"no audit", [](TMainForm& f) { Box(f, "I_Audit")->setChecked(false); },
+         [](Item i) { return i.Command.Flags & menu::cfNoAudit; }},
+        {"code page Mazovia", [](TMainForm& f) { f.ItemPage->I_CP->setCurrentIndex(1); },
+         [](Item i) { return i.Command.CodePage == menu::cpMazovia; }},
+    };
+    for (const Case& c : cases) {
+        TMainForm& form = OpenSample(menu::cfLocal);
+        Select(form, "Edytor tekstów");
+        // Shown as stored.
+        EXPECT_EQ(form.ItemPage->I_Cmd->text(), "EDIT.COM") << c.what;
+        EXPECT_TRUE(form.ItemPage->I_Cmd->isEnabled());
+        EXPECT_TRUE(Box(form, "I_OLOCAL")->isChecked());
+        EXPECT_TRUE(Box(form, "I_OCLRSCR")->isChecked());
+        EXPECT_EQ(form.ItemPage->I_CP->currentText(), "Default");
+        EXPECT_TRUE(form.ItemPage->I_Key->isHidden());
+        EXPECT_TRUE(form.ItemPage->c_SubMenu->isHidden());
+        c.edit(form);
+        EXPECT_FALSE(form.IsModified()) << c.what << ": nothing is stored before the node is left";
+        Select(form, "Koniec pracy");
+        const menu::TDosMenuItem& item = Main(form).Item(0);
+        EXPECT_TRUE(c.stored(item)) << c.what;
+        EXPECT_TRUE(form.IsModified()) << c.what;
+    }
+}
+
+TEST_F(ItemPageTest, LeavingAnUnchangedItemKeepsTheMenuUnmodified) {
+    TMainForm& form = OpenSample(menu::cfLocal | menu::cfCmd);
+    Select(form, "Edytor tekstów");
+    Select(form, "Koniec pracy");
+    EXPECT_FALSE(form.IsModified());
+    EXPECT_EQ(Main(form).Item(0).Command.Flags, menu::cfLocal | menu::cfPDir);
+}
+
+TEST_F(ItemPageTest, AcceptCommitsAndUndoShowsTheModelAgain) {
+    TMainForm& form = OpenSample();
+    Select(form, "Edytor tekstów");
+    form.ItemPage->I_Cmd->setText("PIERWSZY.EXE");
+    form.BtnAcceptClick();
+    EXPECT_EQ(Main(form).Item(0).Command.Text(), "PIERWSZY.EXE");
+    form.ItemPage->I_Cmd->setText("DRUGI.EXE");
+    form.BtnUndoClick();
+    EXPECT_EQ(form.ItemPage->I_Cmd->text(), "PIERWSZY.EXE");
+    Select(form, "Koniec pracy");
+    EXPECT_EQ(Main(form).Item(0).Command.Text(), "PIERWSZY.EXE");
+}
+
+TEST_F(ItemPageTest, MenuWideViewShowsMixedOptionsAndAppliesOnlyWhatChanged) {
+    TMainForm& form = OpenSample(menu::cfWait);
+    Select(form, "Menu Główne");
+    EXPECT_FALSE(form.ItemPage->I_Cmd->isEnabled());
+    EXPECT_TRUE(form.ItemPage->I_Cmd->text().isEmpty());
+    EXPECT_FALSE(form.ItemPage->c_SubMenu->isHidden());
+    EXPECT_TRUE(form.ItemPage->I_Key->isHidden());
+    EXPECT_EQ(form.ItemPage->I_CP->currentIndex(), -1);
+    EXPECT_EQ(form.ItemPage->I_ID->text(), QString::fromUtf8("Menu Główne"));
+    EXPECT_EQ(Box(form, "I_OWait")->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(Box(form, "I_OWAITERR")->checkState(), Qt::Unchecked);
+
+    // Left as shown: nothing changes, not even the mixed bit.
+    Select(form, "Edytor tekstów");
+    EXPECT_FALSE(form.IsModified());
+
+    // One box changed, with the nested menus: every item gets it, the mixed bit stays as it was.
+    Select(form, "Menu Główne");
+    form.ItemPage->c_SubMenu->setChecked(true);
+    Box(form, "I_OWAITERR")->setChecked(true);
+    Select(form, "Edytor tekstów");
+    EXPECT_TRUE(form.IsModified());
+    menu::TMenuFile& file = *form.CurrentMenu();
+    for (std::size_t i = 0; i < Main(form).Count(); ++i) {
+        const menu::TDosMenuItem& item = Main(form).Item(i);
+        if (item.Command.Flags & menu::cfSubMenu)
+            continue; // walked through, not changed itself
+        EXPECT_TRUE(item.Command.Flags & menu::cfWaitIfError) << i;
+        EXPECT_EQ((item.Command.Flags & menu::cfWait) != 0, i == 0) << i;
+    }
+    EXPECT_TRUE(file.FindMenu("NARZ")->Item(0).Command.Flags & menu::cfWaitIfError);
+    EXPECT_TRUE(Main(form).StartItem->Command.Flags & menu::cfWaitIfError);
+}
+
+TEST_F(ItemPageTest, MenuWideFolderAndCodePageMarkTheMenuModified) {
+    TMainForm& form = OpenSample();
+    form.ItemPage->SetCodePageEnabled(true);
+    Select(form, "Narzędzia");
+    EXPECT_TRUE(form.ItemPage->IsMenuWide());
+    EXPECT_EQ(form.ItemPage->I_ID->text(), "NARZ");
+    form.ItemPage->I_Dir->setText("  F:\\NARZ  ");
+    form.ItemPage->I_CP->setCurrentIndex(2);
+    Select(form, "Edytor tekstów");
+    EXPECT_TRUE(form.IsModified());
+    const menu::TDosMenuItem& tool = form.CurrentMenu()->FindMenu("NARZ")->Item(0);
+    EXPECT_EQ(tool.Command.WorkDir(), "F:\\NARZ");
+    EXPECT_EQ(tool.Command.CodePage, menu::cpLatin2);
+    // The submenu item's title became the menu's title.
+    EXPECT_EQ(form.CurrentMenu()->FindMenu("NARZ")->Title, menu::Utf8ToCp1250("Narzędzia"));
+}
+
+TEST_F(ItemPageTest, HotKeyChoiceRewritesOnlyTheLeadingPrefix) {
+    struct Case {
+        const char* title;
+        const char* key;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"@F10@ Koniec", "Alt+F3", "@Alt+F3@ Koniec"}, Case{"Koniec", "Alt+F3", "@Alt+F3@Koniec"},
+                          Case{"Poczta @ dom", "F2", "@F2@Poczta @ dom"}}) {
+        auto sample = SampleMenu();
+        sample->ButtonBar->Item(0).Title = c.title;
+        const QString path = WriteSample("VELDAR.MNU", std::move(sample));
+        TMainForm& form = StartWindow();
+        form.OpenMenuFile(path);
+        Select(form, c.title);
+        EXPECT_FALSE(form.ItemPage->I_Key->isHidden()) << c.title;
+        ChooseHotKey(form, c.key);
+        EXPECT_EQ(form.MenuView->currentItem()->text(0), c.expected);
+        Select(form, "Edytor tekstów");
+        const menu::TDosMenuItem& button = form.CurrentMenu()->ButtonBar->Item(0);
+        EXPECT_EQ(button.Title, c.expected);
+        EXPECT_EQ(button.HotKey, menu::HotKeys[static_cast<std::size_t>(menu::HotKeyIndexOfName(c.key))].Code);
+    }
+}
+
+TEST_F(ItemPageTest, CodePageListIsOfferedForScrambledMenusOnly) {
+    for (std::uint8_t mode : {menu::hmPlain, menu::hmScrambled}) {
+        auto sample = SampleMenu();
+        sample->HasHeader = false;
+        menu::SaveFormat = mode;
+        const QString path = WriteSample("VELDAR.MNU", std::move(sample));
+        TMainForm& form = StartWindow();
+        form.FormShow({path});
+        EXPECT_EQ(form.ItemCodePageEnabled(), mode == menu::hmScrambled);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Editing commands
+
+TEST_F(ItemPageTest, InsertAtTheStartItemGoesFirstAfterTheSpecialNodes) {
+    TMainForm& form = OpenSample();
+    QTreeWidgetItem* tools = FindNode(form, "Narzędzia");
+    form.MenuView->setCurrentItem(tools->child(0));
+    form.Commands().Nowakomenda1Click();
+    const menu::TDosMenu& narz = *form.CurrentMenu()->FindMenu("NARZ");
+    ASSERT_EQ(narz.Count(), 2u);
+    EXPECT_EQ(narz.Item(0).Title, "Nowa komenda");
+    EXPECT_EQ(narz.Item(0).Command.Flags, menu::cfLocal | menu::cfPDir);
+    EXPECT_EQ(tools->child(2)->text(0), "Nowa komenda");
+    EXPECT_EQ(form.MenuView->currentItem(), tools->child(2));
+    EXPECT_EQ(form.PropertiesPageControl->currentWidget(), form.ItemPage);
+    EXPECT_TRUE(form.IsModified());
+    // Before a plain item: right before it, in tree and model.
+    Select(form, "Koniec pracy");
+    form.Commands().Nowakomenda1Click();
+    EXPECT_EQ(Main(form).Item(3).Title, "Nowa komenda");
+    EXPECT_EQ(Main(form).Item(4).Title, "Koniec pracy");
+}
+
+TEST_F(ItemPageTest, ButtonBarItemsGetTheirHotKeyDefaults) {
+    TMainForm& form = OpenSample();
+    Select(form, "@F10@ Koniec");
+    form.Commands().Nowakomenda1Click();
+    const menu::TDosMenuItem& added = form.CurrentMenu()->ButtonBar->Item(0);
+    EXPECT_EQ(added.Title, "@F1@ Nowa komenda");
+    EXPECT_EQ(added.Command.Flags, menu::cfButton);
+    EXPECT_FALSE(form.ItemPage->I_Key->isHidden());
+    EXPECT_EQ(form.ItemPage->I_Key->currentText(), "F1");
+    Select(form, "Edytor tekstów");
+    EXPECT_EQ(added.HotKey, 0x3B00);
+    EXPECT_TRUE(added.Command.Flags & menu::cfButton);
+    // A submenu cannot go into the button bar.
+    Select(form, "@F1@ Nowa komenda");
+    EXPECT_FALSE(form.Nowemenu1->isEnabled());
+}
+
+TEST_F(ItemPageTest, NewSubmenuComesWithItsMenu) {
+    TMainForm& form = OpenSample();
+    const std::size_t menus = form.CurrentMenu()->Count();
+    Select(form, "Koniec pracy");
+    form.Commands().Nowemenu1Click();
+    ASSERT_EQ(form.CurrentMenu()->Count(), menus + 1);
+    const menu::TDosMenu& created = form.CurrentMenu()->Menu(menus);
+    EXPECT_EQ(created.Title, "Nowe menu");
+    const menu::TDosMenuItem& opener = Main(form).Item(3);
+    EXPECT_EQ(opener.Command.Flags, menu::cfSubMenu);
+    EXPECT_EQ(opener.Command.Text(), created.Id);
+    QTreeWidgetItem* node = form.MenuView->currentItem();
+    EXPECT_EQ(node->text(0), "Nowe menu");
+    ASSERT_EQ(node->childCount(), 3);
+    EXPECT_EQ(node->child(2)->text(0), "Nowa komenda");
+    EXPECT_EQ(node->data(0, TMainForm::StateImageRole).toInt(), 1);
+}
+
+TEST_F(ItemPageTest, CutAndPasteMovesASubmenuWhileCopyMakesFreshMenus) {
+    for (bool cut : {true, false}) {
+        TMainForm& form = OpenSample();
+        menu::TMenuFile& file = *form.CurrentMenu();
+        const std::size_t menus = file.Count();
+        Select(form, "Narzędzia");
+        cut ? form.Commands().Wytnij1Click() : form.Commands().Kopiuj1Click();
+        ASSERT_NE(form.Commands().Clipboard(), nullptr);
+        EXPECT_FALSE(form.Kopiuj1->isEnabled()) << "a second copy waits for the paste";
+        EXPECT_EQ(FindNode(form, "Narzędzia") == nullptr, cut);
+        Select(form, "Koniec pracy");
+        EXPECT_TRUE(form.Wklej1->isEnabled());
+        form.Commands().Wklej1Click();
+        EXPECT_EQ(form.Commands().Clipboard(), nullptr);
+        QTreeWidgetItem* node = form.MenuView->currentItem();
+        const menu::TDosMenuItem* pastedItem = TMainForm::NodeItem(node);
+        ASSERT_NE(pastedItem, nullptr);
+        const menu::TDosMenuItem& pasted = *pastedItem;
+        EXPECT_GE(Main(form).IndexOfItem(pastedItem), 0);
+        EXPECT_EQ(pasted.Command.Flags & menu::cfSubMenu, menu::cfSubMenu);
+        EXPECT_EQ(node->text(0), QString::fromUtf8("Narzędzia"));
+        EXPECT_EQ(node->childCount(), 3);
+        if (cut) {
+            EXPECT_EQ(pasted.Command.Text(), "NARZ");
+            EXPECT_EQ(file.Count(), menus);
+        } else {
+            EXPECT_NE(pasted.Command.Text(), "NARZ");
+            EXPECT_EQ(file.Count(), menus + 1);
+            EXPECT_NE(file.FindMenu(pasted.Command.Text()), file.FindMenu("NARZ"));
+        }
+    }
+}
+
+TEST_F(ItemPageTest, CopyOfAMenuThatOpensItselfEnds) {
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(WriteSample("PETLA.MNU", SelfOpeningMenu()));
+    Select(form, "Pętla");
+    form.Commands().Kopiuj1Click();
+    Select(form, "Koniec pracy");
+    form.Commands().Wklej1Click();
+    menu::TMenuFile& file = *form.CurrentMenu();
+    ASSERT_EQ(file.Count(), 2u);
+    const menu::TDosMenu& copy = file.Menu(1);
+    // The copy's own loop opens the copy.
+    const int loop = copy.IndexOf(menu::Utf8ToCp1250("Pętla"));
+    ASSERT_GE(loop, 0);
+    EXPECT_EQ(copy.Item(static_cast<std::size_t>(loop)).Command.Text(), copy.Id);
+}
+
+TEST_F(ItemPageTest, PasteWithoutPlaceKeepsTheClipboard) {
+    TMainForm& form = OpenSample();
+    Select(form, "Księgowość");
+    form.Commands().Wytnij1Click();
+    form.MenuView->setCurrentItem(form.MenuView->topLevelItem(0));
+    form.Commands().Wklej1Click();
+    ASSERT_NE(form.Commands().Clipboard(), nullptr);
+    EXPECT_EQ(form.Commands().Clipboard()->Title, menu::Utf8ToCp1250("Księgowość"));
+}
+
+TEST_F(ItemPageTest, DeleteRemovesItemAndNodeAndRefusesSpecialItems) {
+    TMainForm& form = OpenSample();
+    const std::size_t count = Main(form).Count();
+    Select(form, "Księgowość");
+    EXPECT_TRUE(form.Skasuj1->isEnabled());
+    form.Commands().Skasuj1Click();
+    EXPECT_EQ(Main(form).Count(), count - 1);
+    EXPECT_EQ(FindNode(form, "Księgowość"), nullptr);
+    EXPECT_TRUE(form.IsModified());
+    // A start item is not in the list.
+    form.MenuView->setCurrentItem(FindNode(form, "Narzędzia")->child(0));
+    EXPECT_FALSE(form.Skasuj1->isEnabled());
+    form.Commands().Skasuj1Click();
+    ASSERT_FALSE(scripted->messages.empty());
+    EXPECT_TRUE(scripted->messages.back().text.startsWith(QString::fromUtf8("Nie można skasować pozycji !")));
+}
+
+TEST_F(ItemPageTest, CommandStatesFollowTheSelection) {
+    TMainForm& form = OpenSample();
+    struct Case {
+        const char* node;
+        bool remove;
+        bool insertMenu;
+        bool rename;
+    };
+    for (const Case& c : {Case{"VELDAR.MNU", false, false, false}, Case{"Edytor tekstów", true, true, true},
+                          Case{"@F10@ Koniec", true, false, true}, Case{"button bar", false, false, false}}) {
+        if (std::string(c.node) == "button bar")
+            form.MenuView->setCurrentItem(form.MenuView->topLevelItem(0)->child(1));
+        else
+            Select(form, c.node);
+        EXPECT_EQ(form.Skasuj1->isEnabled(), c.remove) << c.node;
+        EXPECT_EQ(form.DelBtn->isEnabled(), c.remove) << c.node;
+        EXPECT_EQ(form.Nowemenu1->isEnabled(), c.insertMenu) << c.node;
+        EXPECT_EQ(form.Poprawiaj1->isEnabled(), c.rename) << c.node;
+        EXPECT_FALSE(form.Cofnij1->isEnabled());
+        EXPECT_FALSE(form.Znajdz1->isEnabled());
+    }
+}
+
+TEST_F(ItemPageTest, RenamingInPlaceCommitsTheTitle) {
+    TMainForm& form = OpenSample();
+    Select(form, "Księgowość");
+    QTreeWidgetItem* node = form.MenuView->currentItem();
+    EXPECT_TRUE(form.MenuViewEditing(node));
+    EXPECT_FALSE(form.MenuViewEditing(form.MenuView->topLevelItem(0)));
+    EXPECT_FALSE(form.MenuViewEditing(FindNode(form, "Narzędzia")->child(0)));
+    node->setText(0, "Kadry");
+    form.MenuViewEdited(node);
+    EXPECT_EQ(Main(form).Item(1).Title, "Kadry");
+    EXPECT_TRUE(form.IsModified());
+}
+
+} // namespace
+} // namespace kelmo::editor::test

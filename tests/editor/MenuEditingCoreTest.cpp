@@ -1,0 +1,405 @@
+// The editor's model rules without widgets: item options, structural edits, command states and the
+// batch file lookup.
+
+#include "editor/BatchFile.h"
+#include "editor/BatchFileLocator.h"
+#include "editor/CommandStates.h"
+#include "editor/EditorState.h"
+#include "editor/ItemOptions.h"
+#include "editor/MenuEditing.h"
+
+#include "menu/Cp1250Text.h"
+#include "menu/HotKeys.h"
+#include "menu/TMenuFile.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+namespace kelmo::editor {
+namespace {
+
+using namespace kelmo::menu;
+
+constexpr std::size_t Wait = 0, Leave = 2, ClearScreen = 3, KeyboardLock = 5, Audit = 7;
+
+// ---------------------------------------------------------------------------------------------------------
+// Item options
+
+TEST(ItemOptions, BoxesShowTheirBitsAndCommitBackExactly) {
+    struct Case {
+        std::uint16_t flags;
+        std::size_t box;
+        BoxState shown;
+    };
+    for (const Case& c :
+         {Case{cfWait, Wait, BoxState::Checked}, Case{0, Wait, BoxState::Unchecked},
+          Case{cfNoClrScr, ClearScreen, BoxState::Unchecked}, Case{0, ClearScreen, BoxState::Checked},
+          Case{cfNoScrSav | cfNoLock, KeyboardLock, BoxState::Unchecked}, Case{0, KeyboardLock, BoxState::Checked},
+          Case{cfNoAudit, Audit, BoxState::Unchecked}, Case{cfLeave, Leave, BoxState::Checked}}) {
+        EXPECT_EQ(BoxesOfFlags(c.flags)[c.box], c.shown) << OptionBoxes[c.box].name;
+        // What a box shows commits back to the same bits, with cfPDir added.
+        EXPECT_EQ(CommittedFlags(c.flags, BoxesOfFlags(c.flags), false), c.flags | cfPDir) << OptionBoxes[c.box].name;
+    }
+    // Unchecking the keyboard-and-screen box sets both bits; the start/exit mark stays, cfCmd and cfSubMenu go.
+    BoxStates boxes = BoxesOfFlags(0);
+    boxes[KeyboardLock] = BoxState::Unchecked;
+    EXPECT_EQ(CommittedFlags(cfSpecial | cfCmd | cfSubMenu, boxes, true),
+              cfSpecial | cfPDir | cfNoScrSav | cfNoLock | cfButton);
+    EXPECT_FALSE(FlagsChangeMenu(cfCmd, cfPDir));
+    EXPECT_TRUE(FlagsChangeMenu(0, cfWait));
+}
+
+TEST(ItemOptions, MenuWideViewShowsDisagreementAsMixedAndLeavesItAlone) {
+    SeenMasks seen;
+    seen.Add(cfWait | cfNoScrSav);
+    seen.Add(cfNoScrSav);
+    const BoxStates boxes = BoxesOfMasks(seen);
+    EXPECT_EQ(boxes[Wait], BoxState::Mixed);
+    EXPECT_EQ(boxes[KeyboardLock], BoxState::Unchecked);
+    EXPECT_EQ(boxes[ClearScreen], BoxState::Checked);
+    // Unchanged boxes give back what was seen, minus the mixed bit.
+    const SeenMasks change = ChangeOfBoxes(boxes);
+    EXPECT_FALSE(change.set & cfWait);
+    EXPECT_FALSE(change.clear & cfWait);
+    EXPECT_EQ(change.set & cfNoScrSav, cfNoScrSav);
+    // Menu-wide, the keyboard box touches cfNoScrSav only; an item keeps its mixed bit and its cfNoLock.
+    TDosMenuItem item;
+    item.Command.Flags = cfWait | cfNoLock;
+    BoxStates edited = boxes;
+    edited[KeyboardLock] = BoxState::Unchecked;
+    ApplyMenuWide(item, {ChangeOfBoxes(edited), "F:\\APPS", CodePageOfListIndex(1)});
+    EXPECT_EQ(item.Command.Flags, cfWait | cfNoLock | cfNoScrSav | cfPDir);
+    EXPECT_EQ(item.Command.WorkDir(), "F:\\APPS");
+    EXPECT_EQ(item.Command.CodePage, cpMazovia);
+}
+
+TEST(ItemOptions, HotKeyPrefixKeepsTheTitle) {
+    struct Case {
+        const char* title;
+        const char* key;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"@F1@ Edytor", "Alt+F3", "@Alt+F3@ Edytor"}, Case{"Edytor", "Alt+F3", "@Alt+F3@Edytor"},
+          Case{"Poczta @ dom", "F2", "@F2@Poczta @ dom"}, Case{"@", "F5", "@F5@@"}, Case{"@Ctrl+F1@", "F1", "@F1@"}}) {
+        EXPECT_EQ(WithHotKeyPrefix(c.title, c.key), c.expected) << c.title;
+    }
+}
+
+TEST(ItemOptions, CommitOfASingleItem) {
+    TDosMenuItem item;
+    item.Title = "Edytor";
+    item.Command.SetText("EDIT.COM");
+    item.Command.Flags = cfLocal;
+    ItemValues same{"Edytor", "EDIT.COM", "", BoxesOfFlags(cfLocal), std::nullopt, true, 0};
+    // Unchanged except for cfPDir: no change of the menu.
+    EXPECT_FALSE(CommitItem(item, same));
+    EXPECT_EQ(item.Command.Flags, cfLocal | cfPDir);
+    EXPECT_EQ(item.Command.CodePage, cpDefault);
+
+    struct Case {
+        const char* what;
+        std::function<void(ItemValues&)> edit;
+        std::function<bool(const TDosMenuItem&)> check;
+    };
+    const std::vector<Case> cases = {
+        {"title", [](ItemValues& v) { v.title = "Nowy"; }, [](const TDosMenuItem& i) { return i.Title == "Nowy"; }},
+        {"command", [](ItemValues& v) { v.text = "VI.EXE"; },
+         [](const TDosMenuItem& i) { return i.Command.Text() == "VI.EXE"; }},
+        {"folder", [](ItemValues& v) { v.workDir = "F:\\X"; },
+         [](const TDosMenuItem& i) { return i.Command.WorkDir() == "F:\\X"; }},
+        {"wait", [](ItemValues& v) { v.boxes[Wait] = BoxState::Checked; },
+         [](const TDosMenuItem& i) { return (i.Command.Flags & cfWait) != 0; }},
+        {"code page Mazovia", [](ItemValues& v) { v.codePageIndex = 1; },
+         [](const TDosMenuItem& i) { return i.Command.CodePage == cpMazovia; }},
+        {"hot key Alt+F3", [](ItemValues& v) { v.hotKeyIndex = HotKeyIndexOfName("Alt+F3"); },
+         [](const TDosMenuItem& i) { return i.HotKey == HotKeys[22].Code && (i.Command.Flags & cfButton); }},
+    };
+    for (const Case& c : cases) {
+        TDosMenuItem edited;
+        edited.Title = "Edytor";
+        edited.Command.SetText("EDIT.COM");
+        edited.Command.Flags = cfLocal | cfPDir;
+        ItemValues values = same;
+        c.edit(values);
+        EXPECT_TRUE(CommitItem(edited, values)) << c.what;
+        EXPECT_TRUE(c.check(edited)) << c.what;
+    }
+}
+
+TEST(ItemOptions, UnknownHotKeyIsKeptUntilAnotherIsChosen) {
+    for (bool chosen : {false, true}) {
+        TDosMenuItem item;
+        item.Command.Flags = cfButton;
+        item.HotKey = 0x1234;
+        EXPECT_EQ(ShownHotKeyIndex(item.HotKey), 0);
+        CommitItem(item, {"", "", "", BoxesOfFlags(0), 0, chosen, 0});
+        EXPECT_EQ(item.HotKey, chosen ? HotKeys[0].Code : 0x1234);
+    }
+    // A new button-bar item has no code yet and gets F1.
+    auto fresh = NewCommandItem(true);
+    CommitItem(*fresh, {fresh->Title, "", "", BoxesOfFlags(fresh->Command.Flags), 0, false, 0});
+    EXPECT_EQ(fresh->HotKey, 0x3B00);
+    EXPECT_TRUE(fresh->Command.Flags & cfButton);
+}
+
+TEST(ItemOptions, CodePageList) {
+    EXPECT_EQ(CodePageOfListIndex(0), cpDefault);
+    EXPECT_EQ(CodePageOfListIndex(1), cpMazovia);
+    EXPECT_EQ(ListIndexOfCodePage(cpDefault), 0);
+    EXPECT_EQ(ListIndexOfCodePage(cpIsoLatin2), 4);
+    EXPECT_EQ(ListIndexOfCodePage(0), -1);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Structural edits
+
+std::unique_ptr<TDosMenuItem> Opener(const std::string& id) {
+    auto item = std::make_unique<TDosMenuItem>();
+    item->Title = "Do " + id;
+    item->Command.SetText(id);
+    item->Command.Flags = cfSubMenu;
+    return item;
+}
+
+TDosMenu& AddMenu(TMenuFile& file, const std::string& id) {
+    auto added = std::make_unique<TDosMenu>();
+    added->Id = id;
+    added->Title = id;
+    return file.Add(id, std::move(added));
+}
+
+TEST(MenuEditing, NewObjectsHaveTheirDefaults) {
+    TMenuFile file;
+    auto command = NewCommandItem(false);
+    EXPECT_EQ(command->Title, "Nowa komenda");
+    EXPECT_EQ(command->Command.Flags, cfLocal | cfPDir);
+    EXPECT_EQ(NewCommandItem(true)->Title, "@F1@ Nowa komenda");
+    TDosMenu& created = AddNewMenu(file);
+    EXPECT_EQ(created.Title, "Nowe menu");
+    EXPECT_EQ(created.Id, "M2");
+    ASSERT_EQ(created.Count(), 1u);
+    EXPECT_EQ(file.FindMenu("M2"), &created);
+    auto opener = NewSubmenuItem(created);
+    EXPECT_EQ(opener->Command.Flags, cfSubMenu);
+    EXPECT_EQ(opener->Command.Text(), "M2");
+    EXPECT_EQ(opener->SubMenu, &created);
+    // Before the anchor; start and exit items are not in the list, so the new item goes first.
+    TDosMenu& main = file.Menu(0);
+    EXPECT_EQ(InsertPosition(main, &main.Item(0)), 0u);
+    EXPECT_EQ(InsertPosition(main, main.StartItem.get()), 0u);
+    EXPECT_EQ(MenuHolding(file, &main.Item(0)), &main);
+    EXPECT_EQ(MenuHolding(file, &file.ButtonBar->Item(0)), file.ButtonBar.get());
+    EXPECT_EQ(MenuHolding(file, main.StartItem.get()), nullptr);
+}
+
+TEST(MenuEditing, CopiedSubmenuGetsFreshMenusAndCutOneMovesIt) {
+    TMenuFile file;
+    TDosMenu& tools = AddMenu(file, "NARZ");
+    AddMenu(file, "GLEBIEJ").Add(std::make_unique<TDosMenuItem>());
+    tools.Add(Opener("GLEBIEJ"));
+    tools.Item(0).Command.CodePage = cpLatin2;
+    file.Menu(0).Add(Opener("NARZ"));
+    file.Menu(0).Item(1).Command.CodePage = cpMazovia;
+
+    // Copy: the original still opens NARZ, so the pasted item opens copies of NARZ and GLEBIEJ.
+    auto clip = ClipboardCopy(file.Menu(0).Item(1));
+    EXPECT_EQ(clip->Command.CodePage, cpMazovia);
+    TDosMenu* pasted = SubmenuForPaste(file, *clip);
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_NE(pasted, &tools);
+    EXPECT_EQ(file.Count(), 5u);
+    ASSERT_EQ(pasted->Count(), 1u);
+    const std::string nestedId = pasted->Item(0).Command.Text();
+    EXPECT_NE(nestedId, "GLEBIEJ");
+    EXPECT_NE(file.FindMenu(nestedId), nullptr);
+    EXPECT_EQ(pasted->Item(0).Command.CodePage, cpLatin2);
+    TDosMenuItem target;
+    AssignPasted(target, *clip, pasted);
+    EXPECT_EQ(target.Command.Text(), pasted->Id);
+    EXPECT_EQ(target.Command.CodePage, cpMazovia);
+
+    // Cut: nothing opens NARZ any more, so the menu itself moves.
+    file.Menu(0).Delete(1);
+    EXPECT_EQ(SubmenuForPaste(file, *clip), &tools);
+    EXPECT_EQ(file.Count(), 5u);
+}
+
+TEST(MenuEditing, MenusThatOpenEachOtherAreCopiedOnceEach) {
+    TMenuFile file;
+    TDosMenu& a = AddMenu(file, "A");
+    TDosMenu& b = AddMenu(file, "B");
+    a.Add(Opener("B"));
+    b.Add(Opener("A"));
+    b.Add(Opener("B"));
+    file.Menu(0).Add(Opener("A"));
+    TDosMenu& copyOfA = DeepCopyMenu(file, a);
+    ASSERT_EQ(file.Count(), 5u);
+    TDosMenu* copyOfB = file.FindMenu(copyOfA.Item(0).Command.Text());
+    ASSERT_NE(copyOfB, nullptr);
+    EXPECT_NE(copyOfB, &b);
+    // The copies open each other, not the originals.
+    EXPECT_EQ(copyOfB->Item(0).Command.Text(), copyOfA.Id);
+    EXPECT_EQ(copyOfB->Item(1).Command.Text(), copyOfB->Id);
+}
+
+TEST(MenuEditing, PastedItemWhoseMenuIsGoneIsAPlainItem) {
+    TMenuFile file;
+    auto clip = Opener("ZNIKLO");
+    EXPECT_EQ(SubmenuForPaste(file, *clip), nullptr);
+    TDosMenuItem target;
+    AssignPasted(target, *clip, nullptr);
+    EXPECT_FALSE(target.Command.Flags & cfSubMenu);
+    EXPECT_EQ(target.SubMenu, nullptr);
+}
+
+TEST(MenuEditing, WhereRightsAreKept) {
+    const TMenuFileHeader plain = TMenuFileHeader::Make(hmPlain);
+    const TMenuFileHeader scrambled = TMenuFileHeader::Make(hmScrambled);
+    EXPECT_TRUE(RightsInMenuFileOnRead(SourceMenuFile, false));
+    EXPECT_FALSE(RightsInMenuFileOnRead(SourceBindery, false));
+    EXPECT_TRUE(RightsInMenuFileOnRead(SourceBindery, true));
+    EXPECT_TRUE(RightsInMenuFileOnSave(SourceBindery, false, plain));
+    EXPECT_FALSE(RightsInMenuFileOnSave(SourceBindery, false, scrambled));
+    EXPECT_TRUE(RightsInMenuFileOnSave(SourceNds, false, scrambled));
+    TMenuFile file;
+    file.SetStrings(0, "GLOWNE");
+    file.Menu(0).Id = "GLOWNE";
+    RenameMainMenu(file);
+    EXPECT_EQ(file.Strings(0), "MAIN");
+    EXPECT_EQ(file.Menu(0).Id, "MAIN");
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Command states
+
+CommandContext EditableItem() {
+    CommandContext c;
+    c.menuLoaded = c.nodeSelected = c.holdsItem = c.menuShown = true;
+    c.level = 2;
+    c.ancestors = 2;
+    c.itemPageTabVisible = c.itemPageActive = true;
+    return c;
+}
+
+TEST(CommandStates, TableOfSelections) {
+    struct Case {
+        const char* what;
+        std::function<void(CommandContext&)> set;
+        std::set<Command> enabled;
+    };
+    const std::set<Command> always = {Command::UserRights, Command::SaveAs, Command::AcceptUndo};
+    auto with = [&](std::set<Command> extra) {
+        extra.insert(always.begin(), always.end());
+        return extra;
+    };
+    const std::vector<Case> cases = {
+        {"editable item", [](CommandContext&) {},
+         with({Command::Delete, Command::Cut, Command::Copy, Command::InsertCommand, Command::InsertMenu,
+               Command::Rename})},
+        {"modified", [](CommandContext& c) { c.modified = true; },
+         with({Command::Delete, Command::Cut, Command::Copy, Command::InsertCommand, Command::InsertMenu,
+               Command::Rename, Command::Save})},
+        {"start item", [](CommandContext& c) { c.specialItem = true; }, with({})},
+        {"clipboard full", [](CommandContext& c) { c.clipboardHoldsItem = true; },
+         with({Command::Delete, Command::Paste, Command::InsertCommand, Command::InsertMenu, Command::Rename})},
+        {"submenu over button bar",
+         [](CommandContext& c) { c.clipboardHoldsItem = c.clipboardHoldsSubmenu = c.inButtonBar = true; },
+         with({Command::Delete, Command::InsertCommand, Command::Rename})},
+        {"seven ancestors",
+         [](CommandContext& c) {
+             c.ancestors = 7;
+             c.level = 7;
+         },
+         with({Command::Delete, Command::Cut, Command::Copy, Command::InsertCommand, Command::Rename})},
+        {"top menu, topmost",
+         [](CommandContext& c) {
+             c.holdsItem = false;
+             c.level = 1;
+             c.topmostVisible = true;
+         },
+         with({Command::Rename})},
+        {"button bar node",
+         [](CommandContext& c) {
+             c.holdsItem = false;
+             c.level = 1;
+             c.isButtonBarNode = c.topmostVisible = true;
+         },
+         with({})},
+        {"other page active",
+         [](CommandContext& c) { c.itemPageActive = false; },
+         {Command::Delete, Command::Cut, Command::Copy, Command::InsertCommand, Command::InsertMenu, Command::Rename,
+          Command::UserRights, Command::SaveAs}},
+        {"nothing loaded", [](CommandContext& c) { c = {}; }, {Command::Rename}},
+    };
+    for (const Case& c : cases) {
+        CommandContext context = EditableItem();
+        c.set(context);
+        const auto enabled = EnabledCommands(context);
+        for (std::size_t i = 0; i < CommandCount; ++i)
+            EXPECT_EQ(enabled[i], c.enabled.count(static_cast<Command>(i)) > 0) << c.what << ", command " << i;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Batch file lookup
+
+TEST(BatchFileLocator, FindsTheProgramThroughDosPaths) {
+    // The files of the network by DOS path; anything else maps nowhere.
+    const std::map<std::string, std::string> network = {{"F:\\PUBLIC\\START.BAT", "/dev/null"},
+                                                        {"G:\\BIN\\RUN.BAT", "/dev/null"}};
+    // A regular host file for the listed paths.
+    const std::string hostFile = ::testing::TempDir() + "/batch-host-file";
+    FILE* f = std::fopen(hostFile.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    const DosPathResolver resolve = [&](const std::string& path) -> std::optional<std::string> {
+        // Names match without regard to case, as on the network.
+        return network.count(UpperCase(path)) ? std::optional<std::string>(hostFile) : std::nullopt;
+    };
+    struct Case {
+        const char* command;
+        const char* workDir;
+        const char* searchPath;
+        const char* fileName;
+        bool shown;
+    };
+    for (const Case& c : {
+             Case{"START.BAT", "F:\\PUBLIC", "", "F:\\PUBLIC\\START.BAT", true},
+             Case{"start.bat /X", "", "C:\\DOS;F:\\PUBLIC", "F:\\PUBLIC\\START.BAT", true},
+             Case{"RUN.BAT", "F:\\PUBLIC", "G:\\BIN\\", "G:\\BIN\\RUN.BAT", true},
+             Case{"NOWY.BAT", "", "", "H:\\NOWE\\NOWY.BAT", true},
+             Case{"LOGIN", "F:\\PUBLIC", "", "F:\\PUBLIC\\LOGIN", true},
+             Case{"EDIT.COM", "F:\\PUBLIC", "", "F:\\PUBLIC\\EDIT.COM", false},
+             Case{"X:\\BRAK\\INNY.BAT", "F:\\PUBLIC", "F:\\PUBLIC", "", false},
+             Case{"", "F:\\PUBLIC", "", "", false},
+         }) {
+        const BatchLookup found = FindBatchFile({c.command, c.workDir, c.searchPath, "H:\\NOWE"}, resolve);
+        EXPECT_EQ(found.fileName, c.fileName) << c.command;
+        EXPECT_EQ(found.showPage, c.shown) << c.command;
+    }
+    std::remove(hostFile.c_str());
+}
+
+TEST(BatchFile, BytesComeBackAsTheyWere) {
+    for (const std::string& bytes :
+         {std::string("@ECHO OFF\r\nREM \x86\x8D\xA5\x81\r\n"), std::string("A\nB\n"),
+          std::string("BEZ KONCA\r\nLINII"), std::string(), std::string("\x1A"), std::string("\r\n\r\n")}) {
+        const BatchText text = DecodeBatch(bytes);
+        EXPECT_EQ(text.text.find('\r'), std::string::npos);
+        EXPECT_EQ(EncodeBatch(text), bytes);
+    }
+    // A file that mixes line ends gets CR LF throughout.
+    EXPECT_EQ(EncodeBatch(DecodeBatch("A\r\nB\nC")), "A\r\nB\r\nC");
+    EXPECT_EQ(BackupPath("/x/START.BAT"), std::filesystem::path("/x/START.BAK"));
+}
+
+TEST(BatchFileLocator, SearchPathOfTheSettings) {
+    EXPECT_EQ(BatchSearchPath(false, "F:\\BAT", "F:\\PUBLIC", "H:\\NOWE"), "F:\\BAT;F:\\PUBLIC;H:\\NOWE");
+    EXPECT_LE(BatchSearchPath(true, "F:\\BAT", "", "").size(), 255u + 2u);
+}
+
+} // namespace
+} // namespace kelmo::editor
