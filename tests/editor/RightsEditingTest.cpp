@@ -16,8 +16,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 namespace kelmo::editor::test {
@@ -330,6 +332,80 @@ TEST(LabelKeyFilter, TypedAndPastedTextInTheBox) {
     box.setEditText("*");
     EXPECT_EQ(box.currentText(), "*");
     EXPECT_TRUE(edits.isEmpty());
+}
+
+} // namespace
+} // namespace kelmo::editor::test
+
+namespace kelmo::editor::test {
+namespace {
+
+// The label box and the rights page inside the main window, with the menu file as the directory.
+class RightsInWindowTest : public EditorTest {
+protected:
+    TMainForm& Open() {
+        auto sample = SampleMenu();
+        sample->UserLocks->AddAccess("KSIEGI", "EWA");
+        const QString path = WriteSample("veldar.mnu", std::move(sample));
+        TMainForm& form = StartWindow();
+        form.OpenMenuFile(path);
+        return form;
+    }
+    static void Select(TMainForm& form, const char* title) {
+        for (QTreeWidgetItemIterator it(form.MenuView); *it; ++it)
+            if ((*it)->text(0) == QString::fromUtf8(title))
+                form.MenuView->setCurrentItem(*it);
+    }
+    // What typing a label into the box does.
+    static void TypeLabel(TMainForm& form, const char* label) {
+        form.LabelComboBox->setEditText(label);
+        form.LabelComboBoxChange(label);
+    }
+    static std::vector<std::string> Holders(TMainForm& form) {
+        std::vector<std::string> names;
+        for (int i = 0; i < form.RightsView->count(); ++i)
+            names.push_back(gui::toCp1250(form.RightsView->item(i)->text()));
+        return names;
+    }
+};
+
+TEST_F(RightsInWindowTest, ChangingTheLabelShowsTheOtherHoldersAndMarksTheMenu) {
+    TMainForm& form = Open();
+    ASSERT_EQ(UserSource, SourceMenuFile); // no plug-in and no BIND.DAT: the menu file lists the objects
+    Select(form, "Edytor tekstów");
+    EXPECT_EQ(Holders(form), (std::vector<std::string>{"JAN", "STAFF"}));
+    EXPECT_FALSE(form.IsModified());
+
+    TypeLabel(form, "KSIEGI");
+    EXPECT_EQ(form.CurrentMenu()->Menu(0).Item(0).Label, "KSIEGI");
+    EXPECT_EQ(Holders(form), (std::vector<std::string>{"EWA"}));
+    // The holders of ADMIN are back in the directory; no right changed, yet the new label is an edit.
+    EXPECT_EQ(form.AllObjectsView->findItems("JAN", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+    EXPECT_EQ(form.AllObjectsView->findItems("STAFF", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+    EXPECT_TRUE(form.CurrentMenu()->UserLocks->GetObjectLocks("JAN")->Contains("ADMIN"));
+    EXPECT_TRUE(form.IsModified());
+    EXPECT_EQ(form.PropertiesPageControl->currentWidget(), form.RightsPage);
+
+    // No label: the rights page goes away.
+    TypeLabel(form, "");
+    EXPECT_FALSE(form.PropertiesPageControl->isTabVisible(form.PropertiesPageControl->indexOf(form.RightsPage)));
+    EXPECT_NE(form.PropertiesPageControl->currentWidget(), form.RightsPage);
+    EXPECT_TRUE(Holders(form).empty());
+}
+
+TEST_F(RightsInWindowTest, GrantingInTheWindowRepaintsNoLongerUnheldItems) {
+    TMainForm& form = Open();
+    Select(form, "Księgowość");
+    TypeLabel(form, "NOWA");
+    ASSERT_TRUE(Holders(form).empty());
+    EXPECT_EQ(form.NodeImage(form.MenuView->currentItem()), 5); // a label nobody holds
+    const QList<QTreeWidgetItem*> jan = form.AllObjectsView->findItems("JAN", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(jan.size(), 1);
+    form.AllObjectsView->setCurrentItem(jan.front());
+    form.RightsPageControl()->AllObjectsViewDblClick();
+    EXPECT_EQ(Holders(form), (std::vector<std::string>{"JAN"}));
+    EXPECT_EQ(form.NodeImage(form.MenuView->currentItem()), 2);
+    EXPECT_TRUE(form.CurrentMenu()->UserLocks->GetObjectLocks("JAN")->Contains("NOWA"));
 }
 
 } // namespace
