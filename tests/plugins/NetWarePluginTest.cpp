@@ -73,8 +73,15 @@ TEST_F(NetWarePluginTest, BinderyServerOffersOnlyTheBinderySource) {
 }
 
 TEST_F(NetWarePluginTest, ProbeOnAnNdsServerOffersEverySource) {
+    int domainListsGiven = 0;
+    plugins.DomainList = [&] {
+        ++domainListsGiven;
+        return std::string("ACME");
+    };
     UserSourceChooser chooser;
     chooser.Probe(false);
+    // Each binding hands the domain list over, to the NetWare library as well: NT, then NDS.
+    EXPECT_EQ(domainListsGiven, 2);
     for (int source : {SourceNtDomain, SourceNds, SourceBindery})
         EXPECT_TRUE(chooser.IsEnabled(source)) << source;
     EXPECT_EQ(UserSource, SourceNds);
