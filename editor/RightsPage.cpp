@@ -85,7 +85,8 @@ TRightsPage::TRightsPage(RightsPageHost pageHost, QWidget* parent) : QWidget(par
     connect(Czysc1, &QAction::triggered, this, &TRightsPage::Czysc1Click);
     connect(RightsView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { RightsPopup->popup(RightsView->viewport()->mapToGlobal(pos)); });
-    connect(RightsView, &QListWidget::itemDoubleClicked, this, &TRightsPage::RightsViewDblClick);
+    // Activation is a double click or Enter, so that granting and revoking work from the keyboard too.
+    connect(RightsView, &QListWidget::itemActivated, this, &TRightsPage::RightsViewDblClick);
     connect(RightsView, &QListWidget::itemSelectionChanged, this, &TRightsPage::RightsViewChange);
 
     DirectoryPopup = new QMenu(this);
@@ -97,7 +98,7 @@ TRightsPage::TRightsPage(RightsPageHost pageHost, QWidget* parent) : QWidget(par
     });
     connect(AllObjectsView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { DirectoryPopup->popup(AllObjectsView->viewport()->mapToGlobal(pos)); });
-    connect(AllObjectsView, &QTreeWidget::itemDoubleClicked, this, &TRightsPage::AllObjectsViewDblClick);
+    connect(AllObjectsView, &QTreeWidget::itemActivated, this, &TRightsPage::AllObjectsViewDblClick);
 
     KatalogMenu = new QMenu(this);
     static constexpr const char* entries[] = {"Menu", "BIND.DAT", "Windows NT Domain", "NetWare NDS",

@@ -86,8 +86,8 @@ TUsersRightsForm::TUsersRightsForm(QWidget* parent) : QWidget(parent, Qt::Tool) 
     RestorePlacement(*this, UserRightsGroup);
 
     connect(UsersView, &QTreeWidget::currentItemChanged, this, &TUsersRightsForm::ShowObjectRights);
-    connect(AllRights, &QListWidget::itemDoubleClicked, this, &TUsersRightsForm::AllRightsDblClick);
-    connect(GivenRights, &QListWidget::itemDoubleClicked, this, &TUsersRightsForm::GivenRightsDblClick);
+    connect(AllRights, &QListWidget::itemActivated, this, &TUsersRightsForm::AllRightsDblClick);
+    connect(GivenRights, &QListWidget::itemActivated, this, &TUsersRightsForm::GivenRightsDblClick);
     connect(AddBtn, &QToolButton::clicked, this, &TUsersRightsForm::AllRightsDblClick);
     connect(DelBtn, &QToolButton::clicked, this, &TUsersRightsForm::GivenRightsDblClick);
     connect(AllRights, &QListWidget::itemSelectionChanged, this, &TUsersRightsForm::UpdateButtons);
