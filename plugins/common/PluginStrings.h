@@ -18,6 +18,15 @@ inline std::size_t CopyOut(std::string_view text, char* buffer, std::size_t size
     return text.size();
 }
 
+// Runs an operation at the contract's boundary, where no C++ exception may pass: a failure answers fallback.
+template <typename Result, typename Operation> Result Guarded(Result fallback, Operation operation) noexcept {
+    try {
+        return operation();
+    } catch (...) {
+        return fallback;
+    }
+}
+
 inline std::string_view View(const char* text) {
     return text ? std::string_view(text) : std::string_view();
 }

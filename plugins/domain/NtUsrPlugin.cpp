@@ -49,7 +49,13 @@ std::string HostName() {
     return name;
 }
 
+int FillAccounts(const KelmoTreeSink* tree);
+
 int FillTree(const KelmoTreeSink* tree) {
+    return Guarded(0, [&] { return FillAccounts(tree); });
+}
+
+int FillAccounts(const KelmoTreeSink* tree) {
     const std::string defs = LoginDefs();
     const std::vector<std::string> users = FilterAccounts(Users(), FirstOrdinaryId(defs, "UID_MIN"), domains);
     const std::vector<std::string> groups = FilterAccounts(Groups(), FirstOrdinaryId(defs, "GID_MIN"), domains);
@@ -86,7 +92,10 @@ std::size_t Context(const char*, char* buffer, std::size_t size) {
 }
 
 void SetDomainList(const char* text) {
-    domains = ParseDomainList(View(text));
+    Guarded(0, [&] {
+        domains = ParseDomainList(View(text));
+        return 0;
+    });
 }
 
 const KelmoDirectoryOps ops = {FillTree, NodeObjectName, FindObject, ShortName, Context, nullptr};

@@ -63,13 +63,15 @@ int FillBindery(const KelmoTreeSink* tree) {
 
 // A node the editor put back after a revocation carries no object name; its container's name completes it.
 std::size_t NdsNodeObjectName(const KelmoNodeInfo* node, char* buffer, std::size_t size) {
-    const std::string_view own = View(node->object_name);
-    if (!own.empty())
-        return CopyOut(own, buffer, size);
-    const std::string_view parent = View(node->parent_object_name);
-    if (parent.empty() || parent == NdsRootKey)
-        return CopyOut(View(node->text), buffer, size);
-    return CopyOut(std::string(View(node->text)) + "." + std::string(parent), buffer, size);
+    return Guarded<std::size_t>(CopyOut("", buffer, size), [&] {
+        const std::string_view own = View(node->object_name);
+        if (!own.empty())
+            return CopyOut(own, buffer, size);
+        const std::string_view parent = View(node->parent_object_name);
+        if (parent.empty() || parent == NdsRootKey)
+            return CopyOut(View(node->text), buffer, size);
+        return CopyOut(std::string(View(node->text)) + "." + std::string(parent), buffer, size);
+    });
 }
 
 std::size_t BinderyNodeObjectName(const KelmoNodeInfo* node, char* buffer, std::size_t size) {
@@ -84,19 +86,21 @@ int EmitPath(const std::vector<std::string>& path, const KelmoNameSink* sink) {
 }
 
 int FindNds(const char* name, int, const KelmoNameSink* path) {
-    return EmitPath(NdsPath(View(name)), path);
+    return Guarded(0, [&] { return EmitPath(NdsPath(View(name)), path); });
 }
 
 int FindBindery(const char* name, int kind, const KelmoNameSink* path) {
-    return EmitPath(BinderyPath(View(name), kind), path);
+    return Guarded(0, [&] { return EmitPath(BinderyPath(View(name), kind), path); });
 }
 
 std::size_t NdsShort(const char* name, char* buffer, std::size_t size) {
-    return CopyOut(NdsShortName(View(name)), buffer, size);
+    return Guarded<std::size_t>(CopyOut("", buffer, size),
+                                [&] { return CopyOut(NdsShortName(View(name)), buffer, size); });
 }
 
 std::size_t NdsContainer(const char* name, char* buffer, std::size_t size) {
-    return CopyOut(NdsContext(View(name)), buffer, size);
+    return Guarded<std::size_t>(CopyOut("", buffer, size),
+                                [&] { return CopyOut(NdsContext(View(name)), buffer, size); });
 }
 
 std::size_t BinderyShort(const char* name, char* buffer, std::size_t size) {
