@@ -116,8 +116,10 @@ TMainForm::TMainForm(TSetingsDlg& settings, TSplashForm* splashForm, QWidget* pa
         MenuViewChanging(shownNode);
         MenuViewChange(current);
     });
-    connect(MenuView->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
-            [this] { MenuViewEdited(MenuView->currentItem()); });
+    connect(MenuView->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        renaming = false;
+        MenuViewEdited(MenuView->currentItem());
+    });
     connect(MenuView, &QTreeWidget::itemExpanded, MenuView->viewport(), qOverload<>(&QWidget::update));
     connect(MenuView, &QTreeWidget::itemCollapsed, MenuView->viewport(), qOverload<>(&QWidget::update));
     MenuView->installEventFilter(this);
@@ -676,6 +678,11 @@ bool TMainForm::MenuViewEditing(const QTreeWidgetItem* node) const {
     return node == TopmostVisibleNode();
 }
 
+void TMainForm::StartRename(QTreeWidgetItem* node) {
+    renaming = true;
+    MenuView->editItem(node);
+}
+
 void TMainForm::MenuViewEdited(QTreeWidgetItem* node) {
     if (!node || node != shownNode)
         return;
@@ -1018,7 +1025,8 @@ bool TMainForm::event(QEvent* event) {
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == MenuView && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+        // The Enter that ends an edit in place travels on to the tree, where it must not open the node.
+        if (!renaming && (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier))
             if (MenuViewKeyPress(key->key()))
                 return true;
     }

@@ -112,6 +112,8 @@ public:
     void MenuViewChanging(QTreeWidgetItem* node);
     // Whether the node's text may be edited in place.
     bool MenuViewEditing(const QTreeWidgetItem* node) const;
+    // Starts editing the node's text in place.
+    void StartRename(QTreeWidgetItem* node);
     // After an edit in place: the new text is committed as the node's title.
     void MenuViewEdited(QTreeWidgetItem* node);
     // Esc and Enter in the tree; returns whether the key was consumed.
@@ -280,6 +282,7 @@ private:
     std::unique_ptr<TMenuCommands> commands;
     QTreeWidgetItem* shownNode = nullptr;
     bool windowActive = true;
+    bool renaming = false;
     bool depthWarningShown = false;
     UserSourceChooser chooser;
     MenuFileDialogs dialogs;

@@ -160,7 +160,7 @@ QTreeWidgetItem* TMenuCommands::Nowakomenda1Click(bool fromUser) {
     form.MenuView->setCurrentItem(node);
     form.PropertiesPageControl->setCurrentWidget(form.ItemPage);
     if (fromUser)
-        form.MenuView->editItem(node);
+        form.StartRename(node);
     form.SetModified(true);
     return node;
 }
@@ -177,7 +177,7 @@ QTreeWidgetItem* TMenuCommands::Nowemenu1Click(bool fromUser) {
     form.MenuView->setCurrentItem(node);
     form.PropertiesPageControl->setCurrentWidget(form.ItemPage);
     if (fromUser)
-        form.MenuView->editItem(node);
+        form.StartRename(node);
     form.SetModified(true);
     return node;
 }
@@ -267,7 +267,7 @@ void TMenuCommands::Cofnij1Click() {
 void TMenuCommands::Poprawiaj1Click() {
     QTreeWidgetItem* node = form.MenuView->currentItem();
     if (form.MenuViewEditing(node))
-        form.MenuView->editItem(node);
+        form.StartRename(node);
 }
 
 namespace {

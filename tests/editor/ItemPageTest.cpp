@@ -8,8 +8,10 @@
 #include "menu/HotKeys.h"
 #include "menu/Utf8Text.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -386,14 +388,25 @@ TEST_F(ItemPageTest, CommandStatesFollowTheSelection) {
 
 TEST_F(ItemPageTest, RenamingInPlaceCommitsTheTitle) {
     TMainForm& form = OpenSample();
-    Select(form, "Księgowość");
+    Select(form, "Narzędzia");
     QTreeWidgetItem* node = form.MenuView->currentItem();
     EXPECT_TRUE(form.MenuViewEditing(node));
     EXPECT_FALSE(form.MenuViewEditing(form.MenuView->topLevelItem(0)));
-    EXPECT_FALSE(form.MenuViewEditing(FindNode(form, "Narzędzia")->child(0)));
-    node->setText(0, "Kadry");
-    form.MenuViewEdited(node);
-    EXPECT_EQ(Main(form).Item(1).Title, "Kadry");
+    EXPECT_FALSE(form.MenuViewEditing(node->child(0)));
+    // Typed in the tree's own editor and ended with Enter, which must not also open the submenu's node.
+    form.show();
+    form.Commands().Poprawiaj1Click();
+    auto* editor = form.MenuView->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("Serwis");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QApplication::processEvents(); // the editor is closed after the key
+    EXPECT_EQ(form.MenuView->currentItem(), node);
+    EXPECT_EQ(node->text(0), "Serwis");
+    EXPECT_EQ(Main(form).Item(2).Title, "Serwis");
+    // The submenu item's title is its menu's title too.
+    EXPECT_EQ(form.CurrentMenu()->FindMenu("NARZ")->Title, "Serwis");
     EXPECT_TRUE(form.IsModified());
 }
 
