@@ -18,6 +18,8 @@ inline constexpr int ImageUsers = 2;
 inline constexpr int ImageOtherObject = 3;
 inline constexpr int ImageNotFound = 4;
 inline constexpr int ImageDirectoryRoot = 5;
+// Containers of a plug-in's tree (organisations, organisational units), which never hold a label.
+inline constexpr int ImageContainer = 7;
 
 // Whether an object of this image index is kept in UserLocks (else in GroupLocks).
 inline bool IsUserImage(int image) {
@@ -35,6 +37,14 @@ public:
     virtual std::vector<DirectoryNode*> Children(DirectoryNode* parent) const = 0;
     virtual std::string Text(const DirectoryNode* node) const = 0;
     virtual int Image(const DirectoryNode* node) const = 0;
+    // The object name a plug-in source gave the node (empty for the built-in sources and for nodes put back
+    // after a revocation until they are given one).
+    virtual std::string ObjectName(const DirectoryNode* node) const = 0;
+    virtual void SetObjectName(DirectoryNode* node, const std::string& name) = 0;
+    // The node above (nullptr at the top).
+    virtual DirectoryNode* Parent(const DirectoryNode* node) const = 0;
+    // Removes a node with everything below it.
+    virtual void RemoveNode(DirectoryNode* node) = 0;
     // Sorts the children of parent (nullptr: every level of the tree) by text.
     virtual void SortChildren(DirectoryNode* parent) = 0;
     virtual void Expand(DirectoryNode* node) = 0;

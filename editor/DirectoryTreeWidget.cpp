@@ -51,6 +51,22 @@ int DirectoryTreeWidget::Image(const DirectoryNode* node) const {
     return Item(node)->data(0, ImageRole).toInt();
 }
 
+std::string DirectoryTreeWidget::ObjectName(const DirectoryNode* node) const {
+    return Item(node)->data(0, ObjectNameRole).toByteArray().toStdString();
+}
+
+void DirectoryTreeWidget::SetObjectName(DirectoryNode* node, const std::string& name) {
+    Item(node)->setData(0, ObjectNameRole, QByteArray::fromStdString(name));
+}
+
+DirectoryNode* DirectoryTreeWidget::Parent(const DirectoryNode* node) const {
+    return Node(Item(node)->parent());
+}
+
+void DirectoryTreeWidget::RemoveNode(DirectoryNode* node) {
+    delete Item(node);
+}
+
 void DirectoryTreeWidget::SortChildren(DirectoryNode* parent) {
     if (parent)
         Item(parent)->sortChildren(0, Qt::AscendingOrder);

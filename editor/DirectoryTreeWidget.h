@@ -17,6 +17,10 @@ public:
     std::vector<DirectoryNode*> Children(DirectoryNode* parent) const override;
     std::string Text(const DirectoryNode* node) const override;
     int Image(const DirectoryNode* node) const override;
+    std::string ObjectName(const DirectoryNode* node) const override;
+    void SetObjectName(DirectoryNode* node, const std::string& name) override;
+    DirectoryNode* Parent(const DirectoryNode* node) const override;
+    void RemoveNode(DirectoryNode* node) override;
     void SortChildren(DirectoryNode* parent) override;
     void Expand(DirectoryNode* node) override;
     int NodeCount() const override;
@@ -28,6 +32,8 @@ public:
     static DirectoryNode* Node(QTreeWidgetItem* item);
     // Where a node keeps its image index.
     static constexpr int ImageRole = 0x0100 + 1;
+    // Where a node keeps the object name a plug-in gave it (Windows 1250 bytes).
+    static constexpr int ObjectNameRole = 0x0100 + 4;
 
 private:
     QTreeWidget& tree;

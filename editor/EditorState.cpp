@@ -16,6 +16,7 @@ void ResetEditorState() {
     StatusProc = nullptr;
     UserSourceOps = BuiltInOperations();
     BindUserSourcePlugin = nullptr;
+    BinderyRights = {};
 }
 
 } // namespace kelmo::editor

@@ -1,4 +1,5 @@
 #include "editor/TMainForm.h"
+#include "editor/DirectoryIcons.h"
 #include "editor/DirectoryTreeWidget.h"
 #include "editor/EditorState.h"
 #include "editor/LoadQuestions.h"
@@ -6,6 +7,7 @@
 #include "editor/MenuFileNames.h"
 #include "editor/MenuTreeDelegate.h"
 #include "editor/MenuTreeIcons.h"
+#include "editor/RightsPage.h"
 #include "editor/TAboutBox.h"
 #include "editor/TBatchPage.h"
 #include "editor/TItemPage.h"
@@ -13,11 +15,13 @@
 #include "editor/TMenuInfoPage.h"
 #include "editor/TProgressForm.h"
 #include "editor/TSetingsDlg.h"
+#include "editor/TSetingsForm.h"
 #include "editor/TSplashForm.h"
 #include "editor/TUsersRightsForm.h"
 #include "editor/TavoloSettings.h"
 #include "editor/TextMenuAccess.h"
 #include "editor/UserSourceOperations.h"
+#include "editor/UserSourcePlugins.h"
 #include "editor/VersionInfo.h"
 
 #include "gui/Cp1250Codec.h"
@@ -155,6 +159,7 @@ TMainForm::TMainForm(TSetingsDlg& settings, TSplashForm* splashForm, QWidget* pa
     progressForm = new TProgressForm(this);
     aboutBox = new TAboutBox(this);
     usersRightsForm = new TUsersRightsForm(this);
+    ConnectUsersRightsForm();
 }
 
 void TMainForm::FormCreate() {
@@ -173,13 +178,12 @@ void TMainForm::FormCreate() {
     if (dialogs.CodePageIndex < 0)
         dialogs.CodePageIndex = 0;
     ProgramDirectory = QCoreApplication::applicationDirPath().toStdString();
-    chooser.Probe(BindDatExists());
+    CreateSourceSwitching();
     TSplashForm::RouteMenuProgress(splash);
     SetSplashState(TSplashForm::Loading);
     commands->ClearClipboard();
     EditMenu->setEnabled(ItemPanel->isEnabled());
     savedOrAnswered = false;
-    dialogs.UsersClick = nullptr; // the source chooser dialog comes with the directory sources
     RestoreFormValues();
     UpdateCommandStates();
 }
@@ -189,6 +193,7 @@ TMainForm::~TMainForm() {
     StatusProc = nullptr;
     menu::ProgressProc = [](int, std::optional<std::string_view>) {};
     menu::InvalidIdProc = nullptr;
+    InstallUserSourcePlugins(nullptr);
     ClearMenuTree();
     menu.reset();
     commands.reset();
@@ -313,13 +318,8 @@ void TMainForm::CreateToolPanel() {
 QWidget* TMainForm::CreateLabelBar() {
     auto* bar = new QWidget;
     bar->setObjectName("LabelBar");
-    LabelComboBox = new QComboBox;
-    LabelComboBox->setObjectName("LabelComboBox");
-    LabelComboBox->setEditable(true);
-    LabelComboBox->setInsertPolicy(QComboBox::InsertAlphabetically);
+    LabelComboBox = CreateLabelComboBox();
     LabelComboBox->setMinimumWidth(160);
-    LabelComboBox->setToolTip(QString::fromUtf8("Nazwa uprawnienia określającego\ndostęp do pozycji menu"));
-    LabelComboBox->setEnabled(false); // label editing comes with the rights page
     LabelCaption = new QLabel("&Uprawnienie");
     LabelCaption->setBuddy(LabelComboBox);
     auto* layout = new QHBoxLayout(bar);
@@ -338,57 +338,6 @@ QWidget* TMainForm::CreateItemPage() {
     connect(ItemPage->I_Dir, &QLineEdit::textChanged, this, &TMainForm::I_CmdChange);
     connect(ItemPage, &TItemPage::HotKeyChosen, this, &TMainForm::I_KeyChange);
     return ItemPage;
-}
-
-QWidget* TMainForm::CreateRightsPage() {
-    RightsPage = new QWidget;
-    RightsPage->setObjectName("RightsPage");
-    RightsView = new QListWidget;
-    RightsView->setObjectName("RightsView");
-    RightsView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    AllObjectsView = new QTreeWidget;
-    AllObjectsView->setObjectName("AllObjectsView");
-    AllObjectsView->setHeaderHidden(true);
-    AllObjectsView->setRootIsDecorated(false);
-    KatalogMenu = new QMenu(this);
-    static constexpr const char* entries[] = {"Menu", "BIND.DAT", "Windows NT Domain", "NetWare NDS",
-                                              "NetWare Bindery"};
-    auto* group = new QActionGroup(this);
-    for (int source = 0; source < UserSourceCount; ++source) {
-        QAction* entry = KatalogMenu->addAction(entries[source]);
-        entry->setCheckable(true);
-        entry->setData(source);
-        group->addAction(entry);
-        SourceEntries.push_back(entry);
-    }
-    KatalogBtn = new QToolButton;
-    KatalogBtn->setObjectName("KatalogBtn");
-    KatalogBtn->setToolTip(QString::fromUtf8("Katalog użytkowników"));
-    KatalogBtn->setMenu(KatalogMenu);
-    KatalogBtn->setPopupMode(QToolButton::InstantPopup);
-    KatalogBtn->setEnabled(false); // switching sources comes with the directory sources
-
-    auto* upper = new QWidget;
-    auto* upperLayout = new QVBoxLayout(upper);
-    upperLayout->setContentsMargins(0, 0, 0, 0);
-    upperLayout->addWidget(new QLabel("     Uprawnienia do wykonywania pozycji menu"));
-    upperLayout->addWidget(RightsView, 1);
-    auto* lower = new QWidget;
-    auto* heading = new QHBoxLayout;
-    heading->addWidget(new QLabel(QString::fromUtf8("    Pozostali użytkownicy i grupy...")), 1);
-    heading->addWidget(KatalogBtn);
-    auto* lowerLayout = new QVBoxLayout(lower);
-    lowerLayout->setContentsMargins(0, 0, 0, 0);
-    lowerLayout->addLayout(heading);
-    lowerLayout->addWidget(AllObjectsView, 1);
-    auto* security = new QSplitter(Qt::Vertical);
-    security->setObjectName("SecurityPanel");
-    security->addWidget(upper);
-    security->addWidget(lower);
-    security->setSizes({145, 260});
-    auto* layout = new QVBoxLayout(RightsPage);
-    layout->addWidget(security);
-    return RightsPage;
 }
 
 QWidget* TMainForm::CreateInfoPage() {
@@ -507,16 +456,16 @@ std::unique_ptr<menu::TMenuFile> TMainForm::LoadMenuFile(bool withUsers, const Q
                 } else if (menu::RightsInMenuFile) {
                     Inf_Rights->setText("Plik");
                 } else {
-                    // Rights kept in the bindery arrive with the NetWare directory source.
+                    LoadRightsFromBindery(*file);
                     Inf_Rights->setText("NetWare Bindery");
                 }
-                AllObjectsView->clear();
+                rightsPage->Clear();
                 ActivateUserSource(chooser.Choice());
-                FillDirectoryTree(*file);
+                rightsPage->FillDirectoryTree(file.get());
             }
         } catch (const std::exception& error) {
             failure = MessageText(error.what());
-            AllObjectsView->clear();
+            rightsPage->Clear();
             file.reset();
         }
         AllObjectsView->setUpdatesEnabled(true);
@@ -529,25 +478,10 @@ std::unique_ptr<menu::TMenuFile> TMainForm::LoadMenuFile(bool withUsers, const Q
     if (!splashShown)
         progressForm->hide();
     QCoreApplication::processEvents();
+    HandDirectoryToUsersRights();
     if (file)
         RenameMainMenu(*file);
     return file;
-}
-
-void TMainForm::FillDirectoryTree(const menu::TMenuFile& file) {
-    DirectoryTreeWidget tree(*AllObjectsView);
-    auto fill = [&] {
-        if (UserSource == SourceMenuFile)
-            FillMenuFileTree(tree, file);
-        else
-            UserSourceOps.FillUserTree(tree);
-    };
-    fill();
-    if (tree.NodeCount() < 2) {
-        tree.Clear();
-        ActivateUserSource(BindDatExists() ? SourceLocalBindery : SourceMenuFile);
-        fill();
-    }
 }
 
 void TMainForm::ClearMenuTree() {
@@ -587,8 +521,9 @@ void TMainForm::AppendMenuFile(const QString& name) {
         menu->JoinFile(*loaded);
         // The directory of the menu file source lists the users and groups of the merged menu.
         if (UserSource == SourceMenuFile) {
-            AllObjectsView->clear();
-            FillDirectoryTree(*menu);
+            rightsPage->Clear();
+            rightsPage->FillDirectoryTree(menu.get());
+            HandDirectoryToUsersRights();
         }
         BuildMenuTree();
         // The merge is a change like any other: closing without saving it must ask.
@@ -706,7 +641,8 @@ void TMainForm::MenuViewChange(QTreeWidgetItem* node) {
         LabelCaption->setVisible(labelShown);
         LabelComboBox->setVisible(labelShown);
         const QString label = item ? gui::fromCp1250(item->Label) : QString();
-        LabelComboBox->setCurrentIndex(LabelComboBox->findText(label));
+        ShowLabelOf(item);
+        rightsPage->SecurityPanel->setVisible(!label.isEmpty());
         ShowTab(RightsPage, !label.isEmpty());
         if (label.isEmpty() && PropertiesPageControl->currentWidget() == RightsPage)
             PropertiesPageControl->setCurrentWidget(ItemPage);
@@ -879,7 +815,9 @@ bool TMainForm::Zachowaj1Click() {
         }
         if (dialogs.SaveRightsChecked && menu::RightsInMenuFile && text)
             menu::WriteRightsText(*menu, RightsFileName(path));
-        // Rights kept in the bindery are stored by the NetWare directory source.
+        // A failure here leaves the menu modified: the rights are not saved until the bindery takes them.
+        if (dialogs.SaveRightsChecked && !menu::RightsInMenuFile)
+            StoreRightsInBindery();
     } catch (const std::exception& error) {
         progressForm->hide();
         gui::showError("Błąd podczas zapisu menu !\n" + MessageText(error.what()));
@@ -1019,6 +957,8 @@ void TMainForm::FormDeactivate() {
 void TMainForm::UpdateCommandStates() {
     if (commands)
         commands->UpdateCommandStates();
+    // The directory source can be switched at any time, also before a menu is read.
+    UsersSource1->setEnabled(true);
 }
 
 QTreeWidgetItem* TMainForm::TopmostVisibleNode() const {
@@ -1036,6 +976,7 @@ void TMainForm::SyncUserSourceControls() {
         SourceEntries[source]->setChecked(chooser.Choice() == source);
     }
     KatalogBtn->setText(KatalogCaption(chooser.Choice()));
+    KatalogBtn->setIcon(SourceImage(chooser.Choice()));
 }
 
 void TMainForm::ReloadUserDirectory() {
@@ -1043,9 +984,9 @@ void TMainForm::ReloadUserDirectory() {
     SyncUserSourceControls();
     if (!menu)
         return;
-    RightsView->clear();
-    AllObjectsView->clear();
-    FillDirectoryTree(*menu);
+    rightsPage->Clear();
+    rightsPage->FillRightsList("+");
+    HandDirectoryToUsersRights();
     MenuViewChange(MenuView->currentItem());
 }
 

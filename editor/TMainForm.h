@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <memory>
+#include <string>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -35,9 +37,13 @@ namespace kelmo::editor {
 class TAboutBox;
 class TBatchPage;
 class TItemPage;
+class TLabelComboBox;
 class TMenuCommands;
 class TProgressForm;
+class TRightsPage;
 class TSetingsDlg;
+class TSetingsForm;
+class UserSourcePlugins;
 class TSplashForm;
 class TUsersRightsForm;
 
@@ -72,6 +78,21 @@ public:
     void ShowMenuInfo();
     void SyncUserSourceControls();
     void ReloadUserDirectory();
+
+    // Rights editing and directory sources (TMainFormRights.cpp).
+    bool ChooseUserSource();
+    void UsersSourceClick();
+    void _I_NWClick(int source);
+    void LabelComboBoxChange(const QString& text);
+    void LabelComboBoxEnter();
+    void LabelComboBoxExit();
+    void MnuUserRightsClick();
+    void FillRightsList(const std::string& label);
+    void RefreshRightsIfCurrent(const std::string& label);
+    // The label the label box shows (Windows 1250).
+    std::string CurrentLabel() const;
+    TRightsPage* RightsPageControl() const { return rightsPage; }
+    TSetingsForm* SourceForm() const { return sourceForm; }
 
     // Event handlers.
     void FormShow(const QStringList& arguments);
@@ -219,11 +240,18 @@ private:
     QWidget* CreateLabelBar();
     QWidget* CreateItemPage();
     QWidget* CreateRightsPage();
+    QComboBox* CreateLabelComboBox();
+    void CreateSourceSwitching();
+    void ConnectUsersRightsForm();
+    // Shows an item's label in the label box and its holders on the rights page.
+    void ShowLabelOf(const menu::TDosMenuItem* item);
+    void LoadRightsFromBindery(menu::TMenuFile& file);
+    void StoreRightsInBindery();
+    void HandDirectoryToUsersRights();
     QWidget* CreateInfoPage();
     void CreateStatusBar();
 
     void ClearMenuTree();
-    void FillDirectoryTree(const menu::TMenuFile& file);
     void SetSplashState(int state);
     bool SplashVisible() const;
     void HideSplash();
@@ -242,6 +270,10 @@ private:
     TProgressForm* progressForm = nullptr;
     TAboutBox* aboutBox = nullptr;
     TUsersRightsForm* usersRightsForm = nullptr;
+    TRightsPage* rightsPage = nullptr;
+    TLabelComboBox* labelBox = nullptr;
+    TSetingsForm* sourceForm = nullptr;
+    std::unique_ptr<UserSourcePlugins> plugins;
 
     std::unique_ptr<menu::TMenuFile> menu;
     QString fileName;

@@ -13,6 +13,7 @@ namespace kelmo::editor {
 UserSourceOperations UserSourceOps = BuiltInOperations();
 std::string ProgramDirectory = ".";
 TBindUserSourcePlugin BindUserSourcePlugin;
+BinderyRightsStore BinderyRights;
 
 namespace {
 
@@ -90,6 +91,8 @@ void ActivateUserSource(int n) {
         ActivateUserSource(SourceBindery);
         return;
     }
+    if (bound->Rights.Load && bound->Rights.Store)
+        BinderyRights = std::move(bound->Rights);
     UserSourceOps = std::move(bound->Operations);
     if (!UserSourceOps.SyncUserDatabase)
         UserSourceOps.SyncUserDatabase = [](menu::TMenuFile*) {};

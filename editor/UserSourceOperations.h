@@ -12,7 +12,8 @@
 
 namespace kelmo::menu {
 class TMenuFile;
-}
+class TMenuLocks;
+} // namespace kelmo::menu
 
 namespace kelmo::editor {
 
@@ -36,10 +37,20 @@ UserSourceOperations BuiltInOperations();
 // The operations in force.
 extern UserSourceOperations UserSourceOps;
 
-// A bound plug-in: its operations and, for the NetWare library, whether it runs in NDS mode.
+// The rights lists kept outside the menu file, in the NetWare bindery, by the NetWare plug-in. Both throw
+// std::runtime_error with the plug-in's reason when the bindery cannot be read or written.
+struct BinderyRightsStore {
+    std::function<void(menu::TMenuLocks& users, menu::TMenuLocks& groups)> Load;
+    std::function<void(const menu::TMenuLocks& users, const menu::TMenuLocks& groups)> Store;
+};
+// Set when a library that keeps rights in the bindery was bound; used only while UserSource is 4.
+extern BinderyRightsStore BinderyRights;
+
+// A bound plug-in: its operations, for the NetWare library whether it runs in NDS mode, and its rights store.
 struct BoundUserSource {
     UserSourceOperations Operations;
     bool IsNds = true;
+    BinderyRightsStore Rights;
 };
 // Binds the plug-in of source 2, 3 or 4; nothing when its library cannot be loaded. Unset until the
 // plug-in loader is installed, which makes every plug-in source count as missing.

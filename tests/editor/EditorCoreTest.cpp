@@ -16,6 +16,8 @@ namespace kelmo::editor {
 // A plain in-memory tree, for the source operations without widgets.
 struct DirectoryNode {
     std::string text;
+    std::string objectName;
+    DirectoryNode* parent = nullptr;
     int image = 0;
     bool expanded = false;
     std::vector<std::unique_ptr<DirectoryNode>> children;
@@ -30,6 +32,7 @@ public:
         auto node = std::make_unique<DirectoryNode>();
         node->text = text;
         node->image = image;
+        node->parent = parent;
         DirectoryNode* raw = node.get();
         (parent ? parent : &top)->children.push_back(std::move(node));
         return raw;
@@ -42,6 +45,12 @@ public:
     }
     std::string Text(const DirectoryNode* node) const override { return node->text; }
     int Image(const DirectoryNode* node) const override { return node->image; }
+    std::string ObjectName(const DirectoryNode* node) const override { return node->objectName; }
+    void SetObjectName(DirectoryNode* node, const std::string& name) override { node->objectName = name; }
+    DirectoryNode* Parent(const DirectoryNode* node) const override { return node->parent; }
+    void RemoveNode(DirectoryNode* node) override {
+        std::erase_if((node->parent ? node->parent : &top)->children, [&](auto& c) { return c.get() == node; });
+    }
     void SortChildren(DirectoryNode* parent) override { Sort(parent ? *parent : top, parent == nullptr); }
     void Expand(DirectoryNode* node) override { node->expanded = true; }
     int NodeCount() const override { return Count(top) - 1; }
@@ -92,7 +101,7 @@ TEST_F(EditorCoreTest, ProbeWithNetWarePluginInBinderyMode) {
     BindUserSourcePlugin = [](int source) -> std::optional<BoundUserSource> {
         if (source == SourceNtDomain)
             return std::nullopt;
-        BoundUserSource bound{BuiltInOperations(), false};
+        BoundUserSource bound{BuiltInOperations(), false, {}};
         return bound;
     };
     UserSourceChooser chooser;

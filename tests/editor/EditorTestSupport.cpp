@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "editor/EditorState.h"
+#include "editor/UserSourcePlugins.h"
 #include "menu/MenuGlobals.h"
 #include "menu/Utf8Text.h"
 
@@ -136,9 +137,12 @@ EditorTest::EditorTest() {
             QSettings::setPath(format, scope, QString::fromStdString(settingsDir.Path()));
     menu::ResetMenuGlobals();
     ResetEditorState();
+    // No plug-in unless a test brings its own: the real ones would look at the user's own network.
+    SetUserSourcePluginFolder(QString::fromStdString(pluginDir.Path()));
 }
 
 EditorTest::~EditorTest() {
+    SetUserSourcePluginFolder(QString());
     CloseWindow();
     settings.reset();
     menu::ResetMenuGlobals();

@@ -75,6 +75,7 @@ protected:
     TempDir settingsDir;
     // An empty network of the test's own, so that nothing reaches the real workstation's state.
     std::unique_ptr<netware::NetWareClient> previousClient;
+    TempDir pluginDir;
     gui::ScriptedPromptGuard scripted;
     std::unique_ptr<TSetingsDlg> settings;
     std::unique_ptr<TMainForm> window;

@@ -1,0 +1,139 @@
+// The menu editor's window with the real NetWare plug-in over the demo network: rights given to NDS users and
+// kept in the menu file, and rights kept in the bindery.
+#include "../editor/EditorTestSupport.h"
+#include "PluginTestSupport.h"
+
+#include "editor/EditorState.h"
+#include "editor/RightsPage.h"
+#include "editor/TSetingsDlg.h"
+#include "editor/UserSourceOperations.h"
+#include "editor/UserSourcePlugins.h"
+#include "gui/Cp1250Codec.h"
+#include "menu/MenuGlobals.h"
+#include "menu/TMenuFile.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <gtest/gtest.h>
+
+namespace kelmo::plugins::test {
+namespace {
+
+using namespace kelmo::editor;
+using Names = std::vector<std::string>;
+
+class EditorWithNetWareTest : public editor::test::EditorTest {
+protected:
+    EditorWithNetWareTest() { SetUserSourcePluginFolder(PluginFolder()); }
+
+    // Selects the menu item titled so (UTF-8), which shows its label's holders.
+    void SelectItem(TMainForm& form, const char* title) {
+        for (QTreeWidgetItemIterator it(form.MenuView); *it; ++it)
+            if ((*it)->text(0) == QString::fromUtf8(title)) {
+                form.MenuView->setCurrentItem(*it);
+                return;
+            }
+        FAIL() << "no item " << title;
+    }
+    static QTreeWidgetItem* DirectoryNode(TMainForm& form, const QStringList& path) {
+        QTreeWidgetItem* node = nullptr;
+        for (const QString& text : path) {
+            QTreeWidgetItem* next = nullptr;
+            const int count = node ? node->childCount() : form.AllObjectsView->topLevelItemCount();
+            for (int i = 0; i < count && !next; ++i) {
+                QTreeWidgetItem* child = node ? node->child(i) : form.AllObjectsView->topLevelItem(i);
+                if (child->text(0) == text)
+                    next = child;
+            }
+            if (!next)
+                return nullptr;
+            node = next;
+        }
+        return node;
+    }
+    static Names Holders(TMainForm& form) {
+        Names names;
+        for (int i = 0; i < form.RightsView->count(); ++i)
+            names.push_back(gui::toCp1250(form.RightsView->item(i)->text()));
+        return names;
+    }
+    void Grant(TMainForm& form, const QStringList& path) {
+        QTreeWidgetItem* node = DirectoryNode(form, path);
+        ASSERT_NE(node, nullptr) << path.join("/").toStdString();
+        form.AllObjectsView->setCurrentItem(node);
+        form.RightsPageControl()->AllObjectsViewDblClick();
+    }
+
+    DemoNetworkSeed network;
+};
+
+TEST_F(EditorWithNetWareTest, NdsUserGivenALabelKeepsItAcrossSaveAndReopen) {
+    const QString path = WriteSample("veldar.mnu");
+    TMainForm& form = StartWindow();
+    ASSERT_EQ(UserSource, SourceNds);
+    form.OpenMenuFile(path);
+    SelectItem(form, "Edytor tekstów");
+    // JAN and STAFF of the menu file are not in the tree.
+    EXPECT_EQ(Holders(form), (Names{"JAN", "STAFF"}));
+    ASSERT_NE(DirectoryNode(form, {"ACME", "Acme", "Sales", "JKowalski"}), nullptr);
+    Grant(form, {"ACME", "Acme", "Sales", "JKowalski"});
+    EXPECT_EQ(Holders(form), (Names{"JAN", "STAFF", "JKowalski.Sales.Acme"}));
+    EXPECT_EQ(DirectoryNode(form, {"ACME", "Acme", "Sales", "JKowalski"}), nullptr);
+    EXPECT_TRUE(form.IsModified());
+    ASSERT_TRUE(form.Zachowaj1Click());
+
+    form.OpenMenuFile(path);
+    SelectItem(form, "Edytor tekstów");
+    EXPECT_EQ(Holders(form), (Names{"JAN", "JKowalski.Sales.Acme", "STAFF"}));
+    EXPECT_EQ(form.RightsView->item(1)->data(TRightsPage::KindRole).toInt(), ImageUser);
+    EXPECT_EQ(DirectoryNode(form, {"ACME", "Acme", "Sales", "JKowalski"}), nullptr);
+
+    // Revoked, the user goes back to Sales.
+    form.RightsView->item(1)->setSelected(true);
+    form.RightsPageControl()->RightsViewDblClick();
+    EXPECT_NE(DirectoryNode(form, {"ACME", "Acme", "Sales", "JKowalski"}), nullptr);
+}
+
+TEST_F(EditorWithNetWareTest, RightsKeptInTheBinderyAreStoredOnSaveAndFailuresKeepTheMenuModified) {
+    network.LoginOnly("FS2", "SUPERVISOR");
+    // A scrambled menu: plain ones keep their rights in the file whatever the setting says.
+    auto sample = editor::test::SampleMenu();
+    sample->HasHeader = false;
+    menu::SaveFormat = menu::hmScrambled;
+    const QString path = WriteSample("veldar.mnu", std::move(sample));
+    TMainForm& form = StartWindow();
+    ASSERT_EQ(UserSource, SourceBindery);
+    form.SetingsDlg().AllwaysSaveRightsInFile->setChecked(false);
+    form.OpenMenuFile(path);
+    SelectItem(form, "Edytor tekstów");
+    Grant(form, {"FS2", QString::fromUtf8("Użytkownicy"), "JNOWAK"});
+    ASSERT_TRUE(form.Zachowaj1Click());
+    EXPECT_FALSE(menu::RightsInMenuFile);
+    EXPECT_FALSE(form.IsModified());
+
+    menu::TMenuLocks users;
+    menu::TMenuLocks groups;
+    BinderyRights.Load(users, groups);
+    ASSERT_NE(users.GetObjectLocks("JNOWAK"), nullptr);
+    EXPECT_TRUE(users.GetObjectLocks("JNOWAK")->Contains("ADMIN"));
+
+    // Read back from the bindery when the menu is opened again.
+    form.OpenMenuFile(path);
+    SelectItem(form, "Edytor tekstów");
+    const Names holders = Holders(form);
+    EXPECT_NE(std::find(holders.begin(), holders.end(), "JNOWAK"), holders.end());
+
+    // Without supervisor rights the bindery refuses: the save reports it and the menu stays modified.
+    network.LoginOnly("FS2", "JNOWAK");
+    Grant(form, {"FS2", QString::fromUtf8("Użytkownicy"), "MWISNIEWSKA"});
+    scripted->messages.clear();
+    EXPECT_FALSE(form.Zachowaj1Click());
+    EXPECT_TRUE(form.IsModified());
+    ASSERT_FALSE(scripted->messages.empty());
+    EXPECT_TRUE(scripted->messages.back().text.contains("bindery")) << scripted->messages.back().text.toStdString();
+}
+
+} // namespace
+} // namespace kelmo::plugins::test
