@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelmo::netware::emulation {
@@ -122,9 +123,26 @@ void LockedJsonFile::withSharedLock(const std::function<void()>& use) const {
     }
 }
 
-void LockedJsonFile::removeWithLock(const std::function<void()>& removal) const {
+void LockedJsonFile::withExclusiveLock(const std::function<void()>& use) const {
     FileLock lock(lockFile, true);
-    removal();
+    try {
+        use();
+    } catch (const StateFileError& e) {
+        throw StateFileError(file.string() + ": " + e.what());
+    }
+}
+
+std::optional<FileIdentity> FileIdentity::of(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0)
+        return std::nullopt;
+    FileIdentity identity;
+    identity.device = static_cast<std::uint64_t>(info.st_dev);
+    identity.inode = static_cast<std::uint64_t>(info.st_ino);
+    identity.size = static_cast<std::uint64_t>(info.st_size);
+    identity.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    identity.changed = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return identity;
 }
 
 } // namespace kelmo::netware::emulation

@@ -11,7 +11,6 @@
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
-#include <sys/stat.h>
 
 namespace kelmo::netware::emulation {
 
@@ -30,11 +29,10 @@ bool validServerName(const std::string& name) {
 
 } // namespace
 
-// One parsed state per server folder, with what identifies the file it was read from.
+// One parsed state per server folder, with the identity of the file it was read from.
 struct Network::StateCache {
     struct Entry {
-        std::uint64_t device = 0, inode = 0, size = 0;
-        std::int64_t modified = 0, changed = 0;
+        FileIdentity identity;
         std::shared_ptr<const ServerState> state;
     };
     std::mutex mutex;
@@ -42,37 +40,6 @@ struct Network::StateCache {
 };
 
 Network::Network(fs::path root) : rootFolder(std::move(root)), cache(std::make_shared<StateCache>()) {}
-
-std::shared_ptr<const ServerState> Network::currentState(const fs::path& folder) const {
-    const fs::path file = folder / StateFileName;
-    struct stat info {};
-    if (::stat(file.c_str(), &info) != 0)
-        return nullptr;
-    StateCache::Entry identity;
-    identity.device = static_cast<std::uint64_t>(info.st_dev);
-    identity.inode = static_cast<std::uint64_t>(info.st_ino);
-    identity.size = static_cast<std::uint64_t>(info.st_size);
-    identity.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
-    identity.changed = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
-    const auto same = [&](const StateCache::Entry& e) {
-        return e.device == identity.device && e.inode == identity.inode && e.size == identity.size &&
-               e.modified == identity.modified && e.changed == identity.changed;
-    };
-    {
-        std::lock_guard lock(cache->mutex);
-        if (const auto it = cache->entries.find(folder.string()); it != cache->entries.end() && same(it->second))
-            return it->second.state;
-    }
-    const nlohmann::json json = loadJsonFile(file);
-    if (json.is_null())
-        return nullptr;
-    auto state = std::make_shared<ServerState>();
-    state->fromJson(json);
-    identity.state = state;
-    std::lock_guard lock(cache->mutex);
-    cache->entries[folder.string()] = identity;
-    return state;
-}
 
 fs::path Network::defaultRoot() {
     if (const char* explicitRoot = std::getenv("KELMO_NETWORK"); explicitRoot && *explicitRoot)
@@ -128,6 +95,32 @@ std::optional<fs::path> Network::dosPartition(const std::string& server) const {
     return *folder / DosPartitionFolder;
 }
 
+std::shared_ptr<const ServerState> Network::currentState(const fs::path& folder) const {
+    const fs::path file = folder / StateFileName;
+    const auto identity = FileIdentity::of(file);
+    if (!identity)
+        return nullptr;
+    {
+        std::lock_guard lock(cache->mutex);
+        if (const auto it = cache->entries.find(folder.string());
+            it != cache->entries.end() && it->second.identity == *identity)
+            return it->second.state;
+    }
+    const nlohmann::json json = loadJsonFile(file);
+    if (json.is_null())
+        return nullptr;
+    auto state = std::make_shared<ServerState>();
+    state->fromJson(json);
+    remember(folder, *identity, state);
+    return state;
+}
+
+void Network::remember(const fs::path& folder, const FileIdentity& identity,
+                       std::shared_ptr<const ServerState> state) const {
+    std::lock_guard lock(cache->mutex);
+    cache->entries[folder.string()] = {identity, std::move(state)};
+}
+
 bool Network::read(const std::string& server, const std::function<void(const ServerState&)>& reader) const {
     const auto folder = serverFolder(server);
     if (!folder)
@@ -149,16 +142,19 @@ NWCCode Network::update(const std::string& server, const std::function<NWCCode(S
     if (!folder)
         return UNKNOWN_SERVER;
     NWCCode code = UNKNOWN_SERVER;
-    stateFile(*folder).update([&](nlohmann::json& j) {
-        if (j.is_null())
-            return false;
-        ServerState state;
-        state.fromJson(j);
-        code = change(state);
+    stateFile(*folder).withExclusiveLock([&] {
+        const std::shared_ptr<const ServerState> current = currentState(*folder);
+        if (!current)
+            return;
+        auto next = std::make_shared<ServerState>(*current);
+        code = change(*next);
         if (code != 0)
-            return false;
-        j = state.toJson();
-        return true;
+            return;
+        const fs::path file = *folder / StateFileName;
+        writeFileAtomically(file, next->toJson().dump(2) + "\n");
+        // The state just written is the file's content: the next read needs no parse.
+        if (const auto identity = FileIdentity::of(file))
+            remember(*folder, *identity, std::move(next));
     });
     return code;
 }
@@ -186,7 +182,7 @@ void Network::removeServer(const std::string& server) const {
         return;
     // The state file goes first under the server's lock: a program that waits for the lock then finds
     // no server rather than half of one.
-    stateFile(*folder).removeWithLock([&] { fs::remove(*folder / StateFileName); });
+    stateFile(*folder).withExclusiveLock([&] { fs::remove(*folder / StateFileName); });
     fs::remove_all(*folder);
 }
 
