@@ -4,6 +4,7 @@
 #include "tools/nwemu/Commands.h"
 
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 using namespace kelmo::netware;
@@ -154,4 +155,19 @@ TEST_F(NwemuTest, DemoServersCarryEveryParameterTypeAndTheDosPartition) {
     EXPECT_EQ(run({"volume", "add", "FS3", "--dos-partition"}), 0);
     ASSERT_EQ(run({"list"}), 0);
     EXPECT_NE(output.find("FS3  bindery, volumes SYS DOSFAT_C"), std::string::npos) << output;
+}
+
+TEST_F(NwemuTest, DumpShowsTheStateWithoutPasswordHashes) {
+    ASSERT_EQ(run({"demo", "--password-stdin"}, "demo-haslo\n"), 0);
+    ASSERT_EQ(run({"dump", "FS2"}), 0);
+    const auto json = nlohmann::json::parse(output);
+    EXPECT_EQ(json["name"], "FS2");
+    bool sawUser = false;
+    for (const auto& object : json["objects"]) {
+        EXPECT_FALSE(object.contains("password")) << object.dump();
+        sawUser = sawUser || object["name"] == "JNOWAK";
+    }
+    EXPECT_TRUE(sawUser);
+    EXPECT_EQ(output.find("$argon2"), std::string::npos);
+    EXPECT_EQ(run({"dump", "FS9"}), 1);
 }

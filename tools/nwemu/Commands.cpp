@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string_view>
 
@@ -248,6 +249,20 @@ int listSet(const Console& console, const Arguments& args) {
     return 0;
 }
 
+// The server's state as JSON for people who want to read it; password hashes are left out.
+int dumpServer(const Console& console, const Arguments& args) {
+    readServer(console, args.at(1), [&](const ServerState& state) {
+        nlohmann::json json = state.toJson();
+        for (auto& object : json["objects"])
+            if (object.contains("password")) {
+                object.erase("password");
+                object["passwordSet"] = true;
+            }
+        console.out << json.dump(2) << "\n";
+    });
+    return 0;
+}
+
 int setValue(const Console& console, const Arguments& args) {
     console.admin().setParameter(args.at(2), args.at(3), args.at(4));
     return 0;
@@ -429,6 +444,7 @@ struct Command {
 const Command commands[] = {
     {"demo", nullptr, demo, "[--reset] [--password-stdin]   seed FS1 (NDS tree ACME) and FS2 (bindery)"},
     {"list", nullptr, listNetwork, "                             servers, connections and drives"},
+    {"dump", nullptr, dumpServer, "SERVER                       the server's state as JSON (no password hashes)"},
     {"server", "add", addServer, "NAME [--nds TREE]"},
     {"server", "remove", removeServer, "NAME"},
     {"server", "list", listServers, ""},
