@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kelmo::netware::emulation {
@@ -41,7 +42,9 @@ private:
     int fd = -1;
 };
 
-nlohmann::json load(const std::filesystem::path& file) {
+} // namespace
+
+nlohmann::json loadJsonFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return nullptr;
@@ -49,11 +52,9 @@ nlohmann::json load(const std::filesystem::path& file) {
     content << in.rdbuf();
     auto parsed = nlohmann::json::parse(content.str(), nullptr, false);
     if (parsed.is_discarded())
-        throw StateFileError("state file is not valid JSON: " + file.string());
+        throw StateFileError("not valid JSON");
     return parsed;
 }
-
-} // namespace
 
 void writeFileAtomically(const std::filesystem::path& target, const std::string& content) {
     std::random_device random;
@@ -85,14 +86,63 @@ LockedJsonFile::LockedJsonFile(std::filesystem::path file_, std::filesystem::pat
 
 void LockedJsonFile::read(const std::function<void(const nlohmann::json&)>& reader) const {
     FileLock lock(lockFile, false);
-    reader(load(file));
+    nlohmann::json content;
+    try {
+        content = loadJsonFile(file);
+    } catch (const StateFileError& e) {
+        throw StateFileError(file.string() + ": " + e.what());
+    }
+    // A reader that finds the content malformed says so without knowing the file: name it here.
+    try {
+        reader(content);
+    } catch (const StateFileError& e) {
+        throw StateFileError(file.string() + ": " + e.what());
+    }
 }
 
 void LockedJsonFile::update(const std::function<bool(nlohmann::json&)>& change) const {
     FileLock lock(lockFile, true);
-    nlohmann::json content = load(file);
-    if (change(content))
+    nlohmann::json content;
+    bool write = false;
+    try {
+        content = loadJsonFile(file);
+        write = change(content);
+    } catch (const StateFileError& e) {
+        throw StateFileError(file.string() + ": " + e.what());
+    }
+    if (write)
         writeFileAtomically(file, content.dump(2) + "\n");
+}
+
+void LockedJsonFile::withSharedLock(const std::function<void()>& use) const {
+    FileLock lock(lockFile, false);
+    try {
+        use();
+    } catch (const StateFileError& e) {
+        throw StateFileError(file.string() + ": " + e.what());
+    }
+}
+
+void LockedJsonFile::withExclusiveLock(const std::function<void()>& use) const {
+    FileLock lock(lockFile, true);
+    try {
+        use();
+    } catch (const StateFileError& e) {
+        throw StateFileError(file.string() + ": " + e.what());
+    }
+}
+
+std::optional<FileIdentity> FileIdentity::of(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0)
+        return std::nullopt;
+    FileIdentity identity;
+    identity.device = static_cast<std::uint64_t>(info.st_dev);
+    identity.inode = static_cast<std::uint64_t>(info.st_ino);
+    identity.size = static_cast<std::uint64_t>(info.st_size);
+    identity.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    identity.changed = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return identity;
 }
 
 } // namespace kelmo::netware::emulation

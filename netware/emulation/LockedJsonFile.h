@@ -4,9 +4,11 @@
 // same folder, flushed to disk, renamed over). Each operation reads the file afresh, so two processes
 // never lose each other's change.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 
 namespace kelmo::netware::emulation {
 
@@ -14,10 +16,19 @@ class LockedJsonFile {
 public:
     LockedJsonFile(std::filesystem::path file, std::filesystem::path lockFile);
 
-    // Calls read with the file's content under a shared lock; a missing file reads as null.
+    // Calls read with the file's content under a shared lock; a missing file reads as null. A file that
+    // cannot be read or parsed, or that the reader finds malformed (StateFileError), raises StateFileError
+    // naming the file.
     void read(const std::function<void(const nlohmann::json&)>& reader) const;
     // Calls change under an exclusive lock; writes the result back when change answers true.
     void update(const std::function<bool(nlohmann::json&)>& change) const;
+
+    // Runs use under the shared lock; use reads the file in its own way. A StateFileError it raises is
+    // reported with the file's path.
+    void withSharedLock(const std::function<void()>& use) const;
+    // Runs use under the exclusive lock (a change that writes the file in its own way, or its removal), so
+    // that no reader or writer is half-way meanwhile. A StateFileError it raises names the file.
+    void withExclusiveLock(const std::function<void()>& use) const;
 
     const std::filesystem::path& path() const { return file; }
 
@@ -26,7 +37,19 @@ private:
     std::filesystem::path lockFile;
 };
 
-// Raised for a state file that cannot be read, parsed or written.
+// What tells one version of a file from the next: every change renames a new file over the old one, so a
+// reader that finds the same identity finds the same content.
+struct FileIdentity {
+    std::uint64_t device = 0, inode = 0, size = 0;
+    std::int64_t modified = 0, changed = 0;
+    bool operator==(const FileIdentity&) const = default;
+    // nullopt when the file is missing.
+    static std::optional<FileIdentity> of(const std::filesystem::path& file);
+};
+
+// The file's content as JSON (null when it is missing); raises StateFileError when it is not JSON.
+nlohmann::json loadJsonFile(const std::filesystem::path& file);
+// Writes a file complete or not at all; raises StateFileError when it cannot.
 void writeFileAtomically(const std::filesystem::path& target, const std::string& content);
 
 } // namespace kelmo::netware::emulation

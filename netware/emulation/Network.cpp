@@ -1,12 +1,15 @@
 #include "netware/emulation/Network.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/emulation/FileRights.h"
 #include "netware/emulation/LockedJsonFile.h"
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/VolumePath.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 namespace kelmo::netware::emulation {
@@ -26,7 +29,17 @@ bool validServerName(const std::string& name) {
 
 } // namespace
 
-Network::Network(fs::path root) : rootFolder(std::move(root)) {}
+// One parsed state per server folder, with the identity of the file it was read from.
+struct Network::StateCache {
+    struct Entry {
+        FileIdentity identity;
+        std::shared_ptr<const ServerState> state;
+    };
+    std::mutex mutex;
+    std::map<std::string, Entry> entries;
+};
+
+Network::Network(fs::path root) : rootFolder(std::move(root)), cache(std::make_shared<StateCache>()) {}
 
 fs::path Network::defaultRoot() {
     if (const char* explicitRoot = std::getenv("KELMO_NETWORK"); explicitRoot && *explicitRoot)
@@ -67,7 +80,9 @@ std::optional<fs::path> Network::volumeFolder(const std::string& server, const s
     });
     if (!volumeName)
         return std::nullopt;
-    const fs::path result = *folder / *volumeName;
+    // The server machine's drive C: appears as a volume where the server module shows it.
+    const fs::path result =
+        sameName(*volumeName, DosPartitionVolume) ? *folder / DosPartitionFolder : *folder / *volumeName;
     std::error_code error;
     fs::create_directories(result, error);
     return result;
@@ -80,18 +95,44 @@ std::optional<fs::path> Network::dosPartition(const std::string& server) const {
     return *folder / DosPartitionFolder;
 }
 
+std::shared_ptr<const ServerState> Network::currentState(const fs::path& folder) const {
+    const fs::path file = folder / StateFileName;
+    const auto identity = FileIdentity::of(file);
+    if (!identity)
+        return nullptr;
+    {
+        std::lock_guard lock(cache->mutex);
+        if (const auto it = cache->entries.find(folder.string());
+            it != cache->entries.end() && it->second.identity == *identity)
+            return it->second.state;
+    }
+    const nlohmann::json json = loadJsonFile(file);
+    if (json.is_null())
+        return nullptr;
+    auto state = std::make_shared<ServerState>();
+    state->fromJson(json);
+    remember(folder, *identity, state);
+    return state;
+}
+
+void Network::remember(const fs::path& folder, const FileIdentity& identity,
+                       std::shared_ptr<const ServerState> state) const {
+    std::lock_guard lock(cache->mutex);
+    cache->entries[folder.string()] = {identity, std::move(state)};
+}
+
 bool Network::read(const std::string& server, const std::function<void(const ServerState&)>& reader) const {
     const auto folder = serverFolder(server);
     if (!folder)
         return false;
     bool found = false;
-    stateFile(*folder).read([&](const nlohmann::json& j) {
-        if (j.is_null())
+    stateFile(*folder).withSharedLock([&] {
+        // Held while the reader runs: a change that replaces the file meanwhile makes a new state.
+        const std::shared_ptr<const ServerState> state = currentState(*folder);
+        if (!state)
             return;
-        ServerState state;
-        state.fromJson(j);
         found = true;
-        reader(state);
+        reader(*state);
     });
     return found;
 }
@@ -101,16 +142,19 @@ NWCCode Network::update(const std::string& server, const std::function<NWCCode(S
     if (!folder)
         return UNKNOWN_SERVER;
     NWCCode code = UNKNOWN_SERVER;
-    stateFile(*folder).update([&](nlohmann::json& j) {
-        if (j.is_null())
-            return false;
-        ServerState state;
-        state.fromJson(j);
-        code = change(state);
+    stateFile(*folder).withExclusiveLock([&] {
+        const std::shared_ptr<const ServerState> current = currentState(*folder);
+        if (!current)
+            return;
+        auto next = std::make_shared<ServerState>(*current);
+        code = change(*next);
         if (code != 0)
-            return false;
-        j = state.toJson();
-        return true;
+            return;
+        const fs::path file = *folder / StateFileName;
+        writeFileAtomically(file, next->toJson().dump(2) + "\n");
+        // The state just written is the file's content: the next read needs no parse.
+        if (const auto identity = FileIdentity::of(file))
+            remember(*folder, *identity, std::move(next));
     });
     return code;
 }
@@ -133,8 +177,13 @@ void Network::createServer(const ServerState& state) const {
 }
 
 void Network::removeServer(const std::string& server) const {
-    if (const auto folder = serverFolder(server))
-        fs::remove_all(*folder);
+    const auto folder = serverFolder(server);
+    if (!folder)
+        return;
+    // The state file goes first under the server's lock: a program that waits for the lock then finds
+    // no server rather than half of one.
+    stateFile(*folder).withExclusiveLock([&] { fs::remove(*folder / StateFileName); });
+    fs::remove_all(*folder);
 }
 
 } // namespace kelmo::netware::emulation

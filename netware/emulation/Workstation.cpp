@@ -5,6 +5,7 @@
 #include "netware/emulation/StateText.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 namespace kelmo::netware::emulation {
@@ -110,7 +111,8 @@ json WorkstationState::toJson() const {
     return result;
 }
 
-Workstation::Workstation(fs::path file) : store(prepared(file), fs::path(file).concat(".lock")) {}
+Workstation::Workstation(fs::path file)
+    : store(prepared(file), fs::path(file).concat(".lock")), cache(std::make_shared<Cache>()) {}
 
 fs::path Workstation::defaultFile() {
     if (const char* explicitFile = std::getenv("KELMO_WORKSTATION"); explicitFile && *explicitFile)
@@ -121,22 +123,51 @@ fs::path Workstation::defaultFile() {
     return fs::path(home ? home : ".") / ".local" / "state" / "kelmo" / "workstation.json";
 }
 
+// The state last read or written, with the identity of the file it stands for.
+struct Workstation::Cache {
+    std::mutex mutex;
+    std::optional<FileIdentity> identity;
+    WorkstationState state;
+};
+
+// Called under the file's lock.
+WorkstationState Workstation::current() const {
+    const auto identity = FileIdentity::of(store.path());
+    if (identity) {
+        std::lock_guard lock(cache->mutex);
+        if (cache->identity == identity)
+            return cache->state;
+    }
+    WorkstationState state;
+    state.fromJson(loadJsonFile(store.path()));
+    if (identity)
+        remember(*identity, state);
+    return state;
+}
+
+void Workstation::remember(const FileIdentity& identity, const WorkstationState& state) const {
+    std::lock_guard lock(cache->mutex);
+    cache->identity = identity;
+    cache->state = state;
+}
+
 WorkstationState Workstation::read() const {
     WorkstationState state;
-    store.read([&](const json& j) { state.fromJson(j); });
+    store.withSharedLock([&] { state = current(); });
     return state;
 }
 
 NWCCode Workstation::update(const std::function<NWCCode(WorkstationState&, bool&)>& change) const {
     NWCCode code = 0;
-    store.update([&](json& j) {
-        WorkstationState state;
-        state.fromJson(j);
+    store.withExclusiveLock([&] {
+        WorkstationState state = current();
         bool write = false;
         code = change(state, write);
-        if (write)
-            j = state.toJson();
-        return write;
+        if (!write)
+            return;
+        writeFileAtomically(store.path(), state.toJson().dump(2) + "\n");
+        if (const auto identity = FileIdentity::of(store.path()))
+            remember(*identity, state);
     });
     return code;
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,13 @@ public:
     const std::filesystem::path& path() const { return store.path(); }
 
 private:
+    struct Cache;
+    // The state the file holds now, parsed again only when the file was replaced. Under the file's lock.
+    WorkstationState current() const;
+    void remember(const FileIdentity& identity, const WorkstationState& state) const;
+
     LockedJsonFile store;
+    std::shared_ptr<Cache> cache;
 };
 
 } // namespace kelmo::netware::emulation
