@@ -74,12 +74,6 @@ std::vector<SetParameter> standardParameters(bool nds) {
     return list;
 }
 
-bool validVolumeName(const std::string& name) {
-    return !name.empty() && name.size() <= 15 && std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-    });
-}
-
 // "Sales.Acme" → ("Sales", "Acme"); a name without '.' has an empty parent.
 std::pair<std::string, std::string> splitFirst(const std::string& fullName) {
     std::string bare = fullName;

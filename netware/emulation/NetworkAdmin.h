@@ -19,7 +19,8 @@ public:
     explicit NetworkAdmin(const Network& network) : net(network) {}
 
     // A new server with volume SYS (long names) and its usual folders, the SUPERVISOR account (no
-    // password: it cannot log in until one is set) and the SET parameters of its kind; tree empty: a bindery-only server.
+    // password: it cannot log in until one is set) and the SET parameters of its kind; tree empty: a bindery-only
+    // server.
     void addServer(const std::string& name, const std::string& tree) const;
     void addVolume(const std::string& server, const std::string& volume, bool longNames) const;
     // An NDS container by its typeless full name ("Sales.Acme"); class empty: Organization at the top,
