@@ -36,7 +36,11 @@ public:
     // Keeps GROUP_MEMBERS, GROUPS_I'M_IN and SECURITY_EQUALS in step.
     void addMember(const std::string& server, const std::string& group, const std::string& user) const;
     void removeMember(const std::string& server, const std::string& group, const std::string& user) const;
+    // value: ON or OFF, text, or a number (ticks, blocks of 512 bytes, seconds of a time offset).
     void setParameter(const std::string& server, const std::string& name, const std::string& value) const;
+    // A new SET parameter in one of the server's categories.
+    void addParameter(const std::string& server, const std::string& name, SetParameterType type,
+                      const std::string& value, const std::string& category) const;
     void setModuleLoaded(const std::string& server, bool loaded) const;
 
 private:
