@@ -219,6 +219,8 @@ int demo(EmulatedNetWare& client, const Arguments& args) {
         generated = true;
     }
     seedDemoNetwork(client, password);
+    if (afterDemoSeeded)
+        afterDemoSeeded(network);
     std::cout << "Demo network seeded in " << network.root().string() << "\n"
               << "  FS1: NDS tree ACME, users Admin.Acme (supervisor), JKowalski.Sales.Acme, ANowak.Sales.Acme,\n"
               << "       PZielinski.Dev.Acme and SUPERVISOR; bindery context Sales.Acme;Acme; server module loaded\n"
