@@ -4,6 +4,7 @@
 // SYS:SYSTEM\AUTOEXEC.NCF. The context list is the typeless container names, each followed by ";".
 
 #include "netware/NetWareTypes.h"
+#include "netware/SetCommands.h"
 
 #include <optional>
 #include <string>
@@ -21,13 +22,9 @@ std::vector<std::string> SplitContextList(std::string_view text);
 // Each name followed by ";".
 std::string JoinContextList(const std::vector<std::string>& names);
 
-// The lines of a start-up file with every line that sets the parameter replaced by "<name> = <value>" (a
-// line matches when, upper-cased and without spaces, it begins with the name upper-cased and without
-// spaces), or that line appended when none matched. Line ends are CR LF.
-std::string ReplaceSetLine(std::string_view text, std::string_view name, std::string_view value);
-
-// The server's current value of the parameter, or nothing when the server has no such parameter.
-std::optional<std::string> ReadSetParameterText(netware::NWConnRef ref, std::string_view name);
+// Refills the list with the server's SET parameters of all categories and answers the bindery context's
+// value, or nothing when the server has no such parameter.
+std::optional<std::string> LoadBinderyContext(netware::NWConnRef ref, netware::TSetCmdList& parameters);
 // The typeless form of an NDS name ("OU=Sales.O=Acme" gives "Sales.Acme"), the name itself when the
 // conversion fails.
 std::string TypelessName(std::string_view name);
@@ -39,8 +36,10 @@ struct ContextApplyResult {
     std::string fileError; // "Unable to update file" and the cause
 };
 
-// Sends the value to the running server and rewrites the start-up file on the server (with a .BAK copy of
-// the previous content first). Does nothing when the server has no such parameter.
-ContextApplyResult ApplyBinderyContext(netware::NWConnRef ref, const std::string& value);
+// Sets the parameter of the list to the value, sends it to the running server and rewrites the start-up
+// file on the server (with a .BAK copy of the previous content first). Does nothing when the list has no
+// such parameter.
+ContextApplyResult ApplyBinderyContext(netware::NWConnRef ref, netware::TSetCmdList& parameters,
+                                       const std::string& value);
 
 } // namespace kelmo::config

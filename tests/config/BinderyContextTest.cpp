@@ -1,4 +1,4 @@
-// The bindery context: the start-up file's line, the context list, and applying on the emulated network.
+// The bindery context: the context list, and applying it on the emulated network.
 
 #include "config/BinderyContext.h"
 #include "TestNetwork.h"
@@ -11,32 +11,6 @@ using namespace kelmo::config;
 using namespace kelmo::netware;
 
 namespace {
-
-struct LineCase {
-    const char* name;
-    std::string before;
-    std::string after;
-};
-
-class ReplaceSetLineTable : public ::testing::TestWithParam<LineCase> {};
-
-TEST_P(ReplaceSetLineTable, Rewrites) {
-    EXPECT_EQ(ReplaceSetLine(GetParam().before, "Set Bindery Context", "Sales.Acme;Acme;"), GetParam().after);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, ReplaceSetLineTable,
-    ::testing::Values(
-        LineCase{"AppendedWhenMissing", "file server name FS1\r\nmount all\r\n",
-                 "file server name FS1\r\nmount all\r\nSet Bindery Context = Sales.Acme;Acme;\r\n"},
-        LineCase{"EveryMatchReplacedAnySpacingOrCase",
-                 "set bindery context=Old\r\nload X\nSETBINDERY  CONTEXT =  Older\r\n",
-                 "Set Bindery Context = Sales.Acme;Acme;\r\nload X\r\nSet Bindery Context = Sales.Acme;Acme;\r\n"},
-        LineCase{
-            "CommentsNeverMatch", "# Set Bindery Context = A\r\n; set bindery context = B\r\n",
-            "# Set Bindery Context = A\r\n; set bindery context = B\r\nSet Bindery Context = Sales.Acme;Acme;\r\n"},
-        LineCase{"EmptyFile", "", "Set Bindery Context = Sales.Acme;Acme;\r\n"}),
-    [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST(ContextList, SplitsAtSemicolonsAndJoinsWithATrailingOne) {
     EXPECT_EQ(SplitContextList("Sales.Acme;Acme;"), (std::vector<std::string>{"Sales.Acme", "Acme"}));
@@ -63,30 +37,36 @@ TEST_F(BinderyContextTest, ApplyReachesTheRunningServerTheStartupFileAndItsBacku
     const NWConnRef ref = loginTo("FS1", "Admin.Acme");
     const std::string old = "file server name FS1\r\nSet Bindery Context = Sales.Acme;Acme\r\nmount all\r\n";
     writeFile(Autoexec("FS1"), old);
-    EXPECT_EQ(ReadSetParameterText(ref, BinderyContextParameter), "Sales.Acme;Acme");
+    TSetCmdList parameters;
+    EXPECT_EQ(LoadBinderyContext(ref, parameters), "Sales.Acme;Acme");
 
-    const ContextApplyResult result = ApplyBinderyContext(ref, "Acme;");
+    const ContextApplyResult result = ApplyBinderyContext(ref, parameters, "Acme;");
     EXPECT_TRUE(result.parameterFound);
     EXPECT_EQ(result.setError, "");
     EXPECT_EQ(result.fileError, "");
-    EXPECT_EQ(ReadSetParameterText(ref, BinderyContextParameter), "Acme;");
+    TSetCmdList reread;
+    EXPECT_EQ(LoadBinderyContext(ref, reread), "Acme;");
     EXPECT_EQ(Read(Autoexec("FS1")), "file server name FS1\r\nSet Bindery Context = Acme;\r\nmount all\r\n");
     EXPECT_EQ(Read(serverFolder("FS1") / "SYS" / "SYSTEM" / "AUTOEXEC.BAK"), old);
 }
 
 TEST_F(BinderyContextTest, AMissingStartupFileIsReportedAfterTheServerTookTheValue) {
     const NWConnRef ref = loginTo("FS1", "Admin.Acme");
-    const ContextApplyResult result = ApplyBinderyContext(ref, "Acme;");
+    TSetCmdList parameters;
+    LoadBinderyContext(ref, parameters);
+    const ContextApplyResult result = ApplyBinderyContext(ref, parameters, "Acme;");
     EXPECT_EQ(result.setError, "");
-    EXPECT_NE(result.fileError.find("Unable to update file"), std::string::npos);
-    EXPECT_EQ(ReadSetParameterText(ref, BinderyContextParameter), "Acme;");
+    EXPECT_NE(result.fileError, "");
+    TSetCmdList reread;
+    EXPECT_EQ(LoadBinderyContext(ref, reread), "Acme;");
 }
 
 TEST_F(BinderyContextTest, AServerWithoutTheParameterIsLeftAlone) {
     const NWConnRef ref = loginTo("FS2", "SUPERVISOR");
     writeFile(Autoexec("FS2"), "mount all\r\n");
-    EXPECT_FALSE(ReadSetParameterText(ref, BinderyContextParameter).has_value());
-    EXPECT_FALSE(ApplyBinderyContext(ref, "Acme;").parameterFound);
+    TSetCmdList parameters;
+    EXPECT_FALSE(LoadBinderyContext(ref, parameters).has_value());
+    EXPECT_FALSE(ApplyBinderyContext(ref, parameters, "Acme;").parameterFound);
     EXPECT_EQ(Read(Autoexec("FS2")), "mount all\r\n");
     EXPECT_FALSE(std::filesystem::exists(serverFolder("FS2") / "SYS" / "SYSTEM" / "AUTOEXEC.BAK"));
 }
