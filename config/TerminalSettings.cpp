@@ -62,6 +62,20 @@ std::vector<TTerminalStation> TTerminalSettings::Stations() const {
     return stations;
 }
 
+void TTerminalSettings::SetStations(const std::vector<TTerminalStation>& stations) {
+    std::vector<TTerminalLine> result;
+    std::size_t next = 0;
+    for (TTerminalLine& line : lines) {
+        if (!line.isStation)
+            result.push_back(std::move(line));
+        else if (next < stations.size())
+            result.push_back(TTerminalLine{true, stations[next++], {}});
+    }
+    for (; next < stations.size(); ++next)
+        result.push_back(TTerminalLine{true, stations[next], {}});
+    lines = std::move(result);
+}
+
 bool IsHexNumber(std::string_view text, std::size_t maxDigits) {
     if (text.empty() || text.size() > maxDigits)
         return false;

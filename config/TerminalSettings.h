@@ -39,6 +39,9 @@ struct TTerminalSettings {
     std::vector<TTerminalLine> lines; // file order
 
     std::vector<TTerminalStation> Stations() const;
+    // Puts the stations in the places of the old ones, in order, so that lines kept verbatim stay where
+    // they were; stations beyond the old count are appended.
+    void SetStations(const std::vector<TTerminalStation>& stations);
     bool operator==(const TTerminalSettings&) const = default;
 };
 

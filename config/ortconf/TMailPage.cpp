@@ -1,0 +1,76 @@
+#include "config/ortconf/TMailPage.h"
+
+#include "config/MailUsers.h"
+#include "config/ortconf/TShellPages.h"
+#include "gui/Cp1250Codec.h"
+#include "gui/Prompt.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kelmo::config {
+
+TMailPage::TMailPage(QWidget* parent) : QWidget(parent) {
+    QWidget* page = MakePage(this, QStringLiteral("Zaznaczeni użytkownicy należą do grupy MELVA_USERS i dostają "
+                                                  "katalog poczty w SYS:MAIL. Zmiany wprowadza przycisk Zastosuj."));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page);
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    layout->addWidget(new QLabel(QStringLiteral("Użytkownicy mogący korzystać z poczty:"), page));
+    users = new QTreeWidget(page);
+    users->setHeaderHidden(true);
+    users->setRootIsDecorated(false);
+    layout->addWidget(users);
+    checkAll = new QPushButton(QStringLiteral("Zaznacz wszystkich"), page);
+    apply = new QPushButton(QStringLiteral("Zastosuj"), page);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(checkAll);
+    buttons->addWidget(apply);
+    layout->addLayout(buttons);
+    connect(checkAll, &QPushButton::clicked, this, &TMailPage::CheckAll);
+    connect(apply, &QPushButton::clicked, this, &TMailPage::ApplyMailUsers);
+}
+
+void TMailPage::LoadMailUsers(netware::NWConnRef ref) {
+    connection = ref;
+    users->clear();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (const std::string& name : ListBinderyUsers(ref)) {
+        auto* item = new QTreeWidgetItem(users, {gui::fromCp1250(name)});
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(0, IsMailUser(ref, name) ? Qt::Checked : Qt::Unchecked);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TMailPage::CheckAll() {
+    for (int i = 0; i < users->topLevelItemCount(); ++i)
+        users->topLevelItem(i)->setCheckState(0, Qt::Checked);
+}
+
+bool TMailPage::ApplyMailUsers() {
+    std::vector<MailUserChoice> choice;
+    for (int i = 0; i < users->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = users->topLevelItem(i);
+        choice.push_back({gui::toCp1250(item->text(0)), item->checkState(0) == Qt::Checked});
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::vector<std::string> failures = config::ApplyMailUsers(connection, choice);
+    QApplication::restoreOverrideCursor();
+    if (failures.empty())
+        return true;
+    QStringList lines;
+    for (const std::string& failure : failures)
+        lines << QString::fromUtf8(failure);
+    gui::warn(QStringLiteral("Nie wszystkie zmiany użytkowników poczty udało się wprowadzić:\r") +
+              lines.join(QLatin1Char('\r')));
+    return false;
+}
+
+} // namespace kelmo::config
