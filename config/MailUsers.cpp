@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace kelmo::config {
 
@@ -106,9 +107,14 @@ private:
         StepHandle step(ref);
         if (!Check(step.code, "otwarcie połączenia"))
             return false;
-        const NWCCode code =
-            add ? Client().addObjectToSet(step.handle, object, type, property, member, memberType)
-                : Client().deleteObjectFromSet(step.handle, object, type, property, member, memberType);
+        NWCCode code = add ? Client().addObjectToSet(step.handle, object, type, property, member, memberType)
+                           : Client().deleteObjectFromSet(step.handle, object, type, property, member, memberType);
+        if (add && code == NO_SUCH_PROPERTY) {
+            // An account made without its membership sets (as SUPERVISOR may be) gets the set first.
+            const std::uint8_t security = std::string_view(property) == SecurityEquals ? 0x32 : MailGroupSecurity;
+            if (Client().createProperty(step.handle, object, type, property, BF_STATIC | BF_SET, security) == NW_OK)
+                code = Client().addObjectToSet(step.handle, object, type, property, member, memberType);
+        }
         // Already so: a member to add, or no member (or no such set at all) to remove.
         if (add ? code == MEMBER_ALREADY_EXISTS : code == NO_SUCH_MEMBER || code == NO_SUCH_PROPERTY)
             return true;

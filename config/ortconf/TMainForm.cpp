@@ -78,6 +78,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     connect(quitAction, &QAction::triggered, this, &QWidget::close);
 
     auto* toolBar = addToolBar(QStringLiteral("Narzędzia"));
+    toolBar->setObjectName(QStringLiteral("ToolBar"));
     toolBar->setMovable(false);
     saveButton = new QToolButton(toolBar);
     saveButton->setText(QStringLiteral("Zapisz"));

@@ -99,6 +99,10 @@ TEST_F(MailUsersTest, HalfAppliedMembershipsHeal) {
     ASSERT_EQ(client->deleteObjectFromSet(handle, "JNOWAK", OT_USER, "GROUPS_I'M_IN", MailGroupName, OT_GROUP), NW_OK);
     EXPECT_TRUE(ApplyMailUsers(ref, {{"JNOWAK", false}}).empty());
     EXPECT_EQ(Memberships("JNOWAK"), (std::array<bool, 3>{false, false, false}));
+
+    // This server's SUPERVISOR was made without membership sets: they are made on the way.
+    EXPECT_EQ(ApplyMailUsers(ref, {{"SUPERVISOR", true}}), std::vector<std::string>{});
+    EXPECT_EQ(Memberships("SUPERVISOR"), (std::array<bool, 3>{true, true, true}));
 }
 
 TEST_F(MailUsersTest, FailuresAreAnsweredAsOneListAndAnUnknownUserDoesNotStopTheOthers) {

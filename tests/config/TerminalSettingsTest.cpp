@@ -105,3 +105,16 @@ TEST(TerminalStation, AddressIsPaddedNetworkAndNode) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TerminalStations, NewStationsTakeTheOldPlacesAndVerbatimLinesStay) {
+    TTerminalSettings s{"", "", "", {Station("1", "1", "a"), Kept("x"), Station("2", "2", "b"), Kept("y")}};
+    s.SetStations({{"3", "3", "c"}});
+    EXPECT_EQ(s.lines, (std::vector<TTerminalLine>{Station("3", "3", "c"), Kept("x"), Kept("y")}));
+    s.SetStations({{"4", "4", ""}, {"5", "5", ""}});
+    EXPECT_EQ(s.lines,
+              (std::vector<TTerminalLine>{Station("4", "4", ""), Kept("x"), Kept("y"), Station("5", "5", "")}));
+}
+
+} // namespace
