@@ -45,6 +45,14 @@ NWCCode NetWareClient::writeFile(const std::string& path, const std::string& con
     return NW_OK;
 }
 
+NWCCode NetWareClient::lockFile(const std::string& /*path*/) {
+    return INVALID_PARAMETER;
+}
+
+NWCCode NetWareClient::unlockFile(const std::string& /*path*/) {
+    return INVALID_PARAMETER;
+}
+
 NetWareClient& Client() {
     std::lock_guard lock(clientMutex);
     if (!installed)

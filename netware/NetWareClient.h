@@ -90,6 +90,11 @@ public:
     virtual NWCCode readFile(const std::string& path, std::string& content);
     // Creates or replaces a file complete or not at all.
     virtual NWCCode writeFile(const std::string& path, const std::string& content);
+    // Locks a file against other programs until unlockFile or the end of this program; FILE_LOCKED when
+    // another program holds it. While it is locked, other programs' readFile and writeFile answer
+    // FILE_LOCKED. The base versions answer INVALID_PARAMETER: a backend without locks.
+    virtual NWCCode lockFile(const std::string& path);
+    virtual NWCCode unlockFile(const std::string& path);
 
     // --- Bindery ---
     // Steps through the objects matching a pattern and type; lastId starts at NoObjectId. NO_SUCH_OBJECT at the end.

@@ -49,7 +49,7 @@ nlohmann::json load(const std::filesystem::path& file) {
     content << in.rdbuf();
     auto parsed = nlohmann::json::parse(content.str(), nullptr, false);
     if (parsed.is_discarded())
-        throw StateFileError("state file is not valid JSON: " + file.string());
+        throw StateFileError("not valid JSON");
     return parsed;
 }
 
@@ -85,14 +85,37 @@ LockedJsonFile::LockedJsonFile(std::filesystem::path file_, std::filesystem::pat
 
 void LockedJsonFile::read(const std::function<void(const nlohmann::json&)>& reader) const {
     FileLock lock(lockFile, false);
-    reader(load(file));
+    nlohmann::json content;
+    try {
+        content = load(file);
+    } catch (const StateFileError& e) {
+        throw StateFileError(file.string() + ": " + e.what());
+    }
+    // A reader that finds the content malformed says so without knowing the file: name it here.
+    try {
+        reader(content);
+    } catch (const StateFileError& e) {
+        throw StateFileError(file.string() + ": " + e.what());
+    }
 }
 
 void LockedJsonFile::update(const std::function<bool(nlohmann::json&)>& change) const {
     FileLock lock(lockFile, true);
-    nlohmann::json content = load(file);
-    if (change(content))
+    nlohmann::json content;
+    bool write = false;
+    try {
+        content = load(file);
+        write = change(content);
+    } catch (const StateFileError& e) {
+        throw StateFileError(file.string() + ": " + e.what());
+    }
+    if (write)
         writeFileAtomically(file, content.dump(2) + "\n");
+}
+
+void LockedJsonFile::removeWithLock(const std::function<void()>& removal) const {
+    FileLock lock(lockFile, true);
+    removal();
 }
 
 } // namespace kelmo::netware::emulation

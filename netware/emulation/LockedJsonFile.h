@@ -14,10 +14,15 @@ class LockedJsonFile {
 public:
     LockedJsonFile(std::filesystem::path file, std::filesystem::path lockFile);
 
-    // Calls read with the file's content under a shared lock; a missing file reads as null.
+    // Calls read with the file's content under a shared lock; a missing file reads as null. A file that
+    // cannot be read or parsed, or that the reader finds malformed (StateFileError), raises StateFileError
+    // naming the file.
     void read(const std::function<void(const nlohmann::json&)>& reader) const;
     // Calls change under an exclusive lock; writes the result back when change answers true.
     void update(const std::function<bool(nlohmann::json&)>& change) const;
+
+    // Runs removal under the exclusive lock, so that no reader or writer is half-way when the file goes.
+    void removeWithLock(const std::function<void()>& removal) const;
 
     const std::filesystem::path& path() const { return file; }
 

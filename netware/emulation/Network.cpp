@@ -1,6 +1,7 @@
 #include "netware/emulation/Network.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/emulation/FileRights.h"
 #include "netware/emulation/LockedJsonFile.h"
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/VolumePath.h"
@@ -67,7 +68,9 @@ std::optional<fs::path> Network::volumeFolder(const std::string& server, const s
     });
     if (!volumeName)
         return std::nullopt;
-    const fs::path result = *folder / *volumeName;
+    // The server machine's drive C: appears as a volume where the server module shows it.
+    const fs::path result =
+        sameName(*volumeName, DosPartitionVolume) ? *folder / DosPartitionFolder : *folder / *volumeName;
     std::error_code error;
     fs::create_directories(result, error);
     return result;
@@ -133,8 +136,13 @@ void Network::createServer(const ServerState& state) const {
 }
 
 void Network::removeServer(const std::string& server) const {
-    if (const auto folder = serverFolder(server))
-        fs::remove_all(*folder);
+    const auto folder = serverFolder(server);
+    if (!folder)
+        return;
+    // The state file goes first under the server's lock: a program that waits for the lock then finds
+    // no server rather than half of one.
+    stateFile(*folder).removeWithLock([&] { fs::remove(*folder / StateFileName); });
+    fs::remove_all(*folder);
 }
 
 } // namespace kelmo::netware::emulation

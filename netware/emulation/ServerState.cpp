@@ -334,6 +334,8 @@ void ServerState::fromJson(const json& utf8) {
         for (const auto& v : arrayField(j, "volumes")) {
             Volume volume;
             volume.name = textField(v, "name");
+            if (!validVolumeName(volume.name))
+                throw StateFileError("invalid volume name " + volume.name);
             volume.nameSpaces.clear();
             for (const auto& ns : arrayField(v, "nameSpaces"))
                 volume.nameSpaces.push_back(number<std::uint8_t>(ns));
