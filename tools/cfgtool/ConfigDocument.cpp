@@ -112,21 +112,6 @@ TTerminalStation StationOf(const json& v) {
     return station;
 }
 
-// Puts the new stations in the places of the old ones, so that lines kept verbatim stay where they were.
-void ReplaceStations(std::vector<TTerminalLine>& lines, const std::vector<TTerminalStation>& stations) {
-    std::vector<TTerminalLine> result;
-    std::size_t next = 0;
-    for (TTerminalLine& line : lines) {
-        if (!line.isStation)
-            result.push_back(std::move(line));
-        else if (next < stations.size())
-            result.push_back(TTerminalLine{true, stations[next++], {}});
-    }
-    for (; next < stations.size(); ++next)
-        result.push_back(TTerminalLine{true, stations[next], {}});
-    lines = std::move(result);
-}
-
 } // namespace
 
 FileKind KindOfFile(const std::string& path) {
@@ -303,7 +288,7 @@ void ConfigDocument::Apply(const json& document) {
             std::vector<TTerminalStation> stations;
             for (const json& station : *v)
                 stations.push_back(StationOf(station));
-            ReplaceStations(terminal.lines, stations);
+            terminal.SetStations(stations);
         }
         break;
     }
