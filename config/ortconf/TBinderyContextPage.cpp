@@ -1,10 +1,12 @@
 #include "config/ortconf/TBinderyContextPage.h"
 
 #include "config/BinderyContext.h"
-#include "config/ortconf/TContainerTree.h"
 #include "config/ortconf/TShellPages.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
+#include "netware/Connections.h"
+#include "netware/widgets/NDSHelpers.h"
+#include "netware/widgets/TNWObjectsTree.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -24,7 +26,13 @@ TBinderyContextPage::TBinderyContextPage(QWidget* parent) : QWidget(parent) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    tree = new TContainerTree(page);
+    tree = new netware::TNWObjectsTree(page);
+    tree->setShowOnlyCx(true);
+    tree->setShowOnlyOu(true);
+    tree->setCheckBoxes(true);
+    tree->setHeaderHidden(true);
+    tree->setToolTip(QStringLiteral("Zaznacz kontenery kontekstu bindery"));
+    connect(tree, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* item) { item->setExpanded(true); });
     edit = new QLineEdit(page);
     edit->setReadOnly(true);
     apply = new QPushButton(QStringLiteral("&Zastosuj"), page);
@@ -52,9 +60,11 @@ void TBinderyContextPage::Load(netware::NWConnRef ref, bool nds) {
     tree->clear();
     showing = false;
     if (nds) {
+        netware::SetPreferredTreeName(netware::GetTreeName(ref));
         QApplication::setOverrideCursor(Qt::WaitCursor);
         showing = true;
         tree->Fill(ref);
+        tree->expandAll();
         showing = false;
         const std::optional<std::string> value = LoadBinderyContext(ref, parameters);
         QApplication::restoreOverrideCursor();
@@ -78,7 +88,7 @@ void TBinderyContextPage::ShowContextList(const std::string& text) {
 }
 
 void TBinderyContextPage::rebuildList() {
-    std::vector<std::string> names = tree->CheckedNames();
+    std::vector<std::string> names = CheckedContainers();
     names.insert(names.end(), notInTree.begin(), notInTree.end());
     edit->setText(gui::fromCp1250(JoinContextList(names)));
     apply->setEnabled(edit->text() != remembered);
@@ -87,6 +97,14 @@ void TBinderyContextPage::rebuildList() {
 void TBinderyContextPage::remember() {
     remembered = edit->text();
     apply->setEnabled(false);
+}
+
+std::vector<std::string> TBinderyContextPage::CheckedContainers() const {
+    std::vector<std::string> names = tree->CheckedNames();
+    for (std::string& name : names)
+        if (name.starts_with('.'))
+            name.erase(0, 1);
+    return names;
 }
 
 bool TBinderyContextPage::ApplyEnabled() const {

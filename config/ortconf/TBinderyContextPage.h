@@ -11,9 +11,11 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidgetItem;
 
-namespace kelmo::config {
+namespace kelmo::netware {
+class TNWObjectsTree;
+}
 
-class TContainerTree;
+namespace kelmo::config {
 
 class TBinderyContextPage : public QWidget {
     Q_OBJECT
@@ -29,7 +31,7 @@ public:
     bool ApplyBinderyContext();
     bool ApplyEnabled() const;
 
-    TContainerTree* Tree() const { return tree; }
+    netware::TNWObjectsTree* Tree() const { return tree; }
     QLineEdit* ContextEdit() const { return edit; }
     QPushButton* ApplyButton() const { return apply; }
 
@@ -38,7 +40,8 @@ private:
     void remember();
 
     QLabel* explanation;
-    TContainerTree* tree;
+    netware::TNWObjectsTree* tree;
+    std::vector<std::string> CheckedContainers() const;
     QLineEdit* edit;
     QPushButton* apply;
     netware::NWConnRef connection = 0;

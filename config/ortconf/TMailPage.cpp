@@ -4,6 +4,8 @@
 #include "config/ortconf/TShellPages.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
+#include "netware/widgets/NDSHelpers.h"
+#include "netware/widgets/TNWObjectsTree.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -22,9 +24,13 @@ TMailPage::TMailPage(QWidget* parent) : QWidget(parent) {
     outer->addWidget(page);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     layout->addWidget(new QLabel(QStringLiteral("Użytkownicy mogący korzystać z poczty:"), page));
-    users = new QTreeWidget(page);
+    users = new netware::TNWObjectsTree(page);
     users->setHeaderHidden(true);
-    users->setRootIsDecorated(false);
+    users->setForceBindery(true);
+    users->setCheckBoxes(true);
+    netware::ClassFilter onlyUsers;
+    onlyUsers.set(netware::ObjectImage::User);
+    users->SetClassFilter(onlyUsers);
     layout->addWidget(users);
     checkAll = new QPushButton(QStringLiteral("Zaznacz wszystkich"), page);
     apply = new QPushButton(QStringLiteral("Zastosuj"), page);
@@ -39,12 +45,11 @@ TMailPage::TMailPage(QWidget* parent) : QWidget(parent) {
 
 void TMailPage::LoadMailUsers(netware::NWConnRef ref) {
     connection = ref;
-    users->clear();
+    users->Fill(ref);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    for (const std::string& name : ListBinderyUsers(ref)) {
-        auto* item = new QTreeWidgetItem(users, {gui::fromCp1250(name)});
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(0, IsMailUser(ref, name) ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < users->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = users->topLevelItem(i);
+        item->setCheckState(0, IsMailUser(ref, users->FullName(item)) ? Qt::Checked : Qt::Unchecked);
     }
     QApplication::restoreOverrideCursor();
 }
@@ -58,7 +63,7 @@ bool TMailPage::ApplyMailUsers() {
     std::vector<MailUserChoice> choice;
     for (int i = 0; i < users->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = users->topLevelItem(i);
-        choice.push_back({gui::toCp1250(item->text(0)), item->checkState(0) == Qt::Checked});
+        choice.push_back({users->FullName(item), item->checkState(0) == Qt::Checked});
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::vector<std::string> failures = config::ApplyMailUsers(connection, choice);

@@ -9,6 +9,10 @@
 class QPushButton;
 class QTreeWidget;
 
+namespace kelmo::netware {
+class TNWObjectsTree;
+}
+
 namespace kelmo::config {
 
 class TMailPage : public QWidget {
@@ -22,11 +26,11 @@ public:
     // Applies the check marks; failures are shown as one summary. True when every step succeeded.
     bool ApplyMailUsers();
 
-    QTreeWidget* Users() const { return users; }
+    netware::TNWObjectsTree* Users() const { return users; }
     QPushButton* ApplyButton() const { return apply; }
 
 private:
-    QTreeWidget* users;
+    netware::TNWObjectsTree* users;
     QPushButton* checkAll;
     QPushButton* apply;
     netware::NWConnRef connection = 0;

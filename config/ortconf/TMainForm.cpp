@@ -13,6 +13,7 @@
 #include "menu/CodePages.h"
 #include "netware/Connections.h"
 #include "netware/widgets/TNWConnRefBox.h"
+#include "netware/widgets/TSelectServerDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -174,6 +175,9 @@ void TMainForm::buildPages() {
         page->setWindowTitle(QString::fromUtf8(caption));
         pages->addWidget(page);
     }
+    terminal->SetChooseDirectory([this](const QString& initial) {
+        return gui::fromCp1250(netware::TSelectServerDlg::Execute(shownRef, gui::toCp1250(initial), this));
+    });
     connect(shell, &TShellPages::SettingsEdited, this, [this] {
         configModified = true;
         shellEdited = true;
@@ -183,6 +187,13 @@ void TMainForm::buildPages() {
 
 bool TMainForm::TerminalModified() const {
     return terminal->Modified();
+}
+
+QString TMainForm::ServerToShow(const QStringList& arguments) {
+    if (!arguments.isEmpty() && !arguments.first().isEmpty())
+        return arguments.first();
+    const QSettings system(QSettings::SystemScope, QStringLiteral("Kelmo"), QStringLiteral("Ortana"));
+    return system.value(QStringLiteral("Server")).toString();
 }
 
 bool TMainForm::Start(const QString& serverName) {

@@ -34,6 +34,9 @@ public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
+    // The server named by the command line (arguments without the program), else by the system-wide
+    // setting Server of Kelmo/Ortana; empty when neither names one.
+    static QString ServerToShow(const QStringList& arguments);
     // Chooses the server to show: the given name when the workstation is attached to it, else the first
     // attached server. Shows "Brak połączenia do serwera ..." and answers false when there is none.
     bool Start(const QString& serverName);

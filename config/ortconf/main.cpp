@@ -5,7 +5,6 @@
 #include "gui/Translations.h"
 
 #include <QApplication>
-#include <QSettings>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -17,16 +16,10 @@ int main(int argc, char** argv) {
     kelmo::config::TMainForm mainForm;
     kelmo::gui::setPromptParent(&mainForm);
 
-    // The server: the first parameter, else the system-wide setting Server.
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    QString server = arguments.value(0);
-    if (server.isEmpty()) {
-        const QSettings system(QSettings::SystemScope, QStringLiteral("Kelmo"), QStringLiteral("Ortana"));
-        server = system.value(QStringLiteral("Server")).toString();
-    }
     mainForm.show();
-    if (!mainForm.Start(server))
+    if (!mainForm.Start(kelmo::config::TMainForm::ServerToShow(arguments)))
         return 1;
     const int result = QApplication::exec();
     kelmo::gui::setPromptParent(nullptr);

@@ -8,7 +8,6 @@
 #include "config/ShellSettings.h"
 #include "config/TerminalSettings.h"
 #include "config/ortconf/TBinderyContextPage.h"
-#include "config/ortconf/TContainerTree.h"
 #include "config/ortconf/TKWSStationDlg.h"
 #include "config/ortconf/TMailPage.h"
 #include "config/ortconf/TMainForm.h"
@@ -19,6 +18,7 @@
 #include "menu/CodePages.h"
 #include "menu/Utf8Text.h"
 #include "netware/widgets/TNWConnRefBox.h"
+#include "netware/widgets/TNWObjectsTree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -108,6 +108,15 @@ TEST_F(OrtconfTest, StartsOnTheNamedServerOrElseOnTheFirstAttachedOne) {
     EXPECT_EQ(other->ServerBox()->currentIndex(), 0);
     EXPECT_EQ(other->ParamTree()->currentItem()->text(0), QStringLiteral("Bindery Context"));
     EXPECT_TRUE(prompt->messages.empty());
+}
+
+TEST_F(OrtconfTest, TheServerComesFromTheCommandLineElseFromTheSystemSetting) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, QString::fromStdString((dir / "etc").string()));
+    EXPECT_EQ(TMainForm::ServerToShow({}), QString());
+    QSettings(QSettings::SystemScope, QStringLiteral("Kelmo"), QStringLiteral("Ortana"))
+        .setValue(QStringLiteral("Server"), QStringLiteral("FS2"));
+    EXPECT_EQ(TMainForm::ServerToShow({}), QStringLiteral("FS2"));
+    EXPECT_EQ(TMainForm::ServerToShow({QStringLiteral("FS1")}), QStringLiteral("FS1"));
 }
 
 TEST_F(OrtconfTest, ANodeWithoutAPageListsItsChildrenAndEnterOnOneChoosesIt) {
