@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace kelmo::config {
@@ -64,7 +65,7 @@ void TBinderyContextPage::Load(netware::NWConnRef ref, bool nds) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         showing = true;
         tree->Fill(ref);
-        tree->expandAll();
+        expandEveryContainer();
         showing = false;
         const std::optional<std::string> value = LoadBinderyContext(ref, parameters);
         QApplication::restoreOverrideCursor();
@@ -97,6 +98,21 @@ void TBinderyContextPage::rebuildList() {
 void TBinderyContextPage::remember() {
     remembered = edit->text();
     apply->setEnabled(false);
+}
+
+void TBinderyContextPage::expandEveryContainer() {
+    // Opening a container lists its children, which may be containers again: open until nothing is added.
+    for (int depth = 0; depth < 64; ++depth) {
+        int before = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            ++before;
+        tree->expandAll();
+        int after = 0;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            ++after;
+        if (after == before)
+            break;
+    }
 }
 
 std::vector<std::string> TBinderyContextPage::CheckedContainers() const {

@@ -37,6 +37,7 @@ public:
 
 private:
     void rebuildList();
+    void expandEveryContainer();
     void remember();
 
     QLabel* explanation;

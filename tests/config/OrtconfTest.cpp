@@ -31,6 +31,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QValidator>
 
 #include <fstream>
@@ -284,6 +285,8 @@ TEST_F(OrtconfTest, BinderyContextKeepsUnknownContextsAndSavingAppliesIt) {
     TBinderyContextPage* page = form->ContextPage();
     EXPECT_FALSE(page->ApplyEnabled());
     EXPECT_EQ(page->ContextEdit()->text(), QStringLiteral("Acme;Sales.Acme;")); // the server's, in tree order
+    for (QTreeWidgetItemIterator it(page->Tree()); *it; ++it)
+        EXPECT_TRUE((*it)->childCount() == 0 || (*it)->isExpanded()) << (*it)->text(0).toStdString();
     page->ShowContextList("Sales.Acme;Gone.Acme;");
     EXPECT_EQ(page->ContextEdit()->text(), QStringLiteral("Acme;Sales.Acme;Gone.Acme;"));
     EXPECT_TRUE(page->ApplyEnabled());
