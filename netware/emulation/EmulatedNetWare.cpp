@@ -1019,18 +1019,22 @@ NWCCode EmulatedNetWare::trustees(NWConnHandle handle, const std::string& path, 
 NWCCode EmulatedNetWare::scanObject(NWConnHandle handle, const std::string& pattern, std::uint16_t type,
                                     NWObjectId& lastId, BinderyObject& object) {
     return readServerLoggedIn(handle, [&](const ServerState& state) {
-        auto candidates = state.binderyObjects();
-        std::sort(candidates.begin(), candidates.end(), [](auto* a, auto* b) { return a->id < b->id; });
-        for (const ServerObject* o : candidates) {
-            if (lastId != NoObjectId && o->id <= lastId)
+        // The next object by id: one pass, no sorting, so that walking the bindery stays linear per step.
+        const auto binderyContexts = state.binderyContexts();
+        const ServerObject* next = nullptr;
+        for (const ServerObject& o : state.objects) {
+            if ((lastId != NoObjectId && o.id <= lastId) || (next && o.id >= next->id))
                 continue;
-            if ((type != OT_WILD && o->type != type) || !matchesPattern(pattern, o->name))
+            if ((type != OT_WILD && o.type != type) || !state.inBindery(o, binderyContexts) ||
+                !matchesPattern(pattern, o.name))
                 continue;
-            object = {o->id, upperCase(o->name), o->type, o->flags, o->security, !o->properties.empty()};
-            lastId = o->id;
-            return NW_OK;
+            next = &o;
         }
-        return NO_SUCH_OBJECT;
+        if (!next)
+            return NO_SUCH_OBJECT;
+        object = {next->id, upperCase(next->name), next->type, next->flags, next->security, !next->properties.empty()};
+        lastId = next->id;
+        return NW_OK;
     });
 }
 

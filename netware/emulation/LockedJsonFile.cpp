@@ -41,7 +41,9 @@ private:
     int fd = -1;
 };
 
-nlohmann::json load(const std::filesystem::path& file) {
+} // namespace
+
+nlohmann::json loadJsonFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return nullptr;
@@ -52,8 +54,6 @@ nlohmann::json load(const std::filesystem::path& file) {
         throw StateFileError("not valid JSON");
     return parsed;
 }
-
-} // namespace
 
 void writeFileAtomically(const std::filesystem::path& target, const std::string& content) {
     std::random_device random;
@@ -87,7 +87,7 @@ void LockedJsonFile::read(const std::function<void(const nlohmann::json&)>& read
     FileLock lock(lockFile, false);
     nlohmann::json content;
     try {
-        content = load(file);
+        content = loadJsonFile(file);
     } catch (const StateFileError& e) {
         throw StateFileError(file.string() + ": " + e.what());
     }
@@ -104,13 +104,22 @@ void LockedJsonFile::update(const std::function<bool(nlohmann::json&)>& change) 
     nlohmann::json content;
     bool write = false;
     try {
-        content = load(file);
+        content = loadJsonFile(file);
         write = change(content);
     } catch (const StateFileError& e) {
         throw StateFileError(file.string() + ": " + e.what());
     }
     if (write)
         writeFileAtomically(file, content.dump(2) + "\n");
+}
+
+void LockedJsonFile::withSharedLock(const std::function<void()>& use) const {
+    FileLock lock(lockFile, false);
+    try {
+        use();
+    } catch (const StateFileError& e) {
+        throw StateFileError(file.string() + ": " + e.what());
+    }
 }
 
 void LockedJsonFile::removeWithLock(const std::function<void()>& removal) const {
