@@ -299,6 +299,8 @@ int demo(const Console& console, const Arguments& args) {
         generated = true;
     }
     seedDemoNetwork(console.client, password);
+    if (afterDemoSeeded)
+        afterDemoSeeded(network);
     console.out
         << "Demo network seeded in " << network.root().string() << "\n"
         << "  FS1: NDS tree ACME, users Admin.Acme (supervisor), JKowalski.Sales.Acme, ANowak.Sales.Acme,\n"

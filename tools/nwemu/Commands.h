@@ -17,5 +17,7 @@ int runCommand(kelmo::netware::emulation::EmulatedNetWare& client, const std::ve
 // The same on the process's standard streams.
 int runCommand(kelmo::netware::emulation::EmulatedNetWare& client, const std::vector<std::string>& args);
 void printUsage(std::ostream& out);
+// Runs after "nwemu demo" seeded the network (the configuration program's sample files); may stay unset.
+inline void (*afterDemoSeeded)(const kelmo::netware::emulation::Network& network) = nullptr;
 
 } // namespace nwemu

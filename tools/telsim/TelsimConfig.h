@@ -1,6 +1,6 @@
 #pragma once
-// The server module's settings file, read as the module reads it: comments, "key=value" lines for the
-// download and upload folders and the password, and one station a line.
+// The server module's settings file as the simulator uses it: the download and upload folders, the password
+// and the valid stations, read by the configuration program's own reader (config/TerminalSettings.h).
 
 #include <string>
 #include <vector>
@@ -20,7 +20,7 @@ struct TelsimConfig {
     std::vector<TSimStationConfig> stations;
 };
 
-// Throws std::runtime_error when the file cannot be read.
+// Throws std::runtime_error (config::EConfigError) when the file cannot be read.
 TelsimConfig ReadTelsimConfig(const std::string& path);
 TelsimConfig ParseTelsimConfig(const std::string& text);
 

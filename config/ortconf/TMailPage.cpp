@@ -1,0 +1,81 @@
+#include "config/ortconf/TMailPage.h"
+
+#include "config/MailUsers.h"
+#include "config/ortconf/TShellPages.h"
+#include "gui/Cp1250Codec.h"
+#include "gui/Prompt.h"
+#include "netware/widgets/NDSHelpers.h"
+#include "netware/widgets/TNWObjectsTree.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kelmo::config {
+
+TMailPage::TMailPage(QWidget* parent) : QWidget(parent) {
+    QWidget* page = MakePage(this, QStringLiteral("Zaznaczeni użytkownicy należą do grupy MELVA_USERS i dostają "
+                                                  "katalog poczty w SYS:MAIL. Zmiany wprowadza przycisk Zastosuj."));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(page);
+    auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    layout->addWidget(new QLabel(QStringLiteral("Użytkownicy mogący korzystać z poczty:"), page));
+    users = new netware::TNWObjectsTree(page);
+    users->setHeaderHidden(true);
+    users->setForceBindery(true);
+    users->setCheckBoxes(true);
+    netware::ClassFilter onlyUsers;
+    onlyUsers.set(netware::ObjectImage::User);
+    users->SetClassFilter(onlyUsers);
+    layout->addWidget(users);
+    checkAll = new QPushButton(QStringLiteral("Zaznacz wszystkich"), page);
+    apply = new QPushButton(QStringLiteral("Zastosuj"), page);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(checkAll);
+    buttons->addWidget(apply);
+    layout->addLayout(buttons);
+    connect(checkAll, &QPushButton::clicked, this, &TMailPage::CheckAll);
+    connect(apply, &QPushButton::clicked, this, &TMailPage::ApplyMailUsers);
+}
+
+void TMailPage::LoadMailUsers(netware::NWConnRef ref) {
+    connection = ref;
+    users->Fill(ref);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (int i = 0; i < users->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = users->topLevelItem(i);
+        item->setCheckState(0, IsMailUser(ref, users->FullName(item)) ? Qt::Checked : Qt::Unchecked);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void TMailPage::CheckAll() {
+    for (int i = 0; i < users->topLevelItemCount(); ++i)
+        users->topLevelItem(i)->setCheckState(0, Qt::Checked);
+}
+
+bool TMailPage::ApplyMailUsers() {
+    std::vector<MailUserChoice> choice;
+    for (int i = 0; i < users->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = users->topLevelItem(i);
+        choice.push_back({users->FullName(item), item->checkState(0) == Qt::Checked});
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const std::vector<std::string> failures = config::ApplyMailUsers(connection, choice);
+    QApplication::restoreOverrideCursor();
+    if (failures.empty())
+        return true;
+    QStringList lines;
+    for (const std::string& failure : failures)
+        lines << QString::fromUtf8(failure);
+    gui::warn(QStringLiteral("Nie wszystkie zmiany użytkowników poczty udało się wprowadzić:\r") +
+              lines.join(QLatin1Char('\r')));
+    return false;
+}
+
+} // namespace kelmo::config

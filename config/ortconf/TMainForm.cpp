@@ -1,0 +1,426 @@
+#include "config/ortconf/TMainForm.h"
+
+#include "config/ConfigError.h"
+#include "config/ServerFiles.h"
+#include "config/ShellSettings.h"
+#include "config/ortconf/TBinderyContextPage.h"
+#include "config/ortconf/TMailPage.h"
+#include "config/ortconf/TNetGradient.h"
+#include "config/ortconf/TShellPages.h"
+#include "config/ortconf/TTerminalPage.h"
+#include "gui/Cp1250Codec.h"
+#include "gui/Prompt.h"
+#include "menu/CodePages.h"
+#include "netware/Connections.h"
+#include "netware/widgets/TNWConnRefBox.h"
+#include "netware/widgets/TSelectServerDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace kelmo::config {
+
+namespace {
+
+constexpr const char* StartTitle = "Konfiguracja Kelmo Ortana";
+constexpr const char* ServerTitle = " - Konfiguracja parametrów Kelmo Ortana 2.0";
+constexpr const char* CloseQuestion = "Parametry zostały zmodyfikowane.\rCzy chcesz zapisać zmiany?";
+constexpr int IconRole = Qt::UserRole;
+
+QIcon NodeIcon(int index) {
+    QStyle* style = QApplication::style();
+    switch (index) {
+    case 1:
+        return style->standardIcon(QStyle::SP_DriveNetIcon);
+    case 2:
+        return style->standardIcon(QStyle::SP_DirIcon);
+    default:
+        return style->standardIcon(QStyle::SP_FileIcon);
+    }
+}
+
+QTreeWidgetItem* Node(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& text, int icon) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    item->setText(0, text);
+    item->setIcon(0, NodeIcon(icon));
+    item->setData(0, IconRole, icon);
+    return item;
+}
+
+QString FileError(const std::string& path, const std::exception& error) {
+    return QStringLiteral("Nie można zapisać pliku %1\r%2").arg(gui::fromCp1250(path), QString::fromUtf8(error.what()));
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QString::fromUtf8(StartTitle));
+    menu::SetDefaultCodePages();
+
+    auto* fileMenu = menuBar()->addMenu(QStringLiteral("&Plik"));
+    QAction* saveAction = fileMenu->addAction(QStringLiteral("&Zapisz"));
+    QAction* quitAction = fileMenu->addAction(QStringLiteral("Za&kończ"));
+    connect(saveAction, &QAction::triggered, this, &TMainForm::Save);
+    connect(quitAction, &QAction::triggered, this, &QWidget::close);
+
+    auto* toolBar = addToolBar(QStringLiteral("Narzędzia"));
+    toolBar->setObjectName(QStringLiteral("ToolBar"));
+    toolBar->setMovable(false);
+    saveButton = new QToolButton(toolBar);
+    saveButton->setText(QStringLiteral("Zapisz"));
+    saveButton->setToolTip(QStringLiteral("Zapisz zmiany"));
+    saveButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    saveButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    saveButton->setAutoRaise(true);
+    toolBar->addWidget(saveButton);
+    serverBox = new netware::TNWConnRefBox(toolBar);
+    serverBox->setMinimumWidth(200);
+    toolBar->addWidget(serverBox);
+    connect(saveButton, &QToolButton::clicked, this, &TMainForm::Save);
+    connect(serverBox, &netware::TNWConnRefBox::OnChange, this, &TMainForm::serverChanged);
+
+    auto* splitter = new QSplitter(this);
+    tree = new QTreeWidget(splitter);
+    tree->setHeaderHidden(true);
+    tree->setRootIsDecorated(false);
+    tree->setItemsExpandable(false);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* right = new QWidget(splitter);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    gradient = new TNetGradient(right);
+    gradient->setFixedHeight(25);
+    gradient->SetBeginColor(palette().color(QPalette::Dark));
+    gradient->SetEndColor(palette().color(QPalette::Button));
+    QFont captionFont = gradient->font();
+    captionFont.setBold(true);
+    captionFont.setPixelSize(13);
+    gradient->SetCaptionFont(captionFont);
+    QPalette white = gradient->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    gradient->setPalette(white);
+    gradient->SetTextPosition(12, 2);
+    pages = new QStackedWidget(right);
+    rightLayout->addWidget(gradient);
+    rightLayout->addWidget(pages);
+    splitter->addWidget(tree);
+    splitter->addWidget(right);
+    splitter->setStretchFactor(1, 1);
+    setCentralWidget(splitter);
+
+    buildTree();
+    buildPages();
+    connect(tree, &QTreeWidget::currentItemChanged, this, &TMainForm::pageChosen);
+    resize(760, 520);
+    restorePlacement();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::buildTree() {
+    Node(tree, nullptr, QStringLiteral("Bindery Context"), 1);
+    QTreeWidgetItem* kalvor = Node(tree, nullptr, QStringLiteral("Kalvor dla NetWare"), 1);
+    for (const char* child : {"Ścieżki", "Nagłówek", "Parametry startowe menu", "Historia wykonań"})
+        Node(tree, kalvor, QString::fromUtf8(child), 2);
+    QTreeWidgetItem* start = Node(tree, nullptr, QStringLiteral("Parametry startowe menu"), 2);
+    for (const char* child : {"Emulacja polskich znaków", "Logowanie", "Zaawansowane"})
+        Node(tree, start, QString::fromUtf8(child), 3);
+    Node(tree, nullptr, QStringLiteral("Morvane"), 1);
+    Node(tree, nullptr, QStringLiteral("Poczta"), 1);
+    tree->expandAll();
+}
+
+void TMainForm::buildPages() {
+    list = new QListWidget(pages);
+    list->setViewMode(QListView::IconMode);
+    list->setIconSize(QSize(32, 32));
+    list->setGridSize(QSize(160, 72));
+    list->setWordWrap(true);
+    list->setMovement(QListView::Static);
+    list->installEventFilter(this);
+    connect(list, &QListWidget::itemClicked, this, &TMainForm::listEntryChosen);
+    pages->addWidget(list);
+
+    shell = new TShellPages(pages);
+    terminal = new TTerminalPage(pages);
+    mail = new TMailPage(pages);
+    context = new TBinderyContextPage(pages);
+    auto* startup = MakePage(pages, QStringLiteral("Startup stacji sieciowych"));
+    const std::pair<const char*, QWidget*> captioned[] = {{"Nagłówek", shell->HeaderPage()},
+                                                          {"Emulacja polskich znaków", shell->EmulationPage()},
+                                                          {"Logowanie", shell->LoginPage()},
+                                                          {"Ścieżki", shell->PathsPage()},
+                                                          {"Startup stacji sieciowych", startup},
+                                                          {"Historia wykonań", shell->HistoryPage()},
+                                                          {"Bindery Context", context},
+                                                          {"Morvane", terminal},
+                                                          {"Poczta", mail},
+                                                          {"Zaawansowane", shell->AdvancedPage()}};
+    for (const auto& [caption, page] : captioned) {
+        page->setWindowTitle(QString::fromUtf8(caption));
+        pages->addWidget(page);
+    }
+    terminal->SetChooseDirectory([this](const QString& initial) {
+        return gui::fromCp1250(netware::TSelectServerDlg::Execute(shownRef, gui::toCp1250(initial), this));
+    });
+    connect(shell, &TShellPages::SettingsEdited, this, [this] {
+        configModified = true;
+        shellEdited = true;
+    });
+    connect(shell, &TShellPages::HeaderEdited, this, [this] { configModified = true; });
+}
+
+bool TMainForm::TerminalModified() const {
+    return terminal->Modified();
+}
+
+QString TMainForm::ServerToShow(const QStringList& arguments) {
+    if (!arguments.isEmpty() && !arguments.first().isEmpty())
+        return arguments.first();
+    const QSettings system(QSettings::SystemScope, QStringLiteral("Kelmo"), QStringLiteral("Ortana"));
+    return system.value(QStringLiteral("Server")).toString();
+}
+
+bool TMainForm::Start(const QString& serverName) {
+    serverBox->CurrentConnRef();
+    if (!serverName.isEmpty()) {
+        const QString wanted = serverName.toUpper();
+        for (int i = 0; i < serverBox->count(); ++i) {
+            const netware::ConnectionInfo* record = serverBox->Record(i);
+            if (record && QString::compare(gui::fromCp1250(record->serverName), wanted, Qt::CaseInsensitive) == 0) {
+                serverBox->setCurrentIndex(i);
+                break;
+            }
+        }
+        serverChanged();
+    }
+    if (serverBox->currentIndex() < 0 || serverBox->Record(serverBox->currentIndex()) == nullptr) {
+        gui::showError(QStringLiteral("Brak połączenia do serwera ") + serverName);
+        return false;
+    }
+    if (shownRef == 0)
+        serverChanged();
+    tree->setCurrentItem(tree->topLevelItem(0));
+    return true;
+}
+
+void TMainForm::serverChanged() {
+    const netware::ConnectionInfo* record = serverBox->Record(serverBox->currentIndex());
+    if (record == nullptr || switching)
+        return;
+    const netware::NWConnRef ref = record->connRef;
+    if (ref == shownRef)
+        return;
+    if (shownRef != 0 && !askToSave()) {
+        // Stay on the server shown: put its entry back without running this again.
+        switching = true;
+        for (int i = 0; i < serverBox->count(); ++i)
+            if (const auto* shown = serverBox->Record(i); shown && shown->connRef == shownRef)
+                serverBox->setCurrentIndex(i);
+        switching = false;
+        return;
+    }
+    showServer(ref, record->serverName);
+}
+
+void TMainForm::showServer(netware::NWConnRef ref, const std::string& name) {
+    shownRef = ref;
+    server = name;
+    const bool nds = netware::IsNDSConnection(ref);
+    context->Load(ref, nds);
+    mail->LoadMailUsers(ref);
+    setWindowTitle(gui::fromCp1250(name) + QString::fromUtf8(ServerTitle));
+    headerLoaded = false;
+    readFiles();
+}
+
+void TMainForm::readFiles() {
+    tree->expandAll();
+    shell->SetEmulation(EmulationLatin2);
+    readHeader();
+    readShellConfig();
+    terminal->ReadTerminalSettings(server);
+    configModified = false;
+    shellEdited = false;
+}
+
+void TMainForm::readHeader() {
+    header.reset();
+    try {
+        headerPath = HostPathOf(LoginFileUnc(server, ShellHeaderFileName));
+        header = ReadShellHeader(headerPath);
+    } catch (const std::exception&) {
+        gui::showError(QString::fromUtf8(HeaderReadErrorText));
+        headerLoaded = false;
+        return;
+    }
+    headerLoaded = true;
+    shell->ShowHeader(header->Lines(), header->ShortHeader());
+}
+
+void TMainForm::readShellConfig() {
+    try {
+        const std::string path = HostPathOf(LoginFileUnc(server, ShellConfigFileName));
+        if (!std::filesystem::exists(path)) {
+            shellFile = ShellFileState::Missing;
+            return;
+        }
+        shell->ShowSettings(ReadShellSettings(path));
+        shellFile = ShellFileState::Read;
+    } catch (const std::exception&) {
+        // The controls keep what they showed; the file is not overwritten with it unless edited.
+        shellFile = ShellFileState::Unreadable;
+    }
+}
+
+bool TMainForm::Save() {
+    if (shownRef == 0)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool saved = saveHeader();
+    saved = saveShellConfig() && saved;
+    QApplication::restoreOverrideCursor();
+    saved = terminal->WriteTerminalSettings(server) && saved;
+    if (context->ApplyEnabled())
+        saved = context->ApplyBinderyContext() && saved;
+    if (saved) {
+        configModified = false;
+        shellEdited = false;
+    }
+    return saved;
+}
+
+bool TMainForm::saveHeader() {
+    if (!headerLoaded || !header)
+        return true;
+    header->SetLines(shell->HeaderLines());
+    header->SetShortHeader(shell->ShortHeader());
+    try {
+        WriteShellHeader(*header, headerPath);
+    } catch (const std::exception& error) {
+        QApplication::restoreOverrideCursor();
+        gui::showError(FileError(LoginFileUnc(server, ShellHeaderFileName), error));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return false;
+    }
+    return true;
+}
+
+bool TMainForm::saveShellConfig() {
+    if (shellFile == ShellFileState::Unreadable && !shellEdited)
+        return true;
+    const std::string unc = LoginFileUnc(server, ShellConfigFileName);
+    try {
+        WriteShellSettings(HostPathOf(unc), shell->Settings());
+    } catch (const std::exception& error) {
+        QApplication::restoreOverrideCursor();
+        gui::showError(FileError(unc, error));
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        return false;
+    }
+    shellFile = ShellFileState::Read;
+    return true;
+}
+
+bool TMainForm::askToSave() {
+    if (!configModified && !TerminalModified())
+        return true;
+    const gui::PromptButton answer = gui::ask(gui::PromptKind::Confirmation, QString::fromUtf8(CloseQuestion),
+                                              gui::PromptButton::Yes | gui::PromptButton::No);
+    if (answer == gui::PromptButton::Yes)
+        return Save();
+    return answer == gui::PromptButton::No;
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    if (!askToSave()) {
+        event->ignore();
+        return;
+    }
+    savePlacement();
+    event->accept();
+}
+
+void TMainForm::pageChosen() {
+    QTreeWidgetItem* node = tree->currentItem();
+    pages->setVisible(node != nullptr);
+    if (node == nullptr)
+        return;
+    const QString text = node->text(0);
+    for (int i = 1; i < pages->count(); ++i) {
+        QWidget* page = pages->widget(i);
+        if (QString::compare(page->windowTitle(), text, Qt::CaseInsensitive) == 0) {
+            pages->setCurrentIndex(i);
+            gradient->SetCaption(page->windowTitle());
+            return;
+        }
+    }
+    list->clear();
+    for (int i = 0; i < node->childCount(); ++i) {
+        const QTreeWidgetItem* child = node->child(i);
+        list->addItem(new QListWidgetItem(child->icon(0), child->text(0)));
+    }
+    pages->setCurrentWidget(list);
+    gradient->SetCaption(text);
+}
+
+QString TMainForm::ShownPageCaption() const {
+    return gradient->Caption();
+}
+
+bool TMainForm::SelectNode(const QString& text) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->text(0) == text) {
+            tree->setCurrentItem(*it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TMainForm::listEntryChosen(QListWidgetItem* item) {
+    if (item != nullptr)
+        SelectNode(item->text());
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            listEntryChosen(list->currentItem());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::restorePlacement() {
+    QSettings settings(QStringLiteral("Kelmo"), QStringLiteral("Ortana"));
+    settings.beginGroup(QStringLiteral("OrtanaCfg"));
+    restoreGeometry(settings.value(QStringLiteral("Geometry")).toByteArray());
+    restoreState(settings.value(QStringLiteral("State")).toByteArray());
+}
+
+void TMainForm::savePlacement() {
+    QSettings settings(QStringLiteral("Kelmo"), QStringLiteral("Ortana"));
+    settings.beginGroup(QStringLiteral("OrtanaCfg"));
+    settings.setValue(QStringLiteral("Geometry"), saveGeometry());
+    settings.setValue(QStringLiteral("State"), saveState());
+}
+
+} // namespace kelmo::config

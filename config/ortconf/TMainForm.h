@@ -1,0 +1,113 @@
+#pragma once
+// ortconf's window: for one selected server, the DOS shell's files (VELDAR.CFG, VELDAR.HEA), the remote
+// terminal server module's settings, the bindery context and the mail users, one page each, chosen in the
+// parameter tree.
+
+#include "config/ShellHeader.h"
+#include "netware/NetWareTypes.h"
+
+#include <QMainWindow>
+#include <optional>
+
+class QListWidget;
+class QListWidgetItem;
+class QStackedWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace kelmo::netware {
+class TNWConnRefBox;
+}
+
+namespace kelmo::config {
+
+class TBinderyContextPage;
+class TMailPage;
+class TNetGradient;
+class TShellPages;
+class TTerminalPage;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The server named by the command line (arguments without the program), else by the system-wide
+    // setting Server of Kelmo/Ortana; empty when neither names one.
+    static QString ServerToShow(const QStringList& arguments);
+    // Chooses the server to show: the given name when the workstation is attached to it, else the first
+    // attached server. Shows "Brak połączenia do serwera ..." and answers false when there is none.
+    bool Start(const QString& serverName);
+    // Saves the header (when it was read), VELDAR.CFG, the terminal settings (when modified) and the bindery
+    // context (when changed). Failures are shown and leave the modified flags set; false then.
+    bool Save();
+
+    bool ConfigModified() const { return configModified; }
+    bool TerminalModified() const;
+    bool HeaderLoaded() const { return headerLoaded; }
+    std::string ServerName() const { return server; }
+    netware::NWConnRef ShownConnRef() const { return shownRef; }
+
+    // Selects the first node of the parameter tree (in tree order) with this text; false when none.
+    bool SelectNode(const QString& text);
+    QString ShownPageCaption() const;
+
+    QTreeWidget* ParamTree() const { return tree; }
+    QStackedWidget* Pages() const { return pages; }
+    QListWidget* ListPage() const { return list; }
+    TNetGradient* Gradient() const { return gradient; }
+    netware::TNWConnRefBox* ServerBox() const { return serverBox; }
+    TShellPages* ShellPages() const { return shell; }
+    TTerminalPage* TerminalPage() const { return terminal; }
+    TMailPage* MailPage() const { return mail; }
+    TBinderyContextPage* ContextPage() const { return context; }
+    QToolButton* SaveButton() const { return saveButton; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    enum class ShellFileState { Read, Missing, Unreadable };
+
+    void buildTree();
+    void buildPages();
+    void serverChanged();
+    void showServer(netware::NWConnRef ref, const std::string& name);
+    void readFiles();
+    void readHeader();
+    void readShellConfig();
+    bool saveHeader();
+    bool saveShellConfig();
+    void pageChosen();
+    void listEntryChosen(QListWidgetItem* item);
+    // The close question; true when the window may go on (closed or switched).
+    bool askToSave();
+    void restorePlacement();
+    void savePlacement();
+
+    QToolButton* saveButton;
+    netware::TNWConnRefBox* serverBox;
+    QTreeWidget* tree;
+    TNetGradient* gradient;
+    QStackedWidget* pages;
+    QListWidget* list;
+    TShellPages* shell;
+    TTerminalPage* terminal;
+    TMailPage* mail;
+    TBinderyContextPage* context;
+
+    netware::NWConnRef shownRef = 0;
+    std::string server;
+    bool configModified = false;
+    bool shellEdited = false;
+    bool headerLoaded = false;
+    bool switching = false;
+    ShellFileState shellFile = ShellFileState::Missing;
+    std::string headerPath;
+    std::optional<TShellHeader> header;
+};
+
+} // namespace kelmo::config

@@ -1,0 +1,53 @@
+#pragma once
+// One of the three configuration files as cfgtool shows and changes it: chosen by the file's name, read
+// and written with the configuration program's readers and writers, shown as text or JSON (UTF-8).
+
+#include "config/ShellHeader.h"
+#include "config/ShellSettings.h"
+#include "config/TerminalSettings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace cfgtool {
+
+enum class FileKind { ShellConfig, ShellHeader, TerminalSettings };
+
+// A wrong command line or JSON document; the text is the one line shown on stderr.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The kind by the file's name without regard to case (UsageError for any other name).
+FileKind KindOfFile(const std::string& path);
+
+class ConfigDocument {
+public:
+    // Reads the file (host path or UNC path). With createMissing, a missing VELDAR.CFG or telsrv.cfg
+    // starts from what the program shows before reading one. Throws EConfigError, UsageError.
+    static ConfigDocument Load(const std::string& path, bool createMissing);
+
+    FileKind Kind() const { return kind; }
+    nlohmann::ordered_json ToJson(bool showPassword) const;
+    std::string ToText(bool showPassword) const;
+    // Sets what the document gives; keys left out keep their values. Throws UsageError.
+    void Apply(const nlohmann::json& document);
+    // Saves as the program saves; throws std::system_error, EConfigError.
+    void Save() const;
+
+private:
+    FileKind kind = FileKind::ShellConfig;
+    std::string hostPath;
+    kelmo::config::TShellSettings shell;
+    kelmo::config::TShellHeader header;
+    kelmo::config::TTerminalSettings terminal;
+};
+
+// The JSON schema and the command line, for --help.
+extern const char* const HelpText;
+
+} // namespace cfgtool

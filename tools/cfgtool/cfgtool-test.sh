@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# cfgtool against files on this machine and on a private demo network: dump, apply, exit codes.
+set -u
+cfgtool=$1
+nwemu=$2
+base=${KELMO_TEST_TMP:-${TMPDIR:-/tmp}}
+mkdir -p "$base"
+work=$(mktemp -d "$base/cfgtool-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export KELMO_NETWORK=$work/network KELMO_WORKSTATION=$work/ws.json XDG_CONFIG_HOME=$work/cfg \
+       XDG_DATA_HOME=$work/data XDG_STATE_HOME=$work/state KELMO_DEMO_PASSWORD=demo-haslo
+failures=0
+check() { # description, expected status, command...
+    local what=$1 want=$2
+    shift 2
+    "$@" >"$work/out" 2>"$work/err"
+    local got=$?
+    if [ "$got" != "$want" ]; then
+        echo "FAIL: $what: exit $got, expected $want"; cat "$work/err"; failures=$((failures + 1))
+    fi
+}
+contains() { # description, text
+    if ! grep -qF -- "$2" "$work/out"; then echo "FAIL: $1: no '$2' in"; cat "$work/out"; failures=$((failures + 1)); fi
+}
+
+check "help" 0 "$cfgtool" --help
+contains "help documents the schema" '"shortHeader"'
+check "no arguments" 2 "$cfgtool"
+check "unknown file kind" 2 "$cfgtool" dump "$work/OTHER.TXT"
+check "missing file" 2 "$cfgtool" dump "$work/VELDAR.CFG"
+check "missing header is not created" 2 "$cfgtool" apply "$work/VELDAR.HEA" '{"lines":["x"]}'
+check "configuration created" 0 "$cfgtool" apply "$work/veldar.cfg" '{"emulation":"Mazovia","history":true}'
+check "dump json" 0 "$cfgtool" dump "$work/veldar.cfg" --json
+contains "emulation set" '"emulation": 1'
+contains "history on" '"history": true'
+contains "defaults kept" '"defaultDirectory": "U:"'
+check "unknown key" 2 "$cfgtool" apply "$work/veldar.cfg" '{"emulatoin":1}'
+check "wrong type" 2 "$cfgtool" apply "$work/veldar.cfg" '{"history":"yes"}'
+check "bad json" 2 "$cfgtool" apply "$work/veldar.cfg" '{'
+check "terminal created" 0 "$cfgtool" apply "$work/telsrv.cfg" \
+    '{"password":"Tajne","stations":[{"network":"1","node":"80C8","description":"Pokój 1, parter"}]}'
+check "terminal dump" 0 "$cfgtool" dump "$work/telsrv.cfg"
+contains "station padded" "00000001,0000000080C8  Pokój 1, parter"
+if grep -q Tajne "$work/out"; then echo "FAIL: password shown without --show-password"; failures=$((failures + 1)); fi
+check "password shown on request" 0 "$cfgtool" dump "$work/telsrv.cfg" --show-password --json
+contains "password" '"password": "Tajne"'
+check "station with a bad address" 2 "$cfgtool" apply "$work/telsrv.cfg" '{"stations":[{"network":"XY","node":"1"}]}'
+
+check "demo network" 0 "$nwemu" demo
+check "demo header" 0 "$cfgtool" dump '\\FS1\SYS\LOGIN\VELDAR.HEA' --json
+contains "version 2" '"version": 2'
+check "header edited on the server" 0 "$cfgtool" apply '\\fs1\sys\login\veldar.hea' '{"lines":["Zażółć gęślą jaźń"]}'
+check "header read back" 0 "$cfgtool" dump '\\FS1\SYS\LOGIN\VELDAR.HEA'
+contains "edited line" "Zażółć gęślą jaźń"
+check "demo stations" 0 "$cfgtool" dump '\\FS2\SYS\ETC\TELSRV.CFG'
+contains "demo station" "Sekretariat"
+check "unknown server" 2 "$cfgtool" dump '\\FS9\SYS\LOGIN\VELDAR.CFG'
+
+[ "$failures" = 0 ] && echo "cfgtool: all checks passed"
+exit $(( failures > 0 ))
