@@ -83,6 +83,14 @@ public:
     // Names match without regard to case; a path that would leave its volume answers INVALID_PATH.
     virtual NWCCode localPath(const std::string& path, std::string& hostPath) = 0;
 
+    // --- Files ---
+    // Paths as localPath takes them: a UNC path, a drive path or "SERVER/VOL:DIR\FILE". The base versions
+    // reach the file through localPath; a backend that knows rights and locks checks them.
+    // The whole content of a file.
+    virtual NWCCode readFile(const std::string& path, std::string& content);
+    // Creates or replaces a file complete or not at all.
+    virtual NWCCode writeFile(const std::string& path, const std::string& content);
+
     // --- Bindery ---
     // Steps through the objects matching a pattern and type; lastId starts at NoObjectId. NO_SUCH_OBJECT at the end.
     virtual NWCCode scanObject(NWConnHandle handle, const std::string& pattern, std::uint16_t type, NWObjectId& lastId,

@@ -806,6 +806,9 @@ NWCCode EmulatedNetWare::scanDirEntries(NWConnHandle handle, NWDirHandle dirHand
     std::vector<DirEntry> entries;
     std::error_code error;
     for (fs::directory_iterator it(host, error), end; !error && it != end; it.increment(error)) {
+        // A volume holds no links: one could lead out of the volume, so the scan does not show them.
+        if (it->is_symlink(error) || error)
+            continue;
         DirEntry candidate;
         candidate.name = clientName(it->path().filename().string());
         if (it->is_directory(error))

@@ -113,7 +113,7 @@ NWCCode countSubdirectories(const ServerModuleContext& context, const std::vecto
         if (folder.back() != ':')
             folder.pop_back();
         const std::string wildcard = pattern.substr(cut + 1);
-        if (const auto directory = context.resolve(folder)) {
+        if (const auto directory = context.resolve(folder); directory && fs::is_directory(*directory)) {
             count = 0;
             std::error_code error;
             for (fs::directory_iterator it(*directory, error), end; !error && it != end; it.increment(error))
