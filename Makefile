@@ -35,7 +35,7 @@ bench: deps
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMO_FUZZ=ON \
-	    -DKELMO_TESTS=OFF -DKELMO_BENCH=OFF -DKELMO_MODULES="menu;terminal/screenpack;netware;terminal;tools"
+	    -DKELMO_TESTS=OFF -DKELMO_BENCH=OFF -DKELMO_MODULES="menu;terminal/screenpack;netware;terminal;tools;install"
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target kelmo_fuzzers
 	@scripts/run-fuzzers $(FUZZBUILD) $(FUZZ_SECONDS)
 
