@@ -80,6 +80,8 @@ TTextFilePage::TTextFilePage(const QString& caption, const QString& file, bool n
     auto* layout = new QVBoxLayout(this);
     view = new QTextBrowser(this);
     view->setObjectName("View");
+    // The texts are laid out in lines of their own.
+    view->setLineWrapMode(QTextEdit::NoWrap);
     layout->addWidget(view, 1);
     if (needsAcceptance) {
         accept = new QCheckBox(QStringLiteral("I &accept the terms of the license agreement"), this);

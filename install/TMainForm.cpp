@@ -6,27 +6,22 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace kelmo::install {
 
 namespace {
 
-// The banner across the top of every page: the product's name on the installer's backdrop colour.
-QPixmap ProductBanner() {
-    QPixmap banner(600, 48);
-    banner.fill(QColor(0x1d, 0x3f, 0x8f));
-    QPainter painter(&banner);
-    QFont font = painter.font();
-    font.setPointSize(16);
-    font.setBold(true);
-    font.setItalic(true);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(banner.rect().adjusted(8, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     QStringLiteral(" Kelmo Ortana"));
-    return banner;
+// The backdrop's product label, as a column beside every page.
+QWidget* ProductColumn() {
+    auto* label = new QLabel(QStringLiteral(" Kelmo Ortana"));
+    label->setObjectName("ProductLabel");
+    label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label->setMinimumWidth(170);
+    label->setContentsMargins(4, 16, 12, 4);
+    label->setStyleSheet(QStringLiteral("QLabel { background: #1d3f8f; color: white; font-size: 14pt; "
+                                        "font-weight: bold; font-style: italic; }"));
+    return label;
 }
 
 } // namespace
@@ -36,7 +31,7 @@ TMainForm::TMainForm(InstallPlan plan, SettingsStore& settings, const QString& n
     setObjectName("MainForm");
     setWindowTitle(QStringLiteral("Instalacja Kelmo Ortana"));
     setWizardStyle(QWizard::ModernStyle);
-    setPixmap(QWizard::BannerPixmap, ProductBanner());
+    setSideWidget(ProductColumn());
     setOption(QWizard::NoBackButtonOnStartPage, true);
     setOption(QWizard::NoBackButtonOnLastPage, true);
     setButtonText(QWizard::BackButton, QStringLiteral("< Previous"));
@@ -44,7 +39,7 @@ TMainForm::TMainForm(InstallPlan plan, SettingsStore& settings, const QString& n
     setButtonText(QWizard::CommitButton, QStringLiteral("Install"));
     setButtonText(QWizard::FinishButton, QStringLiteral("Finish"));
     setButtonText(QWizard::CancelButton, QStringLiteral("Cancel"));
-    resize(600, 460);
+    resize(720, 480);
 
     setPage(ServerPageId, new TSelectServerPage(*this));
     setPage(WelcomePageId, new TWelcomePage(*this));
