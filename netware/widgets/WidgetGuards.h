@@ -1,0 +1,39 @@
+#pragma once
+// Scope guards of the NetWare controls: undone on every exit, exceptions included.
+
+#include <QGuiApplication>
+#include <QWidget>
+
+namespace kelmo::netware {
+
+// The wait cursor while a control reads from the server.
+class WaitCursor {
+public:
+    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// One repaint for many node changes; nests, and leaves updates as it found them.
+class UpdateBracket {
+public:
+    explicit UpdateBracket(QWidget* widget, bool active = true)
+        : target(widget), wasEnabled(widget->updatesEnabled()), engaged(active && wasEnabled) {
+        if (engaged)
+            target->setUpdatesEnabled(false);
+    }
+    ~UpdateBracket() {
+        if (engaged)
+            target->setUpdatesEnabled(true);
+    }
+    UpdateBracket(const UpdateBracket&) = delete;
+    UpdateBracket& operator=(const UpdateBracket&) = delete;
+
+private:
+    QWidget* target;
+    bool wasEnabled;
+    bool engaged;
+};
+
+} // namespace kelmo::netware
