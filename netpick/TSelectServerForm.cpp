@@ -16,7 +16,7 @@ namespace {
 // Clears a flag on every way out of a scope.
 class FlagGuard {
 public:
-    explicit FlagGuard(bool& flag) : flag(flag) { flag = true; }
+    explicit FlagGuard(bool& guarded) : flag(guarded) { flag = true; }
     ~FlagGuard() { flag = false; }
     FlagGuard(const FlagGuard&) = delete;
     FlagGuard& operator=(const FlagGuard&) = delete;
@@ -43,6 +43,9 @@ TSelectServerForm::TSelectServerForm(QWidget* owner) : QWidget(owner) {
     layout->addWidget(NWConnRefBox1);
     layout->addStretch();
     connect(NWConnRefBox1, &TNWConnRefBox::OnChange, this, &TSelectServerForm::NWConnRefBox1Change);
+    // The attached servers, none chosen yet. No login prompt from here: the host decides what happens
+    // when there is no server.
+    NWConnRefBox1->RefreshList();
 }
 
 void TSelectServerForm::setProceedCallback(NetpickProceedCallback callback, void* context) {
@@ -70,7 +73,9 @@ bool TSelectServerForm::isNDS() const {
 
 void TSelectServerForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    NWConnRefBox1Change();
+    // After the host has finished showing its page: the notification may make the host show or hide
+    // its buttons, which must not happen inside its own show.
+    QMetaObject::invokeMethod(this, &TSelectServerForm::NWConnRefBox1Change, Qt::QueuedConnection);
 }
 
 void TSelectServerForm::NWConnRefBox1Change() {
@@ -79,7 +84,9 @@ void TSelectServerForm::NWConnRefBox1Change() {
     try {
         FlagGuard guard(InChange);
         if (NWConnRefBox1->currentText().isEmpty() && LastIndex >= 0) {
-            NWConnRefBox1->CurrentConnRef();
+            // The list lost its text (servers re-scanned): the previous server is chosen again.
+            if (NWConnRefBox1->count() == 0)
+                NWConnRefBox1->RefreshList();
             // The list may have shrunk since (servers re-scanned): only an index it still has is chosen.
             if (LastIndex < NWConnRefBox1->count()) {
                 NWConnRefBox1->setCurrentIndex(LastIndex);

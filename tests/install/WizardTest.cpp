@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -44,11 +45,33 @@ protected:
         writeFile(source.data / "examples" / "VELDAR.MNU", "menu bytes");
         prefix = dir / "prefix" / "kelmo";
         fs::create_directories(dir / "prefix");
+        writeFile(autoexec(), "# FS1\r\nSet Bindery Context = Sales.Acme;Acme\r\nmount all\r\n");
+    }
+
+    fs::path autoexec() const { return serverFolder("FS1") / "SYS" / "SYSTEM" / "AUTOEXEC.NCF"; }
+
+    static void choose(TMainForm& wizard, const char* server) {
+        auto* list = wizard.currentPage()->findChild<QComboBox*>("NWConnRefBox1");
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(list->findText(server), 0);
+        list->setCurrentIndex(list->findText(server));
+    }
+
+    // Leaves only the container "Acme" ticked on the context page.
+    static void tickOnlyAcme(TMainForm& wizard) {
+        ASSERT_EQ(wizard.currentId(), ContextPageId);
+        auto* tree = wizard.currentPage()->findChild<QTreeWidget*>("NWObjects");
+        ASSERT_NE(tree, nullptr);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->text(0) == QStringLiteral("Sales"))
+                (*it)->setCheckState(0, Qt::Unchecked);
+        ASSERT_EQ(wizard.currentPage()->findChild<QLineEdit*>("Edit1")->text(), QStringLiteral("Acme;"));
     }
 
     std::unique_ptr<TMainForm> makeWizard(const QString& netpickPath = NetpickLibrary::DefaultPath()) {
         auto wizard = std::make_unique<TMainForm>(SuitePlan(source, prefix.string()), settings, netpickPath);
         wizard->show();
+        QApplication::processEvents();
         return wizard;
     }
 
@@ -69,6 +92,8 @@ protected:
                     wizard.button(QWizard::CommitButton)->isEnabled())
             << "page " << wizard.currentId();
         wizard.next();
+        // What the pages post for after their show runs, as in the program's event loop.
+        QApplication::processEvents();
     }
 
     // Runs the copying page to its end.
@@ -165,6 +190,63 @@ TEST_F(WizardTest, ARelativeDestinationIsRefusedOnItsPage) {
     EXPECT_EQ(wizard->currentId(), SetupTypePageId);
     ASSERT_EQ(prompt->messages.size(), 1u);
     EXPECT_EQ(prompt->messages[0].kind, gui::PromptKind::Error);
+}
+
+TEST_F(WizardTest, AnNDSServerShowsTheContextPageWhichIsWrittenOnlyWhenTheInstallationCommits) {
+    auto wizard = makeWizard();
+    ASSERT_TRUE(wizard->netpick().isLoaded()) << wizard->netpick().errorString().toStdString();
+    EXPECT_FALSE(wizard->currentPage()->findChild<QLabel*>("Notice")->isVisible());
+    // No server chosen yet: no way on.
+    EXPECT_FALSE(wizard->button(QWizard::NextButton)->isEnabled());
+    choose(*wizard, "FS1");
+    next(*wizard);
+    ASSERT_EQ(wizard->SelectedServerName, QStringLiteral("FS1"));
+    next(*wizard);
+    ASSERT_EQ(wizard->currentId(), ContextPageId);
+    EXPECT_EQ(wizard->currentPage()->title(), QStringLiteral("Ustaw kontekst emulatora bindery"));
+    tickOnlyAcme(*wizard);
+    const std::string before = readFile(autoexec());
+    next(*wizard);
+    EXPECT_EQ(readFile(autoexec()), before);
+    acceptLicence(*wizard);
+    finishFromSetupType(*wizard);
+
+    ASSERT_EQ(wizard->currentId(), GoodInstallPageId) << wizard->result.reason;
+    EXPECT_EQ(readFile(autoexec()), "# FS1\r\nSet Bindery Context = Acme;\r\nmount all\r\n");
+    EXPECT_EQ(readFile(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO" / "VELDAR.MNU"), "menu bytes");
+    EXPECT_EQ(settings.read("Install", "Server"), "FS1");
+    wizard->accept();
+    EXPECT_FALSE(wizard->netpick().isLoaded());
+    Uninstall(Installer::ManifestPath(prefix.string()), settings, ResolveServerPath);
+    EXPECT_FALSE(fs::exists(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO"));
+}
+
+TEST_F(WizardTest, ABinderyServerSkipsTheContextPageAndAnotherChoiceRewritesThePathsAgain) {
+    auto wizard = makeWizard();
+    choose(*wizard, "FS1");
+    next(*wizard);
+    EXPECT_EQ(wizard->plan().group("server")->destination, R"(\\FS1\SYS\PUBLIC\KELMO)");
+    wizard->back();
+    ASSERT_EQ(wizard->currentId(), ServerPageId);
+    choose(*wizard, "FS2");
+    next(*wizard);
+    EXPECT_EQ(wizard->plan().group("server")->destination, R"(\\FS2\SYS\PUBLIC\KELMO)");
+    next(*wizard);
+    EXPECT_EQ(wizard->currentId(), LicensePageId);
+}
+
+TEST_F(WizardTest, CancelAfterTheContextPageChangesNothingOnTheServer) {
+    auto wizard = makeWizard();
+    choose(*wizard, "FS1");
+    next(*wizard);
+    next(*wizard);
+    tickOnlyAcme(*wizard);
+    next(*wizard);
+    const std::string before = readFile(autoexec());
+    wizard->reject();
+    EXPECT_FALSE(wizard->netpick().isLoaded());
+    EXPECT_EQ(readFile(autoexec()), before);
+    EXPECT_FALSE(fs::exists(serverFolder("FS1") / "SYS" / "SYSTEM" / "AUTOEXEC.BAK"));
 }
 
 } // namespace

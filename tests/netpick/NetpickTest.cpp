@@ -153,7 +153,9 @@ TEST_F(NetpickTest, PanelsAreFreedOnceWhateverTheHostDidWithItsPages) {
     // Loaded again, the library starts without panels.
     EXPECT_EQ(library.SelectedServer(), QString());
     openPanels();
-    EXPECT_NE(library.SelectedServer(), QString());
+    EXPECT_EQ(library.SelectedServer(), QString());
+    choose("FS1");
+    EXPECT_EQ(library.SelectedServer(), QStringLiteral("FS1"));
 }
 
 TEST_F(NetpickTest, ABinderyServerMayProceedAtOnceAndHasNoContexts) {
