@@ -102,6 +102,11 @@ bool NetpickLibrary::IsNDS() {
     return load() && isNDS() != 0;
 }
 
+void NetpickLibrary::UpdateServerForm() {
+    if (serverPanel)
+        QMetaObject::invokeMethod(serverPanel.data(), "UpdateForm", Qt::DirectConnection);
+}
+
 void NetpickLibrary::FreeForms() {
     if (loaded)
         freeForms();

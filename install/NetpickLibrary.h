@@ -36,6 +36,8 @@ public:
     void EnableProceed(NetpickProceedCallback callback, void* context);
     bool IsNDS();
     void FreeForms();
+    // Runs the server panel's update (its invokable UpdateForm) when the host shows the panel's page.
+    void UpdateServerForm();
 
     // Hides the panels, takes them out of their pages, frees them and unloads the library; the next
     // call loads it again.

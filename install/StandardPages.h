@@ -108,6 +108,7 @@ class TResultPage : public QWizardPage {
 public:
     TResultPage(TMainForm& wizard, bool good);
     void initializePage() override;
+    int nextId() const override { return -1; }
 
     QLabel* text = nullptr;
 

@@ -34,6 +34,7 @@ TMainForm::TMainForm(InstallPlan plan, SettingsStore& settings, const QString& n
     setSideWidget(ProductColumn());
     setOption(QWizard::NoBackButtonOnStartPage, true);
     setOption(QWizard::NoBackButtonOnLastPage, true);
+    setOption(QWizard::NoCancelButtonOnLastPage, true);
     setButtonText(QWizard::BackButton, QStringLiteral("< Previous"));
     setButtonText(QWizard::NextButton, QStringLiteral("Next >"));
     setButtonText(QWizard::CommitButton, QStringLiteral("Install"));
@@ -56,7 +57,9 @@ TMainForm::TMainForm(InstallPlan plan, SettingsStore& settings, const QString& n
 
     // Both panels exist now: the proceed callback can be registered.
     library.EnableProceed(&TMainForm::ProceedCallback, this);
-    connect(this, &QWizard::currentIdChanged, this, [this] {
+    connect(this, &QWizard::currentIdChanged, this, [this](int id) {
+        if (id == ServerPageId)
+            netpick().UpdateServerForm();
         if (QAbstractButton* next = button(QWizard::NextButton); next->isEnabled() && next->isVisible())
             next->setFocus();
     });

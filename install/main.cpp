@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <cstdio>
+#include <string_view>
 #include <unistd.h>
 
 namespace {
@@ -56,34 +57,58 @@ int RunUninstall(const QString& manifestArgument) {
     }
 }
 
+struct Options {
+    QCommandLineOption uninstall{"uninstall",
+                                 "Removes what an installation wrote (its manifest, or the last recorded one)."};
+    QCommandLineOption from{"source", "Installs from an installed suite's prefix instead of this one.", "prefix"};
+    QCommandLineOption to{"destination", "The destination folder offered first.", "folder"};
+};
+
+void Describe(QCommandLineParser& parser, const Options& options) {
+    parser.setApplicationDescription("Installs the Kelmo suite on this computer and on a NetWare server.");
+    parser.addHelpOption();
+    parser.addOption(options.uninstall);
+    parser.addOption(options.from);
+    parser.addOption(options.to);
+    parser.addPositionalArgument("manifest", "With --uninstall: the installation's manifest.", "[manifest]");
+}
+
+// Uninstalling and the help need no display.
+bool RunsWithoutWindows(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--uninstall" || argument == "--help" || argument == "-h" || argument == "-?")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const Options options;
+    if (RunsWithoutWindows(argc, argv)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setOrganizationName("Kelmo");
+        QCoreApplication::setApplicationName("Install");
+        QCommandLineParser parser;
+        Describe(parser, options);
+        parser.process(app);
+        return RunUninstall(parser.positionalArguments().value(0));
+    }
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Kelmo");
     QApplication::setApplicationName("Install");
     QApplication::setApplicationDisplayName(QStringLiteral("Instalacja Kelmo Ortana"));
-
     QCommandLineParser parser;
-    parser.setApplicationDescription("Installs the Kelmo suite on this computer and on a NetWare server.");
-    parser.addHelpOption();
-    const QCommandLineOption uninstall("uninstall",
-                                       "Removes what an installation wrote (its manifest, or the last recorded one).");
-    const QCommandLineOption from("source", "Installs from an installed suite's prefix instead of this one.", "prefix");
-    const QCommandLineOption to("destination", "The destination folder offered first.", "folder");
-    parser.addOption(uninstall);
-    parser.addOption(from);
-    parser.addOption(to);
-    parser.addPositionalArgument("manifest", "With --uninstall: the installation's manifest.", "[manifest]");
+    Describe(parser, options);
     parser.process(app);
 
-    if (parser.isSet(uninstall))
-        return RunUninstall(parser.positionalArguments().value(0));
-
     kelmo::gui::installPolishTranslations(app);
-    const QString destination = parser.isSet(to) ? parser.value(to) : DefaultDestination();
+    const QString destination = parser.isSet(options.to) ? parser.value(options.to) : DefaultDestination();
     QtSettingsStore settings;
-    TMainForm wizard(SuitePlan(SourceOf(parser.value(from)), destination.toStdString()), settings,
+    TMainForm wizard(SuitePlan(SourceOf(parser.value(options.from)), destination.toStdString()), settings,
                      NetpickLibrary::DefaultPath());
     kelmo::gui::setPromptParent(&wizard);
     wizard.show();

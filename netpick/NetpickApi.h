@@ -10,6 +10,8 @@
 //   The host parents and shows a panel, and takes it out of its page again before FreeForms; it never
 //   deletes one. FreeForms deletes both panels at once (calling it again does nothing); the library may
 //   be unloaded only after it.
+// - The server panel has the invokable method UpdateForm(), which the host runs by name each time it shows
+//   the panel's page (the selection is read again and the proceed callback told).
 // - All calls come from the host's user-interface thread, one at a time.
 
 class QWidget;

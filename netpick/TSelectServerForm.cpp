@@ -71,11 +71,8 @@ bool TSelectServerForm::isNDS() const {
     return ref != 0 && IsNDSConnection(ref);
 }
 
-void TSelectServerForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // After the host has finished showing its page: the notification may make the host show or hide
-    // its buttons, which must not happen inside its own show.
-    QMetaObject::invokeMethod(this, &TSelectServerForm::NWConnRefBox1Change, Qt::QueuedConnection);
+void TSelectServerForm::UpdateForm() {
+    NWConnRefBox1Change();
 }
 
 void TSelectServerForm::NWConnRefBox1Change() {

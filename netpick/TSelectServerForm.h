@@ -21,6 +21,9 @@ public:
     // chosen server's tree the preferred one, refills the context panel and tells the host.
     void NWConnRefBox1Change();
     void UpdateProceed();
+    // The host runs it (by name, through Qt's meta-object system) each time it shows the panel's page:
+    // the selection is read again and the host told whether it may go on.
+    Q_INVOKABLE void UpdateForm();
 
     void setProceedCallback(NetpickProceedCallback callback, void* context);
     // The context panel that this panel fills and asks about ticked contexts (nullptr: none).
@@ -33,10 +36,6 @@ public:
     int lastIndex() const { return LastIndex; }
 
     kelmo::netware::TNWConnRefBox* NWConnRefBox1 = nullptr;
-
-protected:
-    // Each time the host shows its page the panel re-reads the selection and notifies.
-    void showEvent(QShowEvent* event) override;
 
 private:
     bool computeMayProceed();
