@@ -15,7 +15,8 @@
 include(GNUInstallDirs)
 
 set(KELMO_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
-set(KELMO_LIBDIR ${CMAKE_INSTALL_LIBDIR}/kelmo)
+# lib/kelmo as the programs look for it (gui/SuitePaths.h), not the multiarch lib/<triplet>/ of GNUInstallDirs.
+set(KELMO_LIBDIR lib/kelmo)
 set(KELMO_DATADIR ${CMAKE_INSTALL_DATADIR}/kelmo)
 
 # --- Programs and tools -------------------------------------------------------------------------------
