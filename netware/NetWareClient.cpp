@@ -2,10 +2,10 @@
 
 #include "menu/AtomicFile.h"
 #include "netware/CompletionCodes.h"
-#include "netware/emulation/EmulatedNetWare.h"
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include <mutex>
 
@@ -15,6 +15,7 @@ namespace {
 
 std::mutex clientMutex;
 std::unique_ptr<NetWareClient> installed;
+ClientFactory defaultFactory = nullptr;
 
 } // namespace
 
@@ -45,10 +46,21 @@ NWCCode NetWareClient::writeFile(const std::string& path, const std::string& con
     return NW_OK;
 }
 
+NWCCode NetWareClient::lockFile(const std::string& /*path*/) {
+    return INVALID_PARAMETER;
+}
+
+NWCCode NetWareClient::unlockFile(const std::string& /*path*/) {
+    return INVALID_PARAMETER;
+}
+
 NetWareClient& Client() {
     std::lock_guard lock(clientMutex);
-    if (!installed)
-        installed = emulation::EmulatedNetWare::fromEnvironment();
+    if (!installed) {
+        if (!defaultFactory)
+            throw std::logic_error("no NetWare backend is installed");
+        installed = defaultFactory();
+    }
     return *installed;
 }
 
@@ -57,6 +69,11 @@ std::unique_ptr<NetWareClient> InstallClient(std::unique_ptr<NetWareClient> clie
     auto previous = std::move(installed);
     installed = std::move(client);
     return previous;
+}
+
+void SetDefaultClientFactory(ClientFactory factory) {
+    std::lock_guard lock(clientMutex);
+    defaultFactory = factory;
 }
 
 } // namespace kelmo::netware

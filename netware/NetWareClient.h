@@ -1,8 +1,9 @@
 #pragma once
 // The NetWare client API of the suite: every call the programs make on a NetWare network, named after
 // its role. Each call answers a completion code (CompletionCodes.h) and fills its out arguments only on
-// success. The programs reach the API through Client(); the emulated network is the backend in use, and
-// a backend that speaks to real servers can take its place without touching the programs.
+// success. The programs reach the API through Client(). This library holds no backend: each program's
+// main installs one (the emulated network, netware/emulation/Backend.h), and a backend that speaks to
+// real servers can take its place without touching the programs.
 
 #include "netware/NetWareTypes.h"
 
@@ -90,6 +91,11 @@ public:
     virtual NWCCode readFile(const std::string& path, std::string& content);
     // Creates or replaces a file complete or not at all.
     virtual NWCCode writeFile(const std::string& path, const std::string& content);
+    // Locks a file against other programs until unlockFile or the end of this program; FILE_LOCKED when
+    // another program holds it. While it is locked, other programs' readFile and writeFile answer
+    // FILE_LOCKED. The base versions answer INVALID_PARAMETER: a backend without locks.
+    virtual NWCCode lockFile(const std::string& path);
+    virtual NWCCode unlockFile(const std::string& path);
 
     // --- Bindery ---
     // Steps through the objects matching a pattern and type; lastId starts at NoObjectId. NO_SUCH_OBJECT at the end.
@@ -153,10 +159,14 @@ public:
                                      std::size_t maxReply) = 0;
 };
 
-// The client in force. Without an installed one, the emulated network named by KELMO_NETWORK and
-// KELMO_WORKSTATION (defaults under the XDG folders) is used.
+// The client in force: the installed one; without one, a client made by the default factory (see
+// SetDefaultClientFactory). Raises std::logic_error when there is neither.
 NetWareClient& Client();
 // Installs a client (nullptr: back to the default); answers the previous one.
 std::unique_ptr<NetWareClient> InstallClient(std::unique_ptr<NetWareClient> client);
+// What Client() makes when nothing is installed. A backend library sets it, so that code which never
+// installs a client (tests of widgets, tools) still reaches a network.
+using ClientFactory = std::unique_ptr<NetWareClient> (*)();
+void SetDefaultClientFactory(ClientFactory factory);
 
 } // namespace kelmo::netware

@@ -1,6 +1,7 @@
 #include "netware/emulation/DemoNetwork.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/emulation/FileRights.h"
 #include "netware/emulation/LockedJsonFile.h"
 #include "netware/emulation/NetworkAdmin.h"
 
@@ -58,6 +59,7 @@ void seedDemoNetwork(EmulatedNetWare& client, const std::string& password) {
 
     admin.addServer("FS1", "ACME");
     admin.addVolume("FS1", "VOL1", false);
+    admin.addVolume("FS1", DosPartitionVolume, false);
     admin.addContainer("FS1", "Acme", "Organization");
     admin.addContainer("FS1", "Sales.Acme", "Organizational Unit");
     admin.addContainer("FS1", "Dev.Acme", "Organizational Unit");

@@ -6,8 +6,12 @@
 #include "netware/emulation/ServerModule.h"
 #include "netware/emulation/VolumePath.h"
 
+#include "netware/emulation/LockedJsonFile.h"
+
 #include <algorithm>
 #include <charconv>
+#include <fstream>
+#include <sstream>
 
 namespace kelmo::netware::emulation {
 
@@ -257,9 +261,32 @@ bool EmulatedNetWare::isSupervisor(const Session& session, const ServerState& st
     return false;
 }
 
-bool EmulatedNetWare::mayRead(const Session& session, const ServerPath& path) const {
-    return session.authenticated ||
-           (sameName(path.volume, "SYS") && !path.components.empty() && sameName(path.components.front(), "LOGIN"));
+NWCCode EmulatedNetWare::fileAccess(const Session& session, const ServerPath& path, FileAccess access) const {
+    Accessor who{session.authenticated, false, session.objectId};
+    if (session.authenticated)
+        if (const NWCCode code = readState(session, [&](const ServerState& state) {
+                who.supervisor = isSupervisor(session, state);
+                return NW_OK;
+            }))
+            return code;
+    return checkFileAccess(who, path.volume, path.components, access);
+}
+
+NWCCode EmulatedNetWare::accessibleFile(const std::string& path, FileAccess access, ServerPath& target,
+                                        fs::path& host) const {
+    if (const NWCCode code = splitAnyPath(path, target))
+        return code;
+    Session session;
+    if (const NWCCode code = attachedSession(target.server, session))
+        return code;
+    if (const NWCCode code = fileAccess(session, target, access))
+        return code;
+    return hostPathOf(target, host);
+}
+
+fs::path EmulatedNetWare::lockFileOf(const ServerPath& path) const {
+    const auto folder = net.serverFolder(path.server);
+    return FileLocks::lockFileOf(folder ? *folder : net.root(), joinComponents(path.volume, path.components));
 }
 
 NWCCode EmulatedNetWare::fillInfo(const Session& session, ConnectionInfo& info) const {
@@ -432,6 +459,7 @@ NWCCode EmulatedNetWare::login(NWConnRef ref, const std::string& userName, const
         return code;
     NWObjectId id = 0;
     std::string tree;
+    std::string hash;
     const NWCCode found = readState(session, [&](const ServerState& state) -> NWCCode {
         tree = state.tree;
         const ServerObject* user = nullptr;
@@ -443,15 +471,17 @@ NWCCode EmulatedNetWare::login(NWConnRef ref, const std::string& userName, const
                 user = nds;
         if (!user)
             return FAILURE;
-        // An account without a password cannot log in at all: the emulated network lives in files of this
-        // machine, and an open SUPERVISOR there would hand every local program the whole network.
-        if (!verifyPassword(user->passwordHash, password))
-            return FAILURE;
+        hash = user->passwordHash;
         id = user->id;
         return NW_OK;
     });
     if (found)
         return found;
+    // Checked after the server's lock is given up: hashing takes a moment and must not hold up other
+    // programs. An account without a password cannot log in at all: the emulated network lives in files
+    // of this machine, and an open SUPERVISOR there would hand every local program the whole network.
+    if (!verifyPassword(hash, password))
+        return FAILURE;
     return updateWorkstation([&](WorkstationState& state, bool& write) {
         WorkstationConnection* connection = state.find(ref);
         if (!connection)
@@ -625,18 +655,67 @@ NWCCode EmulatedNetWare::hostPathOf(const ServerPath& path, fs::path& host) cons
 
 NWCCode EmulatedNetWare::localPath(const std::string& path, std::string& hostPath) {
     ServerPath target;
-    if (const NWCCode code = splitAnyPath(path, target))
-        return code;
-    Session session;
-    if (const NWCCode code = attachedSession(target.server, session))
-        return code;
-    if (!mayRead(session, target))
-        return ACCESS_DENIED;
     fs::path host;
-    if (const NWCCode code = hostPathOf(target, host))
+    if (const NWCCode code = accessibleFile(path, FileAccess::Read, target, host))
         return code;
     hostPath = host.string();
     return NW_OK;
+}
+
+NWCCode EmulatedNetWare::readFile(const std::string& path, std::string& content) {
+    ServerPath target;
+    fs::path host;
+    if (const NWCCode code = accessibleFile(path, FileAccess::Read, target, host))
+        return code;
+    return locks.whileUnlocked(lockFileOf(target), [&]() -> NWCCode {
+        std::error_code error;
+        if (!fs::is_regular_file(host, error))
+            return fs::exists(host, error) ? NO_OPEN_PRIVILEGE : INVALID_PATH;
+        std::ifstream in(host, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (!in || in.bad())
+            return IO_ERROR;
+        content = bytes.str();
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::writeFile(const std::string& path, const std::string& content) {
+    ServerPath target;
+    fs::path host;
+    if (const NWCCode code = accessibleFile(path, FileAccess::Write, target, host))
+        return code;
+    if (target.components.empty())
+        return INVALID_PATH;
+    return locks.whileUnlocked(lockFileOf(target), [&]() -> NWCCode {
+        std::error_code error;
+        if (!fs::is_directory(host.parent_path(), error))
+            return INVALID_PATH;
+        if (fs::is_directory(host, error))
+            return NO_OPEN_PRIVILEGE;
+        try {
+            writeFileAtomically(host, content);
+        } catch (const std::exception&) {
+            return IO_ERROR;
+        }
+        return NW_OK;
+    });
+}
+
+NWCCode EmulatedNetWare::lockFile(const std::string& path) {
+    ServerPath target;
+    fs::path host;
+    if (const NWCCode code = accessibleFile(path, FileAccess::Read, target, host))
+        return code;
+    return locks.lock(lockFileOf(target));
+}
+
+NWCCode EmulatedNetWare::unlockFile(const std::string& path) {
+    ServerPath target;
+    if (const NWCCode code = splitAnyPath(path, target))
+        return code;
+    return locks.unlock(lockFileOf(target));
 }
 
 NWCCode EmulatedNetWare::openAttached(const std::string& server, NWConnHandle& handle, std::string& actualName) {
@@ -741,8 +820,8 @@ NWCCode EmulatedNetWare::allocateDirHandle(NWConnHandle handle, const std::strin
         return code;
     if (const NWCCode code = checkNameSpace(session, target.volume, nameSpace, VOLUME_NOT_EXIST))
         return code;
-    if (!mayRead(session, target))
-        return ACCESS_DENIED;
+    if (const NWCCode code = fileAccess(session, target, FileAccess::Read))
+        return code;
     fs::path host;
     if (const NWCCode code = hostPathOf(target, host))
         return code;
@@ -752,7 +831,7 @@ NWCCode EmulatedNetWare::allocateDirHandle(NWConnHandle handle, const std::strin
     for (int candidate = 1; candidate <= 255; ++candidate) {
         const auto number = static_cast<NWDirHandle>(candidate);
         if (!dirHandles.count(number)) {
-            dirHandles[number] = {handle, target.volume, target.components};
+            dirHandles[number] = {handle, target.volume, target.components, {}};
             dirHandle = number;
             return NW_OK;
         }
@@ -787,14 +866,8 @@ NWCCode EmulatedNetWare::dirHandlePath(NWConnHandle handle, NWDirHandle dirHandl
     return NW_OK;
 }
 
-NWCCode EmulatedNetWare::scanDirEntries(NWConnHandle handle, NWDirHandle dirHandle, std::uint8_t nameSpace,
-                                        std::uint32_t searchAttributes, std::int32_t& sequence,
-                                        const std::string& pattern, DirEntry& entry) {
-    ServerPath target;
-    if (const NWCCode code = dirHandlePath(handle, dirHandle, "", target))
-        return code;
-    if (dirHandle == 0)
-        return INVALID_DIR_HANDLE;
+NWCCode EmulatedNetWare::readListing(NWConnHandle handle, const ServerPath& target, std::uint8_t nameSpace,
+                                     std::vector<DirEntry>& entries) const {
     Session session;
     if (const NWCCode code = sessionOfHandle(handle, session))
         return code;
@@ -803,7 +876,6 @@ NWCCode EmulatedNetWare::scanDirEntries(NWConnHandle handle, NWDirHandle dirHand
     fs::path host;
     if (const NWCCode code = hostPathOf(target, host))
         return code;
-    std::vector<DirEntry> entries;
     std::error_code error;
     for (fs::directory_iterator it(host, error), end; !error && it != end; it.increment(error)) {
         // A volume holds no links: one could lead out of the volume, so the scan does not show them.
@@ -822,6 +894,43 @@ NWCCode EmulatedNetWare::scanDirEntries(NWConnHandle handle, NWDirHandle dirHand
     if (error)
         return IO_ERROR;
     std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::listingOf(NWConnHandle handle, NWDirHandle dirHandle, std::uint8_t nameSpace,
+                                   std::shared_ptr<const std::vector<DirEntry>>& listing) {
+    ServerPath target;
+    {
+        std::lock_guard lock(mutex);
+        const auto it = dirHandles.find(dirHandle);
+        if (dirHandle == 0 || it == dirHandles.end() || it->second.connection != handle)
+            return INVALID_DIR_HANDLE;
+        if (const auto cached = it->second.listings.find(nameSpace); cached != it->second.listings.end()) {
+            listing = cached->second;
+            return NW_OK;
+        }
+    }
+    // The folder is read once per directory handle and name space: a scan steps through that snapshot,
+    // as a server's scan steps through the directory it had when the handle was allocated.
+    if (const NWCCode code = dirHandlePath(handle, dirHandle, "", target))
+        return code;
+    auto entries = std::make_shared<std::vector<DirEntry>>();
+    if (const NWCCode code = readListing(handle, target, nameSpace, *entries))
+        return code;
+    std::lock_guard lock(mutex);
+    if (const auto it = dirHandles.find(dirHandle); it != dirHandles.end() && it->second.connection == handle)
+        it->second.listings[nameSpace] = entries;
+    listing = std::move(entries);
+    return NW_OK;
+}
+
+NWCCode EmulatedNetWare::scanDirEntries(NWConnHandle handle, NWDirHandle dirHandle, std::uint8_t nameSpace,
+                                        std::uint32_t searchAttributes, std::int32_t& sequence,
+                                        const std::string& pattern, DirEntry& entry) {
+    std::shared_ptr<const std::vector<DirEntry>> listing;
+    if (const NWCCode code = listingOf(handle, dirHandle, nameSpace, listing))
+        return code;
+    const std::vector<DirEntry>& entries = *listing;
     const std::size_t start = sequence < 0 ? 0 : static_cast<std::size_t>(sequence) + 1;
     for (std::size_t i = start; i < entries.size(); ++i) {
         const DirEntry& candidate = entries[i];
@@ -851,6 +960,8 @@ NWCCode EmulatedNetWare::createDirectory(NWConnHandle handle, NWDirHandle dirHan
         return ACCESS_DENIED;
     if (target.components.empty())
         return INVALID_PATH;
+    if (const NWCCode code = fileAccess(session, target, FileAccess::Write))
+        return code;
     fs::path host;
     if (const NWCCode code = hostPathOf(target, host))
         return code;
@@ -908,18 +1019,22 @@ NWCCode EmulatedNetWare::trustees(NWConnHandle handle, const std::string& path, 
 NWCCode EmulatedNetWare::scanObject(NWConnHandle handle, const std::string& pattern, std::uint16_t type,
                                     NWObjectId& lastId, BinderyObject& object) {
     return readServerLoggedIn(handle, [&](const ServerState& state) {
-        auto candidates = state.binderyObjects();
-        std::sort(candidates.begin(), candidates.end(), [](auto* a, auto* b) { return a->id < b->id; });
-        for (const ServerObject* o : candidates) {
-            if (lastId != NoObjectId && o->id <= lastId)
+        // The next object by id: one pass, no sorting, so that walking the bindery stays linear per step.
+        const auto binderyContexts = state.binderyContexts();
+        const ServerObject* next = nullptr;
+        for (const ServerObject& o : state.objects) {
+            if ((lastId != NoObjectId && o.id <= lastId) || (next && o.id >= next->id))
                 continue;
-            if ((type != OT_WILD && o->type != type) || !matchesPattern(pattern, o->name))
+            if ((type != OT_WILD && o.type != type) || !state.inBindery(o, binderyContexts) ||
+                !matchesPattern(pattern, o.name))
                 continue;
-            object = {o->id, upperCase(o->name), o->type, o->flags, o->security, !o->properties.empty()};
-            lastId = o->id;
-            return NW_OK;
+            next = &o;
         }
-        return NO_SUCH_OBJECT;
+        if (!next)
+            return NO_SUCH_OBJECT;
+        object = {next->id, upperCase(next->name), next->type, next->flags, next->security, !next->properties.empty()};
+        lastId = next->id;
+        return NW_OK;
     });
 }
 

@@ -4,6 +4,8 @@
 // directory handles and NDS contexts belong to the process, as with a real client.
 
 #include "netware/NetWareClient.h"
+#include "netware/emulation/FileLocks.h"
+#include "netware/emulation/FileRights.h"
 #include "netware/emulation/Network.h"
 #include "netware/emulation/Workstation.h"
 
@@ -65,6 +67,10 @@ public:
                             std::string& directory) override;
     NWCCode parseClientPath(const std::string& path, NWConnHandle& handle, std::string& netWarePath) override;
     NWCCode localPath(const std::string& path, std::string& hostPath) override;
+    NWCCode readFile(const std::string& path, std::string& content) override;
+    NWCCode writeFile(const std::string& path, const std::string& content) override;
+    NWCCode lockFile(const std::string& path) override;
+    NWCCode unlockFile(const std::string& path) override;
 
     NWCCode scanObject(NWConnHandle handle, const std::string& pattern, std::uint16_t type, NWObjectId& lastId,
                        BinderyObject& object) override;
@@ -123,6 +129,8 @@ private:
         NWConnHandle connection = 0;
         std::string volume;
         std::vector<std::string> components;
+        // The folder's entries per name space, read on the first scan.
+        std::map<std::uint8_t, std::shared_ptr<const std::vector<DirEntry>>> listings;
     };
     struct Context {
         std::uint32_t flags = DCV_DEFAULT_FLAGS;
@@ -153,14 +161,22 @@ private:
     NWCCode numberItem(const Session& session, ConnInfoItem item, std::uint32_t& value) const;
     NWCCode textItem(const Session& session, ConnInfoItem item, std::string& text) const;
     bool isSupervisor(const Session& session, const ServerState& state) const;
-    // Unauthenticated connections reach SYS:LOGIN only.
-    bool mayRead(const Session& session, const ServerPath& path) const;
+    // NW_OK when the session may read or write the path (FileRights.h), else the refusing code.
+    NWCCode fileAccess(const Session& session, const ServerPath& path, FileAccess access) const;
+    // A file's path on this machine and the session of the server it lies on, checked for the access.
+    NWCCode accessibleFile(const std::string& path, FileAccess access, ServerPath& target,
+                           std::filesystem::path& host) const;
+    std::filesystem::path lockFileOf(const ServerPath& path) const;
     // NW_OK when the volume has the name space, INVALID_NAME_SPACE when not, missingVolume when there is no volume.
     NWCCode checkNameSpace(const Session& session, const std::string& volume, std::uint8_t nameSpace,
                            NWCCode missingVolume) const;
     NWCCode hostPathOf(const ServerPath& path, std::filesystem::path& host) const;
     NWCCode splitSessionPath(const Session& session, const std::string& path, ServerPath& result) const;
     NWCCode splitAnyPath(const std::string& path, ServerPath& result) const;
+    NWCCode readListing(NWConnHandle handle, const ServerPath& target, std::uint8_t nameSpace,
+                        std::vector<DirEntry>& entries) const;
+    NWCCode listingOf(NWConnHandle handle, NWDirHandle dirHandle, std::uint8_t nameSpace,
+                      std::shared_ptr<const std::vector<DirEntry>>& listing);
     NWCCode dirHandlePath(NWConnHandle handle, NWDirHandle dirHandle, const std::string& path, ServerPath& result);
     NWCCode readState(const Session& session, const std::function<NWCCode(const ServerState&)>& reader) const;
     NWCCode changeState(const Session& session, bool needsSupervisor,
@@ -186,6 +202,7 @@ private:
 
     Network net;
     Workstation station;
+    FileLocks locks;
     mutable std::mutex mutex; // the handle tables; background threads open handles too
     std::map<NWConnHandle, NWConnRef> handles;
     NWConnHandle nextHandle = 1;

@@ -41,7 +41,9 @@ private:
     int fd = -1;
 };
 
-nlohmann::json load(const std::filesystem::path& file) {
+} // namespace
+
+nlohmann::json loadJsonFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return nullptr;
@@ -49,11 +51,9 @@ nlohmann::json load(const std::filesystem::path& file) {
     content << in.rdbuf();
     auto parsed = nlohmann::json::parse(content.str(), nullptr, false);
     if (parsed.is_discarded())
-        throw StateFileError("state file is not valid JSON: " + file.string());
+        throw StateFileError("not valid JSON");
     return parsed;
 }
-
-} // namespace
 
 void writeFileAtomically(const std::filesystem::path& target, const std::string& content) {
     std::random_device random;
@@ -85,14 +85,46 @@ LockedJsonFile::LockedJsonFile(std::filesystem::path file_, std::filesystem::pat
 
 void LockedJsonFile::read(const std::function<void(const nlohmann::json&)>& reader) const {
     FileLock lock(lockFile, false);
-    reader(load(file));
+    nlohmann::json content;
+    try {
+        content = loadJsonFile(file);
+    } catch (const StateFileError& e) {
+        throw StateFileError(file.string() + ": " + e.what());
+    }
+    // A reader that finds the content malformed says so without knowing the file: name it here.
+    try {
+        reader(content);
+    } catch (const StateFileError& e) {
+        throw StateFileError(file.string() + ": " + e.what());
+    }
 }
 
 void LockedJsonFile::update(const std::function<bool(nlohmann::json&)>& change) const {
     FileLock lock(lockFile, true);
-    nlohmann::json content = load(file);
-    if (change(content))
+    nlohmann::json content;
+    bool write = false;
+    try {
+        content = loadJsonFile(file);
+        write = change(content);
+    } catch (const StateFileError& e) {
+        throw StateFileError(file.string() + ": " + e.what());
+    }
+    if (write)
         writeFileAtomically(file, content.dump(2) + "\n");
+}
+
+void LockedJsonFile::withSharedLock(const std::function<void()>& use) const {
+    FileLock lock(lockFile, false);
+    try {
+        use();
+    } catch (const StateFileError& e) {
+        throw StateFileError(file.string() + ": " + e.what());
+    }
+}
+
+void LockedJsonFile::removeWithLock(const std::function<void()>& removal) const {
+    FileLock lock(lockFile, true);
+    removal();
 }
 
 } // namespace kelmo::netware::emulation

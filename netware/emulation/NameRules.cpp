@@ -86,4 +86,10 @@ std::string paddedTree(const std::string& name) {
     return result;
 }
 
+bool validVolumeName(std::string_view name) {
+    return !name.empty() && name.size() <= 15 && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
 } // namespace kelmo::netware::emulation

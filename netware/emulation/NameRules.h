@@ -12,6 +12,9 @@ std::string upperCase(std::string_view text);
 bool sameName(std::string_view a, std::string_view b);
 // DOS pattern: '*' and '?'; "*.*" matches every name, "*." only names without extension.
 bool matchesPattern(std::string_view pattern, std::string_view name);
+// A volume name: 1 to 15 letters (A-Z, any case), digits or '_'. Checked for new volumes and for the
+// names a state file holds, so that no name can reach outside its server's folder.
+bool validVolumeName(std::string_view name);
 // Splits at '\' and '/'.
 std::vector<std::string> splitPath(std::string_view path);
 // Removes the '_' padding of a tree name while it is at least two characters long.

@@ -1,13 +1,17 @@
 #include "netware/emulation/Network.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/emulation/FileRights.h"
 #include "netware/emulation/LockedJsonFile.h"
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/VolumePath.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
 
 namespace kelmo::netware::emulation {
 
@@ -26,7 +30,49 @@ bool validServerName(const std::string& name) {
 
 } // namespace
 
-Network::Network(fs::path root) : rootFolder(std::move(root)) {}
+// One parsed state per server folder, with what identifies the file it was read from.
+struct Network::StateCache {
+    struct Entry {
+        std::uint64_t device = 0, inode = 0, size = 0;
+        std::int64_t modified = 0, changed = 0;
+        std::shared_ptr<const ServerState> state;
+    };
+    std::mutex mutex;
+    std::map<std::string, Entry> entries;
+};
+
+Network::Network(fs::path root) : rootFolder(std::move(root)), cache(std::make_shared<StateCache>()) {}
+
+std::shared_ptr<const ServerState> Network::currentState(const fs::path& folder) const {
+    const fs::path file = folder / StateFileName;
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0)
+        return nullptr;
+    StateCache::Entry identity;
+    identity.device = static_cast<std::uint64_t>(info.st_dev);
+    identity.inode = static_cast<std::uint64_t>(info.st_ino);
+    identity.size = static_cast<std::uint64_t>(info.st_size);
+    identity.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    identity.changed = static_cast<std::int64_t>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    const auto same = [&](const StateCache::Entry& e) {
+        return e.device == identity.device && e.inode == identity.inode && e.size == identity.size &&
+               e.modified == identity.modified && e.changed == identity.changed;
+    };
+    {
+        std::lock_guard lock(cache->mutex);
+        if (const auto it = cache->entries.find(folder.string()); it != cache->entries.end() && same(it->second))
+            return it->second.state;
+    }
+    const nlohmann::json json = loadJsonFile(file);
+    if (json.is_null())
+        return nullptr;
+    auto state = std::make_shared<ServerState>();
+    state->fromJson(json);
+    identity.state = state;
+    std::lock_guard lock(cache->mutex);
+    cache->entries[folder.string()] = identity;
+    return state;
+}
 
 fs::path Network::defaultRoot() {
     if (const char* explicitRoot = std::getenv("KELMO_NETWORK"); explicitRoot && *explicitRoot)
@@ -67,7 +113,9 @@ std::optional<fs::path> Network::volumeFolder(const std::string& server, const s
     });
     if (!volumeName)
         return std::nullopt;
-    const fs::path result = *folder / *volumeName;
+    // The server machine's drive C: appears as a volume where the server module shows it.
+    const fs::path result =
+        sameName(*volumeName, DosPartitionVolume) ? *folder / DosPartitionFolder : *folder / *volumeName;
     std::error_code error;
     fs::create_directories(result, error);
     return result;
@@ -85,13 +133,13 @@ bool Network::read(const std::string& server, const std::function<void(const Ser
     if (!folder)
         return false;
     bool found = false;
-    stateFile(*folder).read([&](const nlohmann::json& j) {
-        if (j.is_null())
+    stateFile(*folder).withSharedLock([&] {
+        // Held while the reader runs: a change that replaces the file meanwhile makes a new state.
+        const std::shared_ptr<const ServerState> state = currentState(*folder);
+        if (!state)
             return;
-        ServerState state;
-        state.fromJson(j);
         found = true;
-        reader(state);
+        reader(*state);
     });
     return found;
 }
@@ -133,8 +181,13 @@ void Network::createServer(const ServerState& state) const {
 }
 
 void Network::removeServer(const std::string& server) const {
-    if (const auto folder = serverFolder(server))
-        fs::remove_all(*folder);
+    const auto folder = serverFolder(server);
+    if (!folder)
+        return;
+    // The state file goes first under the server's lock: a program that waits for the lock then finds
+    // no server rather than half of one.
+    stateFile(*folder).removeWithLock([&] { fs::remove(*folder / StateFileName); });
+    fs::remove_all(*folder);
 }
 
 } // namespace kelmo::netware::emulation

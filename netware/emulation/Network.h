@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,7 +43,13 @@ public:
     static constexpr const char* DosPartitionFolder = "dos-partition";
 
 private:
+    struct StateCache;
+    // The server's state as its file holds it now: parsed afresh only when the file was replaced since the
+    // last read (every change renames a new file over the old one). Called under the server's lock.
+    std::shared_ptr<const ServerState> currentState(const std::filesystem::path& folder) const;
+
     std::filesystem::path rootFolder;
+    std::shared_ptr<StateCache> cache;
 };
 
 } // namespace kelmo::netware::emulation

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 
 namespace kelmo::netware::emulation {
@@ -65,6 +67,9 @@ std::vector<SetParameter> standardParameters(bool nds) {
         parameter("Display Spurious Interrupt Alerts", T::OnOff, "Miscellaneous", 1),
         parameter("Developer Option", T::OnOff, "Miscellaneous", 0, {}, SET_FLAG_HIDDEN),
         parameter("Volume Log File State", T::Number, "Error Handling", 1),
+        parameter("Volume Low Warning Threshold", T::BlockShift, "File System", 256),
+        parameter("Daylight Savings Time Offset", T::TimeOffset, "Time", 3600),
+        parameter("Restart Time Synchronization", T::Trigger, "Time", 0),
     };
     if (nds) {
         list.push_back(parameter("Bindery Context", T::String, "Directory Services", 0, ""));
@@ -72,12 +77,6 @@ std::vector<SetParameter> standardParameters(bool nds) {
         list.push_back(parameter("NDS Inactivity Synchronization Interval", T::Number, "Directory Services", 30));
     }
     return list;
-}
-
-bool validVolumeName(const std::string& name) {
-    return !name.empty() && name.size() <= 15 && std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-    });
 }
 
 // "Sales.Acme" → ("Sales", "Acme"); a name without '.' has an empty parent.
@@ -303,27 +302,62 @@ void NetworkAdmin::removeMember(const std::string& server, const std::string& gr
     });
 }
 
+namespace {
+
+// A value as an operator types it: ON or OFF, text, or a number (negative only for a time offset).
+void assignValue(SetParameter& p, const std::string& value) {
+    if (p.type == SetParameterType::String) {
+        if (value.size() > 255 ||
+            std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+            throw AdminError(p.name + " takes up to 255 characters without control characters");
+        p.text = value;
+        return;
+    }
+    const std::string upper = upperCase(value);
+    if (p.type == SetParameterType::OnOff || p.type == SetParameterType::Trigger) {
+        if (upper != "ON" && upper != "OFF")
+            throw AdminError(p.name + " takes ON or OFF");
+        p.number = upper == "ON" ? 1 : 0;
+        return;
+    }
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    const std::int64_t lowest = p.type == SetParameterType::TimeOffset ? INT32_MIN : 0;
+    if (error != std::errc() || end != value.data() + value.size() || value.empty() || number < lowest ||
+        number > UINT32_MAX)
+        throw AdminError(p.name + " takes a number");
+    p.number = static_cast<std::uint32_t>(number);
+}
+
+} // namespace
+
 void NetworkAdmin::setParameter(const std::string& server, const std::string& name, const std::string& value) const {
     change(server, [&](ServerState& state) {
         SetParameter* p = state.findSetParameter(name);
         if (!p)
             throw AdminError("no SET parameter " + name);
-        if (p->type == SetParameterType::String) {
-            p->text = value;
-            return;
-        }
-        const std::string upper = upperCase(value);
-        if (p->type == SetParameterType::OnOff || p->type == SetParameterType::Trigger) {
-            if (upper != "ON" && upper != "OFF")
-                throw AdminError(name + " takes ON or OFF");
-            p->number = upper == "ON" ? 1 : 0;
-            return;
-        }
-        std::uint32_t number = 0;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-        if (error != std::errc() || end != value.data() + value.size() || value.empty())
-            throw AdminError(name + " takes a number");
-        p->number = number;
+        assignValue(*p, value);
+    });
+}
+
+void NetworkAdmin::addParameter(const std::string& server, const std::string& name, SetParameterType type,
+                                const std::string& value, const std::string& category) const {
+    if (name.empty() || name.size() > 64 ||
+        std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+        throw AdminError("invalid SET parameter name " + name);
+    change(server, [&](ServerState& state) {
+        if (state.findSetParameter(name))
+            throw AdminError("SET parameter " + name + " exists already");
+        const auto found = std::find_if(state.setCategories.begin(), state.setCategories.end(),
+                                        [&](const std::string& c) { return sameName(c, category); });
+        if (found == state.setCategories.end())
+            throw AdminError("no SET category " + category);
+        SetParameter p;
+        p.name = name;
+        p.type = type;
+        p.category = static_cast<int>(found - state.setCategories.begin());
+        assignValue(p, value);
+        state.setParameters.push_back(p);
     });
 }
 

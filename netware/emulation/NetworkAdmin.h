@@ -19,7 +19,8 @@ public:
     explicit NetworkAdmin(const Network& network) : net(network) {}
 
     // A new server with volume SYS (long names) and its usual folders, the SUPERVISOR account (no
-    // password: it cannot log in until one is set) and the SET parameters of its kind; tree empty: a bindery-only server.
+    // password: it cannot log in until one is set) and the SET parameters of its kind; tree empty: a bindery-only
+    // server.
     void addServer(const std::string& name, const std::string& tree) const;
     void addVolume(const std::string& server, const std::string& volume, bool longNames) const;
     // An NDS container by its typeless full name ("Sales.Acme"); class empty: Organization at the top,
@@ -35,7 +36,11 @@ public:
     // Keeps GROUP_MEMBERS, GROUPS_I'M_IN and SECURITY_EQUALS in step.
     void addMember(const std::string& server, const std::string& group, const std::string& user) const;
     void removeMember(const std::string& server, const std::string& group, const std::string& user) const;
+    // value: ON or OFF, text, or a number (ticks, blocks of 512 bytes, seconds of a time offset).
     void setParameter(const std::string& server, const std::string& name, const std::string& value) const;
+    // A new SET parameter in one of the server's categories.
+    void addParameter(const std::string& server, const std::string& name, SetParameterType type,
+                      const std::string& value, const std::string& category) const;
     void setModuleLoaded(const std::string& server, bool loaded) const;
 
 private:

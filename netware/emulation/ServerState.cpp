@@ -217,26 +217,36 @@ const ServerObject* ServerState::findObject(NWObjectId id) const {
 }
 
 bool ServerState::inBindery(const ServerObject& object) const {
+    return inBindery(object, object.inTree() ? binderyContexts() : std::vector<NWObjectId>());
+}
+
+bool ServerState::inBindery(const ServerObject& object, const std::vector<NWObjectId>& contexts) const {
     if (object.type == 0)
         return false;
     if (!object.inTree())
         return true;
-    const auto contexts = binderyContexts();
     return std::find(contexts.begin(), contexts.end(), object.parent) != contexts.end();
 }
 
 std::vector<const ServerObject*> ServerState::binderyObjects() const {
+    const auto contexts = binderyContexts();
     std::vector<const ServerObject*> result;
     for (const auto& o : objects)
-        if (inBindery(o))
+        if (inBindery(o, contexts))
             result.push_back(&o);
     return result;
 }
 
 ServerObject* ServerState::findBinderyObject(const std::string& objectName, std::uint16_t type) {
-    for (auto& o : objects)
-        if (inBindery(o) && (type == OT_WILD || o.type == type) && sameName(o.name, objectName))
+    std::optional<std::vector<NWObjectId>> contexts; // worked out once, at the first tree object
+    for (auto& o : objects) {
+        if ((type != OT_WILD && o.type != type) || !sameName(o.name, objectName))
+            continue;
+        if (o.inTree() && !contexts)
+            contexts = binderyContexts();
+        if (inBindery(o, o.inTree() ? *contexts : std::vector<NWObjectId>()))
             return &o;
+    }
     return nullptr;
 }
 
@@ -334,6 +344,8 @@ void ServerState::fromJson(const json& utf8) {
         for (const auto& v : arrayField(j, "volumes")) {
             Volume volume;
             volume.name = textField(v, "name");
+            if (!validVolumeName(volume.name))
+                throw StateFileError("invalid volume name " + volume.name);
             volume.nameSpaces.clear();
             for (const auto& ns : arrayField(v, "nameSpaces"))
                 volume.nameSpaces.push_back(number<std::uint8_t>(ns));

@@ -87,6 +87,8 @@ struct ServerState {
     ServerObject* findBinderyObject(const std::string& objectName, std::uint16_t type);
     const ServerObject* findBinderyObject(const std::string& objectName, std::uint16_t type) const;
     bool inBindery(const ServerObject& object) const;
+    // The same with the bindery contexts worked out once by the caller.
+    bool inBindery(const ServerObject& object, const std::vector<NWObjectId>& contexts) const;
     SetParameter* findSetParameter(const std::string& parameterName);
     const SetParameter* findSetParameter(const std::string& parameterName) const;
     NWObjectId allocateId() { return nextId++; }

@@ -23,7 +23,8 @@ public:
     virtual std::optional<bool> hasSubdirectories(NWConnHandle handle, const std::string& path) = 0;
 };
 
-// The reader over the client API.
+// The reader over the client API: ListVolumes, ListDirectories and HasSubdirectories (which asks the
+// server module first).
 class ClientDirectoryLister : public DirectoryLister {
 public:
     std::vector<std::string> listChildren(NWConnHandle handle, const std::string& path) override;

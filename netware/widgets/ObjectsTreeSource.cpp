@@ -63,6 +63,21 @@ std::optional<int> acceptedImage(const NDSObjectInfo& object, const std::string&
     return index;
 }
 
+std::string listedContainer(const std::string& contextName) {
+    return isRoot(contextName) ? std::string() : contextName;
+}
+
+// Whether a container has a container below it: a tree of containers only opens where there is one.
+bool holdsContainers(NWDSContext context, std::string fullName) {
+    if (!fullName.empty() && fullName.back() == '.')
+        fullName.pop_back();
+    std::int32_t iteration = NO_MORE_ITERATIONS;
+    std::vector<NDSObjectInfo> batch;
+    if (Client().listSubordinates(context, "." + fullName, true, iteration, batch) != NW_OK)
+        return true; // let opening it tell
+    return !batch.empty();
+}
+
 } // namespace
 
 ClassFilter DefaultClassFilter() {
@@ -113,7 +128,10 @@ std::vector<ObjectEntry> ListNDSContainer(const std::string& treeName, const std
             if (!image)
                 continue;
             const bool container = (object.flags & DS_CONTAINER_ENTRY) != 0;
-            entries.push_back({NormalizeNameCase(object.name), *image, container && object.subordinateCount > 0});
+            bool expandable = container && object.subordinateCount > 0;
+            if (expandable && containersOnly)
+                expandable = holdsContainers(context.get(), object.name + "." + listedContainer(name));
+            entries.push_back({NormalizeNameCase(object.name), *image, expandable});
         }
         if (iteration != NO_MORE_ITERATIONS && iteration == before)
             break; // an iteration that stops advancing would never end

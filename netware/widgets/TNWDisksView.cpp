@@ -6,6 +6,7 @@
 #include "netware/CompletionCodes.h"
 #include "netware/NetWareClient.h"
 #include "netware/NetWareErrors.h"
+#include "netware/NetWarePaths.h"
 #include "netware/widgets/NWObjectImages.h"
 #include "netware/widgets/TNWUpdateThread.h"
 #include "netware/widgets/WidgetGuards.h"
@@ -26,10 +27,9 @@ std::string textOf(const QTreeWidgetItem* node) {
 std::optional<std::string> netWarePathOf(const std::string& path) {
     std::string result = path;
     if (result.rfind("\\\\", 0) == 0) {
-        NWConnHandle handle = 0;
-        if (Client().parseClientPath(path, handle, result) != NW_OK)
+        result = ToNetWarePath(path);
+        if (result.empty())
             return std::nullopt;
-        Client().closeConnection(handle);
     }
     const auto slash = result.find('/');
     const auto colon = result.find(':');

@@ -87,3 +87,71 @@ TEST_F(NwemuTest, PolishNamesAndPasswordsMeanWhatTheLoginDialogSends) {
                             "b\xB3o"),
               0);
 }
+
+TEST_F(NwemuTest, HelpGoesToStandardOutput) {
+    std::ostringstream out, err;
+    std::istringstream in;
+    EXPECT_EQ(nwemu::runCommand(*client, {"--help"}, in, out, err), 0);
+    EXPECT_NE(out.str().find("nwemu set add SERVER NAME TYPE VALUE"), std::string::npos) << out.str();
+    EXPECT_EQ(err.str(), "");
+    std::ostringstream out2, err2;
+    EXPECT_EQ(nwemu::runCommand(*client, {}, in, out2, err2), 2);
+    EXPECT_EQ(out2.str(), "");
+    EXPECT_NE(err2.str().find("nwemu demo"), std::string::npos);
+}
+
+TEST_F(NwemuTest, SetParametersOfEveryTypeCanBeAdded) {
+    ASSERT_EQ(run({"server", "add", "FS3"}), 0);
+    const struct {
+        std::vector<std::string> args;
+        int exit;
+        const char* listed; // what set list shows afterwards, or nullptr
+    } cases[] = {
+        {{"set", "add", "FS3", "Kelmo Count", "number", "12"}, 0, "Kelmo Count = 12  (number)"},
+        {{"set", "add", "FS3", "Kelmo Switch", "onoff", "on"}, 0, "Kelmo Switch = ON  (onoff)"},
+        {{"set", "add", "FS3", "Kelmo Wait", "ticks", "5400"}, 0, "Kelmo Wait = 5400 ticks  (ticks)"},
+        {{"set", "add", "FS3", "Kelmo Blocks", "3", "8"}, 0, "Kelmo Blocks = 8 blocks of 512 bytes  (blockshift)"},
+        {{"set", "add", "FS3", "Kelmo Offset", "timeoffset", "-3600"}, 0, "Kelmo Offset = -3600 s  (timeoffset)"},
+        {{"set", "add", "FS3", "Kelmo Name", "string", "Sales.Acme", "--category", "Time"},
+         0,
+         "Kelmo Name = \"Sales.Acme\"  (string)"},
+        {{"set", "add", "FS3", "Kelmo Go", "trigger", "OFF"}, 0, "Kelmo Go = OFF  (trigger)"},
+        {{"set", "add", "FS3", "Kelmo Go", "trigger", "ON"}, 1, nullptr},
+        {{"set", "add", "FS3", "Kelmo Bad", "number", "-1"}, 1, nullptr},
+        {{"set", "add", "FS3", "Kelmo Bad", "onoff", "maybe"}, 1, nullptr},
+        {{"set", "add", "FS3", "Kelmo Bad", "string", "a\nload evil"}, 1, nullptr},
+        {{"set", "add", "FS3", "Kelmo Bad", "number", "1", "--category", "Nowhere"}, 1, nullptr},
+        {{"set", "add", "FS3", "Kelmo Bad", "colour", "red"}, 2, nullptr},
+        {{"set", "add", "FS9", "Kelmo Count", "number", "1"}, 1, nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(run(c.args), c.exit) << c.args[3] << " " << c.args[4];
+    ASSERT_EQ(run({"set", "list", "FS3"}), 0);
+    for (const auto& c : cases) {
+        if (c.listed) {
+            EXPECT_NE(output.find(c.listed), std::string::npos) << c.listed << "\n" << output;
+        }
+    }
+    EXPECT_EQ(output.find("Kelmo Bad"), std::string::npos);
+}
+
+TEST_F(NwemuTest, DemoServersCarryEveryParameterTypeAndTheDosPartition) {
+    ASSERT_EQ(run({"demo", "--password-stdin"}, "demo-haslo\n"), 0);
+    for (const char* server : {"FS1", "FS2"}) {
+        ASSERT_EQ(run({"set", "list", server}), 0);
+        for (const char* type : {"(number", "(onoff", "(ticks", "(blockshift", "(timeoffset", "(string", "(trigger"})
+            EXPECT_NE(output.find(type), std::string::npos) << server << " " << type;
+    }
+    ASSERT_EQ(run({"list"}), 0);
+    EXPECT_NE(output.find("DOSFAT_C"), std::string::npos) << output;
+    std::string host;
+    ASSERT_EQ(client->localPath("\\\\FS1\\DOSFAT_C\\NWSERVER\\STARTUP.NCF", host), 0);
+    EXPECT_EQ(std::filesystem::path(host).parent_path().parent_path().filename(), "dos-partition");
+    ASSERT_EQ(run({"object", "list", "FS2"}), 0);
+    EXPECT_NE(output.find("JNOWAK  user  id 0"), std::string::npos) << output;
+    EXPECT_NE(output.find("mail SYS:MAIL\\"), std::string::npos) << output;
+    ASSERT_EQ(run({"server", "add", "FS3"}), 0);
+    EXPECT_EQ(run({"volume", "add", "FS3", "--dos-partition"}), 0);
+    ASSERT_EQ(run({"list"}), 0);
+    EXPECT_NE(output.find("FS3  bindery, volumes SYS DOSFAT_C"), std::string::npos) << output;
+}

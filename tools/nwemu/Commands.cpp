@@ -4,6 +4,7 @@
 #include "netware/Connections.h"
 #include "netware/NetWareErrors.h"
 #include "netware/emulation/DemoNetwork.h"
+#include "netware/emulation/FileRights.h"
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/NetworkAdmin.h"
 #include "netware/emulation/PasswordHash.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <string_view>
@@ -78,9 +80,18 @@ std::string shown(std::string_view text) {
     return cp1250ToUtf8(text);
 }
 
+// What a command works on: the network and the streams it talks through.
+struct Console {
+    EmulatedNetWare& client;
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    NetworkAdmin admin() const { return NetworkAdmin(client.network()); }
+};
+
 // A password as the login dialog hands it to the client: in Windows-1250.
-std::string passwordFromInput(const std::string& prompt) {
-    std::string typed = readPassword(prompt);
+std::string passwordFromInput(const Console& console, const std::string& prompt) {
+    std::string typed = readPassword(prompt, console.in, console.err);
     std::string password = utf8ToCp1250(typed);
     wipe(typed);
     return password;
@@ -89,6 +100,13 @@ std::string passwordFromInput(const std::string& prompt) {
 std::string hex(std::uint32_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%08X", value);
+    return text;
+}
+
+// The name of a user's mail folder: the id in hexadecimal without leading zeros.
+std::string mailFolder(std::uint32_t id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", id);
     return text;
 }
 
@@ -105,68 +123,10 @@ void check(NWCCode code, const std::string& what) {
         throw std::runtime_error(what + ": " + NetWareErrorText(code));
 }
 
-int listNetwork(EmulatedNetWare& client) {
-    const Network& network = client.network();
-    const auto servers = network.serverNames();
-    std::cout << "Network " << network.root().string() << "\n";
-    for (const auto& server : servers)
-        network.read(server, [&](const ServerState& state) {
-            std::cout << "  " << shown(state.name) << "  "
-                      << (state.isNDS() ? "NDS tree " + shown(state.tree) : "bindery") << ", volumes";
-            for (const auto& volume : state.volumes)
-                std::cout << " " << shown(volume.name) << (volume.hasNameSpace(NW_NS_LONG) ? " (long names)" : "");
-            std::cout << (state.moduleLoaded ? ", server module loaded" : "") << "\n";
-        });
-    if (servers.empty())
-        std::cout << "  no servers (nwemu demo seeds a network)\n";
-
-    const WorkstationState station = client.workstation().read();
-    std::cout << "Workstation " << client.workstation().path().string() << "\n";
-    for (const auto& connection : station.connections) {
-        std::cout << "  connection " << connection.ref << "  " << shown(connection.server) << "  ";
-        if (connection.authenticated)
-            std::cout << "logged in as " << shown(connection.user) << " (id " << hex(connection.objectId) << ")";
-        else
-            std::cout << "attached, not logged in";
-        std::cout << "\n";
-    }
-    if (station.connections.empty())
-        std::cout << "  not attached to any server\n";
-    for (const auto& [drive, mapping] : station.drives)
-        std::cout << "  drive " << static_cast<char>('A' + drive - 1) << ": connection " << mapping.connRef << " "
-                  << shown(mapping.path) << "\n";
-    if (!station.preferredServer.empty() || !station.preferredTree.empty())
-        std::cout << "  preferred server " << shown(station.preferredServer) << ", preferred tree "
-                  << shown(station.preferredTree) << "\n";
-    return servers.empty() ? 1 : 0;
-}
-
-void printTree(const ServerState& state, NWObjectId parent, int depth) {
-    for (const ServerObject* child : state.children(parent)) {
-        std::cout << std::string(static_cast<std::size_t>(depth) * 2 + 2, ' ') << shown(child->name) << "  ["
-                  << shown(child->ndsClass) << "]  id " << hex(child->id) << "\n";
-        printTree(state, child->id, depth + 1);
-    }
-}
-
-int showObjects(EmulatedNetWare& client, const std::string& server) {
-    const bool found = client.network().read(server, [&](const ServerState& state) {
-        std::cout << "Bindery of " << shown(state.name) << "\n";
-        for (const ServerObject* o : state.binderyObjects())
-            std::cout << "  " << shown(upperCase(o->name)) << "  "
-                      << (o->type == OT_USER    ? "user"
-                          : o->type == OT_GROUP ? "group"
-                                                : "type " + std::to_string(o->type))
-                      << "  id " << hex(o->id)
-                      << (o->passwordHash.empty() && o->type == OT_USER ? "  (no password)" : "") << "\n";
-        if (state.isNDS()) {
-            std::cout << "NDS tree " << shown(state.tree) << "\n";
-            printTree(state, 0, 0);
-        }
-    });
-    if (!found)
-        throw std::runtime_error("no server " + server);
-    return 0;
+int driveNumber(const std::string& letter) {
+    if (letter.size() != 1 && !(letter.size() == 2 && letter[1] == ':'))
+        throw UsageError("a drive letter is needed");
+    return (letter[0] & ~0x20) - 'A' + 1;
 }
 
 std::string setValueText(const SetParameter& p) {
@@ -176,217 +136,380 @@ std::string setValueText(const SetParameter& p) {
     case SetParameterType::OnOff:
     case SetParameterType::Trigger:
         return p.number ? "ON" : "OFF";
+    case SetParameterType::Ticks:
+        return std::to_string(p.number) + " ticks";
+    case SetParameterType::BlockShift:
+        return std::to_string(p.number) + " blocks of 512 bytes";
+    case SetParameterType::TimeOffset:
+        return std::to_string(static_cast<std::int32_t>(p.number)) + " s";
     default:
         return std::to_string(p.number);
     }
 }
 
-int listSet(EmulatedNetWare& client, const std::string& server) {
-    const bool found = client.network().read(server, [&](const ServerState& state) {
-        for (std::size_t c = 0; c < state.setCategories.size(); ++c) {
-            std::cout << shown(state.setCategories[c]) << "\n";
-            for (const auto& p : state.setParameters)
-                if (p.category == static_cast<int>(c))
-                    std::cout << "  " << shown(p.name) << " = " << shown(setValueText(p)) << "\n";
+const char* typeName(SetParameterType type) {
+    static const char* names[] = {"number", "onoff", "ticks", "blockshift", "timeoffset", "string", "trigger"};
+    return names[static_cast<int>(type)];
+}
+
+SetParameterType typeFromName(const std::string& name) {
+    for (int type = 0; type <= 6; ++type)
+        if (sameName(name, typeName(static_cast<SetParameterType>(type))) || name == std::to_string(type))
+            return static_cast<SetParameterType>(type);
+    throw UsageError("unknown SET parameter type " + name +
+                     " (number, onoff, ticks, blockshift, timeoffset, string or trigger)");
+}
+
+void printTree(const Console& console, const ServerState& state, NWObjectId parent, int depth) {
+    for (const ServerObject* child : state.children(parent)) {
+        console.out << std::string(static_cast<std::size_t>(depth) * 2 + 2, ' ') << shown(child->name) << "  ["
+                    << shown(child->ndsClass) << "]  id " << hex(child->id) << "\n";
+        printTree(console, state, child->id, depth + 1);
+    }
+}
+
+void readServer(const Console& console, const std::string& server, const std::function<void(const ServerState&)>& use) {
+    if (!console.client.network().read(server, use))
+        throw std::runtime_error("no server " + server);
+}
+
+// --- the commands ---
+
+int listNetwork(const Console& console, const Arguments&) {
+    const Network& network = console.client.network();
+    const auto servers = network.serverNames();
+    std::ostream& out = console.out;
+    out << "Network " << network.root().string() << "\n";
+    for (const auto& server : servers)
+        network.read(server, [&](const ServerState& state) {
+            out << "  " << shown(state.name) << "  " << (state.isNDS() ? "NDS tree " + shown(state.tree) : "bindery")
+                << ", volumes";
+            for (const auto& volume : state.volumes)
+                out << " " << shown(volume.name) << (volume.hasNameSpace(NW_NS_LONG) ? " (long names)" : "");
+            out << (state.moduleLoaded ? ", server module loaded" : "") << "\n";
+        });
+    if (servers.empty())
+        out << "  no servers (nwemu demo seeds a network)\n";
+
+    const WorkstationState station = console.client.workstation().read();
+    out << "Workstation " << console.client.workstation().path().string() << "\n";
+    for (const auto& connection : station.connections) {
+        out << "  connection " << connection.ref << "  " << shown(connection.server) << "  ";
+        if (connection.authenticated)
+            out << "logged in as " << shown(connection.user) << " (id " << hex(connection.objectId) << ")";
+        else
+            out << "attached, not logged in";
+        out << "\n";
+    }
+    if (station.connections.empty())
+        out << "  not attached to any server\n";
+    for (const auto& [drive, mapping] : station.drives)
+        out << "  drive " << static_cast<char>('A' + drive - 1) << ": connection " << mapping.connRef << " "
+            << shown(mapping.path) << "\n";
+    if (!station.preferredServer.empty() || !station.preferredTree.empty())
+        out << "  preferred server " << shown(station.preferredServer) << ", preferred tree "
+            << shown(station.preferredTree) << "\n";
+    return servers.empty() ? 1 : 0;
+}
+
+int showObjects(const Console& console, const Arguments& args) {
+    readServer(console, args.at(2), [&](const ServerState& state) {
+        console.out << "Bindery of " << shown(state.name) << "\n";
+        for (const ServerObject* o : state.binderyObjects()) {
+            console.out << "  " << shown(upperCase(o->name)) << "  "
+                        << (o->type == OT_USER    ? "user"
+                            : o->type == OT_GROUP ? "group"
+                                                  : "type " + std::to_string(o->type))
+                        << "  id " << hex(o->id);
+            if (o->type == OT_USER)
+                console.out << "  mail SYS:MAIL\\" << mailFolder(o->id)
+                            << (o->passwordHash.empty() ? "  (no password)" : "");
+            console.out << "\n";
+        }
+        if (state.isNDS()) {
+            console.out << "NDS tree " << shown(state.tree) << "\n";
+            printTree(console, state, 0, 0);
         }
     });
-    if (!found)
-        throw std::runtime_error("no server " + server);
     return 0;
 }
 
-int demo(EmulatedNetWare& client, const Arguments& args) {
-    const Network& network = client.network();
+int listSet(const Console& console, const Arguments& args) {
+    readServer(console, args.at(2), [&](const ServerState& state) {
+        for (std::size_t c = 0; c < state.setCategories.size(); ++c) {
+            console.out << shown(state.setCategories[c]) << "\n";
+            for (const auto& p : state.setParameters)
+                if (p.category == static_cast<int>(c))
+                    console.out << "  " << shown(p.name) << " = " << shown(setValueText(p)) << "  (" << typeName(p.type)
+                                << ((p.flags & SET_FLAG_STARTUP_ONLY) ? ", start-up only" : "")
+                                << ((p.flags & SET_FLAG_HIDDEN) ? ", hidden" : "") << ")\n";
+        }
+    });
+    return 0;
+}
+
+int setValue(const Console& console, const Arguments& args) {
+    console.admin().setParameter(args.at(2), args.at(3), args.at(4));
+    return 0;
+}
+
+int addSet(const Console& console, const Arguments& args) {
+    const std::string category = args.option("category");
+    console.admin().addParameter(args.at(2), args.at(3), typeFromName(args.at(4)), args.at(5),
+                                 category.empty() ? "Miscellaneous" : category);
+    return 0;
+}
+
+int demo(const Console& console, const Arguments& args) {
+    const Network& network = console.client.network();
     if (!network.serverNames().empty() && !args.flag("reset")) {
-        std::cerr << "nwemu: the network " << network.root().string()
-                  << " has servers already; nwemu demo --reset replaces it\n";
+        console.err << "nwemu: the network " << network.root().string()
+                    << " has servers already; nwemu demo --reset replaces it\n";
         return 1;
     }
     if (args.flag("reset")) {
         for (const auto& server : network.serverNames())
             network.removeServer(server);
         std::error_code error;
-        fs::remove(client.workstation().path(), error);
+        fs::remove(console.client.workstation().path(), error);
     }
     std::string password;
     bool generated = false;
     if (args.flag("password-stdin")) {
-        password = passwordFromInput("Password for the demo accounts: ");
+        password = passwordFromInput(console, "Password for the demo accounts: ");
     } else if (const char* fromEnvironment = std::getenv("KELMO_DEMO_PASSWORD"); fromEnvironment && *fromEnvironment) {
         password = utf8ToCp1250(fromEnvironment);
     } else {
         password = randomPassword();
         generated = true;
     }
-    seedDemoNetwork(client, password);
-    std::cout << "Demo network seeded in " << network.root().string() << "\n"
-              << "  FS1: NDS tree ACME, users Admin.Acme (supervisor), JKowalski.Sales.Acme, ANowak.Sales.Acme,\n"
-              << "       PZielinski.Dev.Acme and SUPERVISOR; bindery context Sales.Acme;Acme; server module loaded\n"
-              << "  FS2: bindery only, users SUPERVISOR, JNOWAK, MWISNIEWSKA\n"
-              << "  the workstation is logged in to FS1 as Admin.Acme and to FS2 as SUPERVISOR\n";
+    seedDemoNetwork(console.client, password);
+    console.out
+        << "Demo network seeded in " << network.root().string() << "\n"
+        << "  FS1: NDS tree ACME, users Admin.Acme (supervisor), JKowalski.Sales.Acme, ANowak.Sales.Acme,\n"
+        << "       PZielinski.Dev.Acme and SUPERVISOR; bindery context Sales.Acme;Acme; server module loaded;\n"
+        << "       volume DOSFAT_C shows the server machine's drive C:\n"
+        << "  FS2: bindery only, users SUPERVISOR, JNOWAK, MWISNIEWSKA\n"
+        << "  SET parameters of every type on both; the workstation is logged in to FS1 as Admin.Acme and to FS2\n"
+        << "  as SUPERVISOR\n";
     if (generated)
-        std::cout << "  password of every demo account (shown only now): " << password << "\n";
+        console.out << "  password of every demo account (shown only now): " << password << "\n";
     wipe(password);
     return 0;
 }
 
-int server(EmulatedNetWare& client, const Arguments& args) {
-    NetworkAdmin admin(client.network());
-    const std::string& action = args.at(1);
-    if (action == "add") {
-        admin.addServer(args.at(2), args.option("nds"));
-        std::cout << "SUPERVISOR has no password and cannot log in until it has one: nwemu user password " << args.at(2)
-                  << " SUPERVISOR\n";
-    } else if (action == "remove") {
-        if (!client.network().serverFolder(args.at(2)))
-            throw std::runtime_error("no server " + args.at(2));
-        client.network().removeServer(args.at(2));
-    } else if (action == "list") {
-        for (const auto& name : client.network().serverNames())
-            std::cout << name << "\n";
-    } else {
-        throw UsageError("unknown server command " + action);
+int addServer(const Console& console, const Arguments& args) {
+    console.admin().addServer(args.at(2), args.option("nds"));
+    console.out << "SUPERVISOR has no password and cannot log in until it has one: nwemu user password "
+                << shown(args.at(2)) << " SUPERVISOR\n";
+    return 0;
+}
+
+int removeServer(const Console& console, const Arguments& args) {
+    if (!console.client.network().serverFolder(args.at(2)))
+        throw std::runtime_error("no server " + args.at(2));
+    console.client.network().removeServer(args.at(2));
+    return 0;
+}
+
+int listServers(const Console& console, const Arguments&) {
+    for (const auto& name : console.client.network().serverNames())
+        console.out << shown(name) << "\n";
+    return 0;
+}
+
+int addVolume(const Console& console, const Arguments& args) {
+    console.admin().addVolume(args.at(2), args.flag("dos-partition") ? DosPartitionVolume : args.at(3),
+                              args.flag("long"));
+    return 0;
+}
+
+int addUser(const Console& console, const Arguments& args) {
+    const NWObjectId id = console.admin().addUser(args.at(2), args.at(3), args.flag("supervisor"));
+    console.out << shown(args.at(3)) << ": id " << hex(id) << ", mail SYS:MAIL\\" << mailFolder(id) << "\n";
+    return 0;
+}
+
+int addGroup(const Console& console, const Arguments& args) {
+    console.out << shown(args.at(3)) << ": id " << hex(console.admin().addGroup(args.at(2), args.at(3))) << "\n";
+    return 0;
+}
+
+int removeAccount(const Console& console, const Arguments& args) {
+    console.admin().removeObject(args.at(2), args.at(3));
+    return 0;
+}
+
+int setPassword(const Console& console, const Arguments& args) {
+    std::string password = passwordFromInput(console, "New password for " + shown(args.at(3)) + ": ");
+    console.admin().setPassword(args.at(2), args.at(3), password);
+    wipe(password);
+    return 0;
+}
+
+int addMember(const Console& console, const Arguments& args) {
+    console.admin().addMember(args.at(2), args.at(3), args.at(4));
+    return 0;
+}
+
+int removeMember(const Console& console, const Arguments& args) {
+    console.admin().removeMember(args.at(2), args.at(3), args.at(4));
+    return 0;
+}
+
+int addContainer(const Console& console, const Arguments& args) {
+    console.out << shown(args.at(3)) << ": id "
+                << hex(console.admin().addContainer(args.at(2), args.at(3), args.option("class"))) << "\n";
+    return 0;
+}
+
+int addObject(const Console& console, const Arguments& args) {
+    console.out << shown(args.at(3)) << ": id "
+                << hex(console.admin().addObject(args.at(2), args.at(3), args.option("class"))) << "\n";
+    return 0;
+}
+
+int loadModule(const Console& console, const Arguments& args) {
+    console.admin().setModuleLoaded(args.at(2), args.at(1) == "load");
+    return 0;
+}
+
+int attach(const Console& console, const Arguments& args) {
+    NWConnRef ref = 0;
+    check(console.client.attachToServer(args.at(1), ref), "attach " + args.at(1));
+    console.out << "connection " << ref << "\n";
+    return 0;
+}
+
+int login(const Console& console, const Arguments& args) {
+    NWConnRef ref = 0;
+    check(console.client.attachToServer(args.at(1), ref), "attach " + args.at(1));
+    std::string password = passwordFromInput(console, "Password for " + shown(args.at(2)) + ": ");
+    const NWCCode code = console.client.login(ref, args.at(2), password);
+    wipe(password);
+    if (code != 0) {
+        console.err << "nwemu: login refused\n";
+        return 1;
     }
     return 0;
 }
 
-int account(EmulatedNetWare& client, const Arguments& args, bool user) {
-    NetworkAdmin admin(client.network());
-    const std::string& action = args.at(1);
-    if (action == "add") {
-        const NWObjectId id = user ? admin.addUser(args.at(2), args.at(3), args.flag("supervisor"))
-                                   : admin.addGroup(args.at(2), args.at(3));
-        std::cout << shown(args.at(3)) << ": id " << hex(id) << "\n";
-    } else if (action == "remove") {
-        admin.removeObject(args.at(2), args.at(3));
-    } else if (user && action == "password") {
-        std::string password = passwordFromInput("New password for " + shown(args.at(3)) + ": ");
-        admin.setPassword(args.at(2), args.at(3), password);
-        wipe(password);
-    } else if (!user && action == "member") {
-        admin.addMember(args.at(2), args.at(3), args.at(4));
-    } else if (!user && action == "unmember") {
-        admin.removeMember(args.at(2), args.at(3), args.at(4));
-    } else {
-        throw UsageError("unknown command " + action);
-    }
+int logout(const Console& console, const Arguments& args) {
+    check(console.client.logout(connectionTo(console.client, args.at(1))), "logout");
     return 0;
 }
 
-int workstation(EmulatedNetWare& client, const Arguments& args) {
-    const std::string& action = args.at(0);
-    if (action == "attach") {
-        NWConnRef ref = 0;
-        check(client.attachToServer(args.at(1), ref), "attach " + args.at(1));
-        std::cout << "connection " << ref << "\n";
-    } else if (action == "login") {
-        NWConnRef ref = 0;
-        check(client.attachToServer(args.at(1), ref), "attach " + args.at(1));
-        std::string password = passwordFromInput("Password for " + shown(args.at(2)) + ": ");
-        const NWCCode code = client.login(ref, args.at(2), password);
-        wipe(password);
-        if (code != 0) {
-            std::cerr << "nwemu: login refused\n";
-            return 1;
-        }
-    } else if (action == "logout") {
-        check(client.logout(connectionTo(client, args.at(1))), "logout");
-    } else if (action == "detach") {
-        check(client.detach(connectionTo(client, args.at(1))), "detach");
-    } else if (action == "map") {
-        const std::string& letter = args.at(1);
-        if (letter.empty())
-            throw UsageError("a drive letter is needed");
-        NWConnHandle handle = 0;
-        check(client.openConnection(connectionTo(client, args.at(2)), handle), "open");
-        const NWCCode code = client.mapDrive((letter[0] & ~0x20) - 'A' + 1, handle, args.at(3));
-        client.closeConnection(handle);
-        check(code, "map");
-    } else if (action == "unmap") {
-        const std::string& letter = args.at(1);
-        check(client.deleteDriveMapping((letter.empty() ? 0 : (letter[0] & ~0x20) - 'A' + 1)), "unmap");
-    }
+int detach(const Console& console, const Arguments& args) {
+    check(console.client.detach(connectionTo(console.client, args.at(1))), "detach");
     return 0;
+}
+
+int mapDrive(const Console& console, const Arguments& args) {
+    const int drive = driveNumber(args.at(1));
+    NWConnHandle handle = 0;
+    check(console.client.openConnection(connectionTo(console.client, args.at(2)), handle), "open");
+    const NWCCode code = console.client.mapDrive(drive, handle, args.at(3));
+    console.client.closeConnection(handle);
+    check(code, "map");
+    return 0;
+}
+
+int unmapDrive(const Console& console, const Arguments& args) {
+    check(console.client.deleteDriveMapping(driveNumber(args.at(1))), "unmap");
+    return 0;
+}
+
+struct Command {
+    const char* name;
+    const char* action; // the second word, or nullptr
+    int (*run)(const Console&, const Arguments&);
+    const char* usage; // the rest of the usage line
+};
+
+const Command commands[] = {
+    {"demo", nullptr, demo, "[--reset] [--password-stdin]   seed FS1 (NDS tree ACME) and FS2 (bindery)"},
+    {"list", nullptr, listNetwork, "                             servers, connections and drives"},
+    {"server", "add", addServer, "NAME [--nds TREE]"},
+    {"server", "remove", removeServer, "NAME"},
+    {"server", "list", listServers, ""},
+    {"volume", "add", addVolume, "SERVER NAME [--long] | volume add SERVER --dos-partition (DOSFAT_C)"},
+    {"user", "add", addUser, "SERVER NAME [--supervisor]"},
+    {"user", "remove", removeAccount, "SERVER NAME"},
+    {"user", "password", setPassword, "SERVER NAME   (password from the terminal or standard input)"},
+    {"group", "add", addGroup, "SERVER NAME"},
+    {"group", "remove", removeAccount, "SERVER NAME"},
+    {"group", "member", addMember, "SERVER GROUP USER"},
+    {"group", "unmember", removeMember, "SERVER GROUP USER"},
+    {"container", "add", addContainer, "SERVER FULLNAME [--class CLASS]"},
+    {"object", "add", addObject, "SERVER FULLNAME --class CLASS"},
+    {"object", "list", showObjects, "SERVER   (bindery and tree with object ids and mail folders)"},
+    {"set", "list", listSet, "SERVER"},
+    {"set", "value", setValue, "SERVER NAME VALUE"},
+    {"set", "add", addSet,
+     "SERVER NAME TYPE VALUE [--category CATEGORY]   TYPE: number, onoff, ticks, blockshift, timeoffset,\n"
+     "                                 string or trigger"},
+    {"module", "load", loadModule, "SERVER"},
+    {"module", "unload", loadModule, "SERVER"},
+    {"attach", nullptr, attach, "SERVER"},
+    {"login", nullptr, login, "SERVER USER   (password from the terminal or standard input)"},
+    {"logout", nullptr, logout, "SERVER"},
+    {"detach", nullptr, detach, "SERVER"},
+    {"map", nullptr, mapDrive, "LETTER SERVER PATH"},
+    {"unmap", nullptr, unmapDrive, "LETTER"},
+};
+
+const Command* findCommand(const Arguments& args) {
+    for (const Command& command : commands)
+        if (args.positional[0] == command.name &&
+            (!command.action || (args.positional.size() > 1 && args.positional[1] == command.action)))
+            return &command;
+    return nullptr;
 }
 
 } // namespace
 
-void printUsage() {
-    std::cout << "nwemu: the emulated NetWare network ($KELMO_NETWORK) and workstation ($KELMO_WORKSTATION)\n"
-                 "  nwemu demo [--reset] [--password-stdin]   seed FS1 (NDS tree ACME) and FS2 (bindery)\n"
-                 "  nwemu list                                servers, connections and drives\n"
-                 "  nwemu server add NAME [--nds TREE] | server remove NAME | server list\n"
-                 "  nwemu volume add SERVER NAME [--long]\n"
-                 "  nwemu user add SERVER NAME [--supervisor] | user remove SERVER NAME\n"
-                 "  nwemu user password SERVER NAME           (password from the terminal or standard input)\n"
-                 "  nwemu group add|remove SERVER NAME | group member|unmember SERVER GROUP USER\n"
-                 "  nwemu container add SERVER FULLNAME [--class CLASS]\n"
-                 "  nwemu object add SERVER FULLNAME --class CLASS | object list SERVER\n"
-                 "  nwemu set list SERVER | set value SERVER NAME VALUE\n"
-                 "  nwemu module load|unload SERVER\n"
-                 "  nwemu attach SERVER | login SERVER USER | logout SERVER | detach SERVER\n"
-                 "  nwemu map LETTER SERVER PATH | unmap LETTER\n"
-                 "NDS names are typeless full names (JKowalski.Sales.Acme); bindery names have no dots.\n";
+void printUsage(std::ostream& out) {
+    out << "nwemu: the emulated NetWare network ($KELMO_NETWORK) and workstation ($KELMO_WORKSTATION)\n";
+    for (const Command& command : commands)
+        out << "  nwemu " << command.name << (command.action ? std::string(" ") + command.action : "") << " "
+            << command.usage << "\n";
+    out << "NDS names are typeless full names (JKowalski.Sales.Acme); bindery names have no dots.\n"
+           "Exit status: 0 done, 1 refused or failed, 2 wrong usage.\n";
 }
 
-int runCommand(EmulatedNetWare& client, const std::vector<std::string>& utf8Args) {
+int runCommand(EmulatedNetWare& client, const std::vector<std::string>& utf8Args, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+    const Console console{client, in, out, err};
     try {
         std::vector<std::string> rawArgs;
         for (const auto& arg : utf8Args)
             rawArgs.push_back(utf8ToCp1250(arg));
-        const Arguments args = parse(rawArgs, {"nds", "class"});
+        const Arguments args = parse(rawArgs, {"nds", "class", "category"});
+        if (args.flag("help") || (!args.positional.empty() && args.positional[0] == "help")) {
+            printUsage(out);
+            return 0;
+        }
         if (args.positional.empty()) {
-            printUsage();
+            printUsage(err);
             return 2;
         }
-        const std::string& command = args.positional[0];
-        NetworkAdmin admin(client.network());
-        if (command == "demo")
-            return demo(client, args);
-        if (command == "list")
-            return listNetwork(client);
-        if (command == "server")
-            return server(client, args);
-        if (command == "user" || command == "group")
-            return account(client, args, command == "user");
-        if (command == "volume" && args.at(1) == "add") {
-            admin.addVolume(args.at(2), args.at(3), args.flag("long"));
-            return 0;
-        }
-        if (command == "container" && args.at(1) == "add") {
-            std::cout << shown(args.at(3)) << ": id "
-                      << hex(admin.addContainer(args.at(2), args.at(3), args.option("class"))) << "\n";
-            return 0;
-        }
-        if (command == "object" && args.at(1) == "add") {
-            std::cout << shown(args.at(3)) << ": id "
-                      << hex(admin.addObject(args.at(2), args.at(3), args.option("class"))) << "\n";
-            return 0;
-        }
-        if (command == "object" && args.at(1) == "list")
-            return showObjects(client, args.at(2));
-        if (command == "set" && args.at(1) == "list")
-            return listSet(client, args.at(2));
-        if (command == "set" && args.at(1) == "value") {
-            admin.setParameter(args.at(2), args.at(3), args.at(4));
-            return 0;
-        }
-        if (command == "module" && (args.at(1) == "load" || args.at(1) == "unload")) {
-            admin.setModuleLoaded(args.at(2), args.at(1) == "load");
-            return 0;
-        }
-        if (command == "attach" || command == "login" || command == "logout" || command == "detach" ||
-            command == "map" || command == "unmap")
-            return workstation(client, args);
-        throw UsageError("unknown command " + command);
+        const Command* command = findCommand(args);
+        if (!command)
+            throw UsageError("unknown command " + args.positional[0] +
+                             (args.positional.size() > 1 ? " " + args.positional[1] : std::string()));
+        return command->run(console, args);
     } catch (const UsageError& e) {
-        std::cerr << "nwemu: " << shown(e.what()) << "\n";
-        printUsage();
+        err << "nwemu: " << shown(e.what()) << "\n";
+        printUsage(err);
         return 2;
     } catch (const std::exception& e) {
-        std::cerr << "nwemu: " << shown(e.what()) << "\n";
+        err << "nwemu: " << shown(e.what()) << "\n";
         return 1;
     }
+}
+
+int runCommand(EmulatedNetWare& client, const std::vector<std::string>& utf8Args) {
+    return runCommand(client, utf8Args, std::cin, std::cout, std::cerr);
 }
 
 } // namespace nwemu

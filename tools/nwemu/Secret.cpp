@@ -34,15 +34,15 @@ private:
 
 } // namespace
 
-std::string readPassword(const std::string& prompt) {
+std::string readPassword(const std::string& prompt, std::istream& in, std::ostream& err) {
     std::string password;
-    if (isatty(STDIN_FILENO)) {
-        std::cerr << prompt << std::flush;
+    if (&in == &std::cin && isatty(STDIN_FILENO)) {
+        err << prompt << std::flush;
         EchoOff echoOff;
-        std::getline(std::cin, password);
-        std::cerr << "\n";
+        std::getline(in, password);
+        err << "\n";
     } else {
-        std::getline(std::cin, password);
+        std::getline(in, password);
     }
     if (!password.empty() && password.back() == '\r')
         password.pop_back();

@@ -2,12 +2,14 @@
 // Passwords for nwemu come from the terminal (without echo) or from standard input, never from the
 // command line, where other users of the machine could read them.
 
+#include <iosfwd>
 #include <string>
 
 namespace nwemu {
 
-// Asks on the terminal when standard input is one, else reads one line from standard input.
-std::string readPassword(const std::string& prompt);
+// Asks on the terminal (prompt on err, no echo) when in is a terminal's standard input, else reads one
+// line from in.
+std::string readPassword(const std::string& prompt, std::istream& in, std::ostream& err);
 // A random password of letters and digits for the demo accounts.
 std::string randomPassword();
 

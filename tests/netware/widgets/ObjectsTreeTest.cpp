@@ -145,8 +145,9 @@ TEST_F(ObjectsTreeTest, FiltersByContainerAndClass) {
         QStringList top;
         QStringList underAcme;
         QStringList underSales;
+        bool salesOpens; // containers only: a container without containers below it cannot be opened
     } cases[] = {
-        {"containers", [](TNWObjectsTree& t) { t.setShowOnlyCx(true); }, {"Acme", "Pl"}, {"Dev", "Sales"}, {}},
+        {"containers", [](TNWObjectsTree& t) { t.setShowOnlyCx(true); }, {"Acme", "Pl"}, {"Dev", "Sales"}, {}, false},
         {"organizations and units only",
          [](TNWObjectsTree& t) {
              t.setShowOnlyCx(true);
@@ -154,7 +155,8 @@ TEST_F(ObjectsTreeTest, FiltersByContainerAndClass) {
          },
          {"Acme"},
          {"Dev", "Sales"},
-         {}},
+         {},
+         false},
         {"users and units only",
          [](TNWObjectsTree& t) {
              ClassFilter filter;
@@ -163,7 +165,8 @@ TEST_F(ObjectsTreeTest, FiltersByContainerAndClass) {
          },
          {"Acme"},
          {"Admin", "Dev", "Sales"},
-         {"Jkowalski"}},
+         {"Jkowalski"},
+         true},
         {"a filter that names full names",
          [](TNWObjectsTree& t) {
              // The container part of the name comes as the tree shows it ("Sales.acme").
@@ -173,7 +176,8 @@ TEST_F(ObjectsTreeTest, FiltersByContainerAndClass) {
          },
          {"Acme", "Pl"},
          {"Dev", "Sales"},
-         {"Handlowcy", "Jkowalski"}},
+         {"Handlowcy", "Jkowalski"},
+         true},
     };
     for (const auto& c : cases) {
         TNWObjectsTree tree;
@@ -185,6 +189,7 @@ TEST_F(ObjectsTreeTest, FiltersByContainerAndClass) {
         open(acme);
         EXPECT_EQ(texts(acme, tree), c.underAcme) << c.what;
         if (QTreeWidgetItem* sales = child(acme, tree, "Sales")) {
+            EXPECT_EQ(sales->childCount() > 0, c.salesOpens) << c.what;
             open(sales);
             EXPECT_EQ(texts(sales, tree), c.underSales) << c.what;
         }

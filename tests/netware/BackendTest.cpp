@@ -1,0 +1,48 @@
+#include "netware/emulation/Backend.h"
+#include "netware/NetWareClient.h"
+#include "netware/emulation/EmulatedNetWare.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace kelmo::netware;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Points KELMO_NETWORK somewhere for the test and puts back what was there.
+class NetworkVariable {
+public:
+    explicit NetworkVariable(const fs::path& root) {
+        if (const char* old = std::getenv("KELMO_NETWORK"))
+            previous = old;
+        ::setenv("KELMO_NETWORK", root.c_str(), 1);
+    }
+    ~NetworkVariable() {
+        if (previous)
+            ::setenv("KELMO_NETWORK", previous->c_str(), 1);
+        else
+            ::unsetenv("KELMO_NETWORK");
+    }
+    NetworkVariable(const NetworkVariable&) = delete;
+    NetworkVariable& operator=(const NetworkVariable&) = delete;
+
+private:
+    std::optional<std::string> previous;
+};
+
+} // namespace
+
+TEST(BackendTest, WithoutAnInstalledClientTheEmulatedNetworkServes) {
+    const NetworkVariable variable("/nonexistent/kelmo-backend-test");
+    auto previous = InstallClient(nullptr);
+    auto* emulated = dynamic_cast<emulation::EmulatedNetWare*>(&Client());
+    ASSERT_NE(emulated, nullptr) << "the library linked as kelmo_netware makes the emulation the default";
+    EXPECT_EQ(emulated->network().root(), "/nonexistent/kelmo-backend-test");
+
+    emulation::InstallEmulatedNetWare();
+    EXPECT_NE(&Client(), emulated) << "a program's main installs a client of its own";
+    EXPECT_NE(dynamic_cast<emulation::EmulatedNetWare*>(&Client()), nullptr);
+    InstallClient(std::move(previous));
+}
