@@ -2,11 +2,12 @@
 BUILD      ?= build
 BENCHBUILD ?= build-bench
 FUZZBUILD  ?= build-fuzz
+PKGBUILD   ?= build-package
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench fuzz asan clean format
+.PHONY: all deps configure build test run bench fuzz asan package clean format
 
 all: build
 
@@ -14,7 +15,7 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMO_WERROR=ON $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -34,18 +35,26 @@ bench: deps
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMO_FUZZ=ON \
-	    -DKELMO_TESTS=OFF -DKELMO_BENCH=OFF -DKELMO_MODULES="menu;terminal/screenpack;netware;config;terminal;tools"
+	    -DKELMO_TESTS=OFF -DKELMO_BENCH=OFF -DKELMO_MODULES="menu;terminal/screenpack;netware;config;terminal;tools;install"
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target kelmo_fuzzers
 	@scripts/run-fuzzers $(FUZZBUILD) $(FUZZ_SECONDS)
 
 # Tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 asan: deps
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELMO_SANITIZE=ON -DKELMO_BENCH=OFF
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELMO_WERROR=ON -DKELMO_SANITIZE=ON -DKELMO_BENCH=OFF
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The Debian package (CPack): a release build of every module for the /usr prefix, without tests.
+package: deps
+	cmake -S . -B $(PKGBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+	    -DKELMO_TESTS=OFF -DKELMO_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build $(PKGBUILD) -j $(JOBS)
+	cd $(PKGBUILD) && cpack -G DEB
+	@ls -1 $(PKGBUILD)/*.deb
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BENCHBUILD) $(FUZZBUILD) build-asan
+	rm -rf $(BUILD) $(BENCHBUILD) $(FUZZBUILD) $(PKGBUILD) build-asan

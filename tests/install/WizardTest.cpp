@@ -1,0 +1,253 @@
+#include "install/QtSettingsStore.h"
+#include "install/StandardPages.h"
+#include "install/TMainForm.h"
+#include "install/engine/NetWareDestination.h"
+
+#include "FolderSnapshot.h"
+#include "TestNetwork.h"
+#include "gui/ScriptedPrompt.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <fstream>
+
+namespace kelmo::install {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Snapshot;
+
+// The wizard over the emulated network, installing a small built suite into a temporary prefix; the
+// user's settings and desktop menu folders are temporary too. libnetpick is the one in the build tree
+// (next to this test) unless a test names another.
+class WizardTest : public netware::testing::TestNetwork {
+protected:
+    void SetUp() override {
+        TestNetwork::SetUp();
+        loginTo("FS1", "Admin.Acme");
+        loginTo("FS2", "SUPERVISOR");
+        qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "config").string()));
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString((dir / "data").string()));
+        QStandardPaths::setTestModeEnabled(false);
+        // The library's own copy of the client finds the same network through the environment.
+        qputenv("KELMO_NETWORK", QByteArray::fromStdString((dir / "network").string()));
+        qputenv("KELMO_WORKSTATION", QByteArray::fromStdString((dir / "workstation.json").string()));
+        fs::create_directories(dir / "config");
+        fs::create_directories(dir / "data");
+        source = {dir / "suite" / "bin", dir / "suite" / "lib", dir / "suite" / "plugins", dir / "suite" / "share"};
+        writeFile(source.programs / "tavolo", "ELF tavolo");
+        writeFile(source.libraries / "libnetpick.so.1", "ELF netpick");
+        writeFile(source.data / "examples" / "VELDAR.MNU", "menu bytes");
+        prefix = dir / "prefix" / "kelmo";
+        fs::create_directories(dir / "prefix");
+        writeFile(autoexec(), "# FS1\r\nSet Bindery Context = Sales.Acme;Acme\r\nmount all\r\n");
+    }
+
+    fs::path autoexec() const { return serverFolder("FS1") / "SYS" / "SYSTEM" / "AUTOEXEC.NCF"; }
+
+    static void choose(TMainForm& wizard, const char* server) {
+        auto* list = wizard.currentPage()->findChild<QComboBox*>("NWConnRefBox1");
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(list->findText(server), 0);
+        list->setCurrentIndex(list->findText(server));
+    }
+
+    // Leaves only the container "Acme" ticked on the context page.
+    static void tickOnlyAcme(TMainForm& wizard) {
+        ASSERT_EQ(wizard.currentId(), ContextPageId);
+        auto* tree = wizard.currentPage()->findChild<QTreeWidget*>("NWObjects");
+        ASSERT_NE(tree, nullptr);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it)
+            if ((*it)->text(0) == QStringLiteral("Sales"))
+                (*it)->setCheckState(0, Qt::Unchecked);
+        ASSERT_EQ(wizard.currentPage()->findChild<QLineEdit*>("Edit1")->text(), QStringLiteral("Acme;"));
+    }
+
+    std::unique_ptr<TMainForm> makeWizard(const QString& netpickPath = NetpickLibrary::DefaultPath()) {
+        auto wizard = std::make_unique<TMainForm>(SuitePlan(source, prefix.string()), settings, netpickPath);
+        wizard->show();
+        QApplication::processEvents();
+        return wizard;
+    }
+
+    // Everything outside the network's state databases that the installation may touch.
+    std::map<std::string, std::string> everything() {
+        auto all = Snapshot(dir / "prefix");
+        for (const auto& [k, v] : Snapshot(dir / "config"))
+            all["config/" + k] = v;
+        for (const auto& [k, v] : Snapshot(dir / "data"))
+            all["data/" + k] = v;
+        for (const auto& [k, v] : Snapshot(serverFolder("FS1") / "SYS"))
+            all["FS1/" + k] = v;
+        return all;
+    }
+
+    static void next(TMainForm& wizard) {
+        ASSERT_TRUE(wizard.button(QWizard::NextButton)->isEnabled() ||
+                    wizard.button(QWizard::CommitButton)->isEnabled())
+            << "page " << wizard.currentId();
+        wizard.next();
+        // What the pages post for after their show runs, as in the program's event loop.
+        QApplication::processEvents();
+    }
+
+    // Runs the copying page to its end.
+    static void waitForResult(TMainForm& wizard) {
+        for (int i = 0; i < 10000 && wizard.currentId() == CopyPageId; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+
+    // From the setup-type page on: destination, typical setup, the default folder, install.
+    void finishFromSetupType(TMainForm& wizard) {
+        ASSERT_EQ(wizard.currentId(), SetupTypePageId);
+        wizard.findChild<QLineEdit*>("Destination")->setText(QString::fromStdString(prefix.string()));
+        next(wizard);
+        ASSERT_EQ(wizard.currentId(), FolderPageId);
+        next(wizard);
+        waitForResult(wizard);
+    }
+
+    void acceptLicence(TMainForm& wizard) {
+        ASSERT_EQ(wizard.currentId(), LicensePageId);
+        EXPECT_TRUE(wizard.currentPage()->findChild<QTextBrowser*>("View")->toPlainText().contains("UMOWA"));
+        EXPECT_FALSE(wizard.button(QWizard::NextButton)->isEnabled());
+        wizard.currentPage()->findChild<QCheckBox*>("Accept")->setChecked(true);
+        next(wizard);
+        ASSERT_EQ(wizard.currentId(), ReadmePageId);
+        next(wizard);
+    }
+
+    std::string readFile(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        return content.str();
+    }
+
+    SuiteSource source;
+    fs::path prefix;
+    QtSettingsStore settings{QSettings::UserScope};
+    gui::ScriptedPromptGuard prompt;
+};
+
+TEST_F(WizardTest, WithoutTheLibraryTheNoticeShowsAndTheInstallationGoesOnLocally) {
+    const auto before = everything();
+    auto wizard = makeWizard(QString::fromStdString((dir / "missing" / "libnetpick.so.1").string()));
+    ASSERT_EQ(wizard->currentId(), ServerPageId);
+    EXPECT_EQ(wizard->windowTitle(), QStringLiteral("Instalacja Kelmo Ortana"));
+    EXPECT_TRUE(wizard->currentPage()->findChild<QLabel*>("Notice")->isVisible());
+    EXPECT_FALSE(wizard->button(QWizard::BackButton)->isVisible());
+    next(*wizard);
+    EXPECT_TRUE(wizard->SelectedServerName.isEmpty());
+    ASSERT_EQ(wizard->currentId(), WelcomePageId);
+    next(*wizard);
+    acceptLicence(*wizard);
+    finishFromSetupType(*wizard);
+
+    ASSERT_EQ(wizard->currentId(), GoodInstallPageId) << wizard->result.reason;
+    EXPECT_EQ(wizard->currentPage()->title(), QStringLiteral("Setup complete"));
+    EXPECT_EQ(readFile(prefix / "bin" / "tavolo"), "ELF tavolo");
+    // No server was chosen: nothing went to a server.
+    EXPECT_FALSE(fs::exists(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO"));
+    EXPECT_EQ(settings.read("Install", "Path"), prefix.string());
+    EXPECT_TRUE(fs::exists(dir / "data" / "applications" / "kelmo-tavolo.desktop"));
+    wizard.reset();
+
+    const UninstallResult removed = Uninstall(Installer::ManifestPath(prefix.string()), settings, ResolveServerPath);
+    EXPECT_TRUE(removed.failed.empty());
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(WizardTest, AFailedInstallationShowsSetupIncompleteWithTheReasonAndLeavesNothing) {
+    // A file where the program folder should be: the copying cannot go on.
+    writeFile(prefix / "bin", "in the way");
+    const auto before = everything();
+    auto wizard = makeWizard(QString::fromStdString((dir / "missing" / "libnetpick.so.1").string()));
+    next(*wizard);
+    next(*wizard);
+    acceptLicence(*wizard);
+    finishFromSetupType(*wizard);
+
+    ASSERT_EQ(wizard->currentId(), BadInstallPageId);
+    EXPECT_EQ(wizard->currentPage()->title(), QStringLiteral("Setup incomplete"));
+    const QString text = wizard->currentPage()->findChild<QLabel*>("ResultText")->text();
+    EXPECT_TRUE(text.contains(QString::fromStdString((prefix / "bin").string()))) << text.toStdString();
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(WizardTest, ARelativeDestinationIsRefusedOnItsPage) {
+    auto wizard = makeWizard(QString::fromStdString((dir / "missing" / "libnetpick.so.1").string()));
+    next(*wizard);
+    next(*wizard);
+    acceptLicence(*wizard);
+    wizard->findChild<QLineEdit*>("Destination")->setText("relative/kelmo");
+    wizard->next();
+    EXPECT_EQ(wizard->currentId(), SetupTypePageId);
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].kind, gui::PromptKind::Error);
+}
+
+TEST_F(WizardTest, AnNDSServerShowsTheContextPageWhichIsWrittenOnlyWhenTheInstallationCommits) {
+    auto wizard = makeWizard();
+    ASSERT_TRUE(wizard->netpick().isLoaded()) << wizard->netpick().errorString().toStdString();
+    EXPECT_FALSE(wizard->currentPage()->findChild<QLabel*>("Notice")->isVisible());
+    // No server chosen yet: no way on.
+    EXPECT_FALSE(wizard->button(QWizard::NextButton)->isEnabled());
+    choose(*wizard, "FS1");
+    next(*wizard);
+    ASSERT_EQ(wizard->SelectedServerName, QStringLiteral("FS1"));
+    next(*wizard);
+    ASSERT_EQ(wizard->currentId(), ContextPageId);
+    EXPECT_EQ(wizard->currentPage()->title(), QStringLiteral("Ustaw kontekst emulatora bindery"));
+    tickOnlyAcme(*wizard);
+    const std::string before = readFile(autoexec());
+    next(*wizard);
+    EXPECT_EQ(readFile(autoexec()), before);
+    acceptLicence(*wizard);
+    finishFromSetupType(*wizard);
+
+    ASSERT_EQ(wizard->currentId(), GoodInstallPageId) << wizard->result.reason;
+    EXPECT_EQ(readFile(autoexec()), "# FS1\r\nSet Bindery Context = Acme;\r\nmount all\r\n");
+    EXPECT_EQ(readFile(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO" / "VELDAR.MNU"), "menu bytes");
+    EXPECT_EQ(settings.read("Install", "Server"), "FS1");
+    wizard->accept();
+    EXPECT_FALSE(wizard->netpick().isLoaded());
+    Uninstall(Installer::ManifestPath(prefix.string()), settings, ResolveServerPath);
+    EXPECT_FALSE(fs::exists(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO"));
+}
+
+TEST_F(WizardTest, ABinderyServerSkipsTheContextPageAndAnotherChoiceRewritesThePathsAgain) {
+    auto wizard = makeWizard();
+    choose(*wizard, "FS1");
+    next(*wizard);
+    EXPECT_EQ(wizard->plan().group("server")->destination, R"(\\FS1\SYS\PUBLIC\KELMO)");
+    wizard->back();
+    ASSERT_EQ(wizard->currentId(), ServerPageId);
+    choose(*wizard, "FS2");
+    next(*wizard);
+    EXPECT_EQ(wizard->plan().group("server")->destination, R"(\\FS2\SYS\PUBLIC\KELMO)");
+    next(*wizard);
+    EXPECT_EQ(wizard->currentId(), LicensePageId);
+}
+
+TEST_F(WizardTest, CancelAfterTheContextPageChangesNothingOnTheServer) {
+    auto wizard = makeWizard();
+    choose(*wizard, "FS1");
+    next(*wizard);
+    next(*wizard);
+    tickOnlyAcme(*wizard);
+    next(*wizard);
+    const std::string before = readFile(autoexec());
+    wizard->reject();
+    EXPECT_FALSE(wizard->netpick().isLoaded());
+    EXPECT_EQ(readFile(autoexec()), before);
+    EXPECT_FALSE(fs::exists(serverFolder("FS1") / "SYS" / "SYSTEM" / "AUTOEXEC.BAK"));
+}
+
+} // namespace
+} // namespace kelmo::install
