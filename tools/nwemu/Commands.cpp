@@ -8,6 +8,7 @@
 #include "netware/emulation/NetworkAdmin.h"
 #include "netware/emulation/PasswordHash.h"
 #include "netware/emulation/StateText.h"
+#include "tools/nwemu/MailCommand.h"
 #include "tools/nwemu/Secret.h"
 
 #include <cstdio>
@@ -219,11 +220,13 @@ int demo(EmulatedNetWare& client, const Arguments& args) {
         generated = true;
     }
     seedDemoNetwork(client, password);
+    seedDemoMail(client);
     std::cout << "Demo network seeded in " << network.root().string() << "\n"
               << "  FS1: NDS tree ACME, users Admin.Acme (supervisor), JKowalski.Sales.Acme, ANowak.Sales.Acme,\n"
               << "       PZielinski.Dev.Acme and SUPERVISOR; bindery context Sales.Acme;Acme; server module loaded\n"
               << "  FS2: bindery only, users SUPERVISOR, JNOWAK, MWISNIEWSKA\n"
-              << "  the workstation is logged in to FS1 as Admin.Acme and to FS2 as SUPERVISOR\n";
+              << "  the workstation is logged in to FS1 as Admin.Acme and to FS2 as SUPERVISOR\n"
+              << "  mail for Admin.Acme, JKowalski.Sales.Acme and JNOWAK, read and unread\n";
     if (generated)
         std::cout << "  password of every demo account (shown only now): " << password << "\n";
     wipe(password);
@@ -327,6 +330,7 @@ void printUsage() {
                  "  nwemu attach SERVER | login SERVER USER | logout SERVER | detach SERVER\n"
                  "  nwemu map LETTER SERVER PATH | unmap LETTER\n"
                  "NDS names are typeless full names (JKowalski.Sales.Acme); bindery names have no dots.\n";
+    printMailUsage();
 }
 
 int runCommand(EmulatedNetWare& client, const std::vector<std::string>& utf8Args) {
@@ -334,6 +338,8 @@ int runCommand(EmulatedNetWare& client, const std::vector<std::string>& utf8Args
         std::vector<std::string> rawArgs;
         for (const auto& arg : utf8Args)
             rawArgs.push_back(utf8ToCp1250(arg));
+        if (!rawArgs.empty() && rawArgs[0] == "mail")
+            return runMailCommand(client, rawArgs);
         const Arguments args = parse(rawArgs, {"nds", "class"});
         if (args.positional.empty()) {
             printUsage();
