@@ -325,14 +325,24 @@ void TMainForm::CheckMailTimerTimer() {
 
 void TMainForm::RunMailBtnClick() {
     if (isVisible())
-        close();
+        closeWindow();
     const QString workingDirectory = QFileInfo(mailProgram).absolutePath();
     if (mailProgram.isEmpty() || !programStarter()(mailProgram, {}, workingDirectory))
         gui::showError(QStringLiteral("Nie można uruchomić programu poczty"));
 }
 
 void TMainForm::Button2Click() {
-    close();
+    closeWindow();
+}
+
+void TMainForm::closeWindow() {
+    if (closeRequest) {
+        close();
+        endProgram();
+        return;
+    }
+    // Only hidden: the native window stays, so that the next announcement shows it again for sure.
+    hide();
 }
 
 void TMainForm::pm_QuitClick() {
@@ -364,14 +374,18 @@ void TMainForm::showEvent(QShowEvent* event) {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
-    event->accept();
     // FormCloseQuery: closing with the close request set ends the program; else the window only hides.
-    if (closeRequest)
+    if (closeRequest) {
+        event->accept();
         endProgram();
+        return;
+    }
+    event->ignore();
+    hide();
 }
 
 void TMainForm::reject() {
-    close();
+    closeWindow();
 }
 
 void TMainForm::contextMenuEvent(QContextMenuEvent* event) {

@@ -95,6 +95,8 @@ private:
     void playSound();
     // A hidden window gets no close event, so ending does not wait for one.
     void endProgram();
+    // "Anuluj", Esc and "Odbierz": hides the window, or ends the program when the close request is set.
+    void closeWindow();
     void setTrayIcon(int index);
     void addRow(const TMailEntry& entry);
 
