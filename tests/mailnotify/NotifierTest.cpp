@@ -205,6 +205,18 @@ TEST_F(NotifierTest, AnUnattachedServerEndsTheProgram) {
     EXPECT_EQ(prompt->messages.back().text, "Server fs1 nie jest przyłączony");
 }
 
+TEST_F(NotifierTest, WithoutAnyServerTheLoginIsOfferedAndGivingUpEnds) {
+    ASSERT_EQ(client->logout(attachTo("FS2")), 0);
+    std::vector<int> exitCodes;
+    AttachedServerList::exitHandler() = [&exitCodes](int code) { exitCodes.push_back(code); };
+    prompt->answer(gui::PromptButton::Abort);
+    auto form = start({"/W-"}, false);
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_TRUE(prompt->messages[0].text.startsWith("No connections found."));
+    EXPECT_EQ(exitCodes, std::vector<int>{2});
+    EXPECT_FALSE(form->isVisible());
+}
+
 TEST_F(NotifierTest, StartsTheMailProgramWithoutArguments) {
     const QString program = own + "/melvaw";
     QFile(program).open(QIODevice::WriteOnly);
