@@ -32,8 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& attachment : info.Attachments)
         if (!OneLine(attachment))
             __builtin_trap();
+    // A sender named like the user is the user's own message, as far as the user name is kept.
+    const bool own = info.FromUncut.size() <= UserNameLimit;
     const std::string summary = SummaryLine(info, info.FromUncut);
-    if (summary.find(" DO: ") == std::string::npos)
+    if (summary.compare(info.Sent.size(), 5, own ? " DO: " : " OD: ") != 0)
         __builtin_trap();
     return 0;
 }
