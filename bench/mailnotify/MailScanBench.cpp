@@ -71,7 +71,7 @@ void BM_ScanMailFolder(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * MessageCount);
 }
-BENCHMARK(BM_ScanMailFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanMailFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Baseline: list the folder, read each file whole and count the lines that start with a header key.
 void BM_RawHeaderGrep(benchmark::State& state) {
@@ -98,7 +98,7 @@ void BM_RawHeaderGrep(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * MessageCount);
 }
-BENCHMARK(BM_RawHeaderGrep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawHeaderGrep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Baseline: the grep program over the folder for the same header lines, its output thrown away.
 int RunGrep(const std::string& folder) {
@@ -125,7 +125,8 @@ void BM_GrepProgram(benchmark::State& state) {
             state.SkipWithError("grep failed");
     state.SetItemsProcessed(state.iterations() * MessageCount);
 }
-BENCHMARK(BM_GrepProgram)->Unit(benchmark::kMillisecond);
+// Wall time: the work is done in the child process.
+BENCHMARK(BM_GrepProgram)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
