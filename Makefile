@@ -29,13 +29,13 @@ run: build
 
 bench: deps
 	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELMO_TESTS=OFF -DKELMO_BENCH=ON \
-	    -DKELMO_MODULES="gui;menu;terminal/screenpack;terminal/crt;terminal;tools"
+	    -DKELMO_MODULES="gui;menu;terminal/screenpack;terminal/crt;terminal;netware;mailnotify;tools"
 	cmake --build $(BENCHBUILD) -j $(JOBS)
 	@scripts/run-benchmarks $(BENCHBUILD)
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMO_FUZZ=ON \
-	    -DKELMO_TESTS=OFF -DKELMO_BENCH=OFF -DKELMO_MODULES="menu;terminal/screenpack;netware;config;terminal;tools;install"
+	    -DKELMO_TESTS=OFF -DKELMO_BENCH=OFF -DKELMO_MODULES="menu;terminal/screenpack;netware;config;terminal;tools;install;mailnotify"
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target kelmo_fuzzers
 	@scripts/run-fuzzers $(FUZZBUILD) $(FUZZ_SECONDS)
 

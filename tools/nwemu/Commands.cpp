@@ -9,6 +9,7 @@
 #include "netware/emulation/NetworkAdmin.h"
 #include "netware/emulation/PasswordHash.h"
 #include "netware/emulation/StateText.h"
+#include "tools/nwemu/MailCommand.h"
 #include "tools/nwemu/Secret.h"
 
 #include <cstdio>
@@ -299,6 +300,7 @@ int demo(const Console& console, const Arguments& args) {
         generated = true;
     }
     seedDemoNetwork(console.client, password);
+    seedDemoMail(console.client);
     if (afterDemoSeeded)
         afterDemoSeeded(network);
     console.out
@@ -308,7 +310,8 @@ int demo(const Console& console, const Arguments& args) {
         << "       volume DOSFAT_C shows the server machine's drive C:\n"
         << "  FS2: bindery only, users SUPERVISOR, JNOWAK, MWISNIEWSKA\n"
         << "  SET parameters of every type on both; the workstation is logged in to FS1 as Admin.Acme and to FS2\n"
-        << "  as SUPERVISOR\n";
+        << "  as SUPERVISOR\n"
+        << "  mail for Admin.Acme, JKowalski.Sales.Acme and JNOWAK, read and unread\n";
     if (generated)
         console.out << "  password of every demo account (shown only now): " << password << "\n";
     wipe(password);
@@ -493,6 +496,7 @@ void printUsage(std::ostream& out) {
             << command.usage << "\n";
     out << "NDS names are typeless full names (JKowalski.Sales.Acme); bindery names have no dots.\n"
            "Exit status: 0 done, 1 refused or failed, 2 wrong usage.\n";
+    printMailUsage(out);
 }
 
 int runCommand(EmulatedNetWare& client, const std::vector<std::string>& utf8Args, std::istream& in, std::ostream& out,
@@ -502,6 +506,8 @@ int runCommand(EmulatedNetWare& client, const std::vector<std::string>& utf8Args
         std::vector<std::string> rawArgs;
         for (const auto& arg : utf8Args)
             rawArgs.push_back(utf8ToCp1250(arg));
+        if (!rawArgs.empty() && rawArgs[0] == "mail")
+            return runMailCommand(client, rawArgs, out, err);
         const Arguments args = parse(rawArgs, {"nds", "class", "category"});
         if (args.flag("help") || (!args.positional.empty() && args.positional[0] == "help")) {
             printUsage(out);

@@ -1,0 +1,87 @@
+#include "mailnotify/ListCommand.h"
+
+#include "mailnotify/MailboxPath.h"
+#include "mailnotify/PostvakOptions.h"
+#include "mailnotify/TMailConnection.h"
+#include "menu/Utf8Text.h"
+#include "netware/Connections.h"
+#include "netware/NetWareClient.h"
+
+#include <stdexcept>
+
+namespace kelmo::mailnotify {
+
+using namespace kelmo::netware;
+
+namespace {
+
+bool SameServerName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    }
+    return true;
+}
+
+const ConnectionInfo* FindServer(const std::vector<ConnectionInfo>& servers, const std::string& name) {
+    for (const auto& server : servers)
+        if (SameServerName(server.serverName, name))
+            return &server;
+    return nullptr;
+}
+
+} // namespace
+
+int RunListCommand(const std::vector<std::string>& params, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> options;
+    for (const auto& param : params)
+        options.push_back(menu::Utf8ToCp1250(param));
+    const std::optional<std::string> wanted = OptionValue(options, "/S:");
+
+    std::vector<ConnectionInfo> servers;
+    ScanAttachedServers(servers);
+    const ConnectionInfo* server = nullptr;
+    if (wanted) {
+        server = FindServer(servers, *wanted);
+        if (!server) {
+            err << "postvak: Server " << menu::Cp1250ToUtf8(*wanted) << " nie jest przyłączony\n";
+            return 2;
+        }
+    } else {
+        std::string preferred;
+        if (Client().preferredServer(preferred) == 0)
+            server = FindServer(servers, preferred);
+        if (!server && !servers.empty())
+            server = &servers.front();
+        if (!server) {
+            err << "postvak: stacja nie jest przyłączona do żadnego serwera\n";
+            return 2;
+        }
+    }
+
+    TMailConnection connection;
+    try {
+        connection.OpenMailConnection(server->connRef);
+    } catch (const std::exception& e) {
+        std::string message = menu::Cp1250ToUtf8(e.what());
+        for (char& c : message)
+            if (c == '\r' || c == '\n')
+                c = ' ';
+        err << "postvak: " << message << "\n";
+        return 2;
+    }
+    const TMailScan scan = connection.ScanMailFolder(ReceivedFolder, true);
+    if (!scan.Reached) {
+        err << "postvak: skrzynka pocztowa na serwerze " << menu::Cp1250ToUtf8(connection.ServerName())
+            << " jest niedostępna\n";
+        return 2;
+    }
+    for (const auto& message : scan.Messages)
+        out << menu::Cp1250ToUtf8(message.Summary) << "\n";
+    return 0;
+}
+
+} // namespace kelmo::mailnotify

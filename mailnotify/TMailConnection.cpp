@@ -1,0 +1,102 @@
+#include "mailnotify/TMailConnection.h"
+
+#include "mailnotify/MailboxPath.h"
+#include "netware/Connections.h"
+#include "netware/NetWareClient.h"
+#include "netware/NetWareErrors.h"
+
+#include <filesystem>
+
+namespace kelmo::mailnotify {
+
+using namespace kelmo::netware;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Frees the NDS context on every way out.
+class ContextGuard {
+public:
+    ContextGuard() { CheckNDS("NWDSCreateContextHandle", Client().createContext(context)); }
+    ~ContextGuard() { Client().freeContext(context); }
+    ContextGuard(const ContextGuard&) = delete;
+    ContextGuard& operator=(const ContextGuard&) = delete;
+    NWDSContext get() const { return context; }
+
+private:
+    NWDSContext context = 0;
+};
+
+} // namespace
+
+TMailConnection::~TMailConnection() {
+    close();
+}
+
+void TMailConnection::close() {
+    if (handle != 0)
+        Client().closeConnection(handle);
+    handle = 0;
+}
+
+void TMailConnection::OpenMailConnection(NWConnRef ref) {
+    close();
+    serverName.clear();
+    userName.clear();
+    NWConnHandle opened = 0;
+    CheckNetWare("OpenMailConnection", Client().openConnection(ref, opened));
+    handle = opened;
+    std::string name;
+    if (Client().serverName(handle, name) == 0)
+        serverName = name.substr(0, 257);
+    ConnectionInfo info;
+    if (Client().connectionInfo(ref, info) == 0 && info.loggedInObjectId != 0)
+        userName = readUserName(ref, info.loggedInObjectId);
+}
+
+std::string TMailConnection::readUserName(NWConnRef ref, NWObjectId id) const {
+    std::string name;
+    if (IsNDSConnection(ref)) {
+        // The connection's own tree, so that the name comes from the tree that issued the id.
+        CheckNDS("NWDSSetPreferredTree", Client().setPreferredTree(GetTreeName(ref)));
+        const ContextGuard context;
+        std::string typed;
+        if (Client().mapIdToName(context.get(), id, typed) != 0 ||
+            Client().removeAttributeTypes(context.get(), typed, name) != 0)
+            return {};
+        return name;
+    }
+    std::uint16_t type = 0;
+    if (Client().objectName(handle, id, name, type) != 0)
+        return {};
+    return name;
+}
+
+std::optional<NWObjectId> TMailConnection::CurrentUserId() const {
+    if (handle == 0)
+        return std::nullopt;
+    ConnectionInfo info;
+    if (Client().connectionInfoByHandle(handle, info) != 0 || info.loggedInObjectId == 0)
+        return std::nullopt;
+    return info.loggedInObjectId;
+}
+
+TMailScan TMailConnection::ScanMailFolder(const std::string& folder, bool unreadOnly) const {
+    TMailScan scan;
+    const std::optional<NWObjectId> id = CurrentUserId();
+    if (!id)
+        return scan;
+    std::string local;
+    if (Client().localPath(MailFolderPath(serverName, *id, folder), local) != 0)
+        return scan;
+    std::error_code error;
+    if (!fs::is_directory(local, error))
+        Client().createDirectory(handle, 0, MailFolderNetWarePath(*id, folder), 0xFF);
+    if (!fs::is_directory(local, error))
+        return scan;
+    scan.Reached = true;
+    scan.Messages = ScanMailDirectory(local, userName, unreadOnly, folder == ReceivedFolder);
+    return scan;
+}
+
+} // namespace kelmo::mailnotify

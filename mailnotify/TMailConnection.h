@@ -1,0 +1,51 @@
+#pragma once
+// The notifier's access to one server: the connection kept open while the program runs, the server's name
+// and the name of the user logged in on it, and the scan of the user's mail folders.
+
+#include "mailnotify/MailFolderScan.h"
+#include "netware/NetWareTypes.h"
+
+#include <optional>
+#include <string>
+
+namespace kelmo::mailnotify {
+
+struct TMailScan {
+    bool Reached = false; // the folder could be found (or made) and listed
+    TMailList Messages;
+};
+
+class TMailConnection {
+public:
+    TMailConnection() = default;
+    ~TMailConnection();
+    TMailConnection(const TMailConnection&) = delete;
+    TMailConnection& operator=(const TMailConnection&) = delete;
+
+    // Opens the connection of the reference and keeps it; reads the server name and the name of the object
+    // logged in (through NDS on an NDS connection, else the bindery; empty when it cannot be read). A
+    // connection that cannot be opened raises TNWException; a failing NDS context call TNDSException.
+    void OpenMailConnection(netware::NWConnRef ref);
+
+    bool IsOpen() const { return handle != 0; }
+    const std::string& ServerName() const { return serverName; }
+    const std::string& UserName() const { return userName; }
+
+    // The id of the object logged in on the kept connection; none when it cannot be read or nobody is
+    // logged in, and then no mailbox is looked for.
+    std::optional<netware::NWObjectId> CurrentUserId() const;
+
+    // The messages of one of the user's folders, newest first. A missing folder is created; a folder that
+    // cannot be reached is listed as empty with Reached false.
+    TMailScan ScanMailFolder(const std::string& folder, bool unreadOnly) const;
+
+private:
+    void close();
+    std::string readUserName(netware::NWConnRef ref, netware::NWObjectId id) const;
+
+    netware::NWConnHandle handle = 0;
+    std::string serverName;
+    std::string userName;
+};
+
+} // namespace kelmo::mailnotify

@@ -1,0 +1,120 @@
+#pragma once
+// The notifier: the tray icon with its menu, the timed checks of the RECEIVED folder and the small window
+// that lists the messages that arrived since the previous check.
+
+#include "mailnotify/PostvakOptions.h"
+#include "mailnotify/TMailConnection.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+#include <set>
+
+class QAction;
+class QHeaderView;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QSoundEffect;
+class QSystemTrayIcon;
+class QTimer;
+
+namespace kelmo::netware {
+class TNWConnList;
+}
+
+namespace kelmo::mailnotify {
+
+class TMainForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Starts a program without a shell; the default is QProcess::startDetached. Tests replace it.
+    using ProgramStarter =
+        std::function<bool(const QString& program, const QStringList& arguments, const QString& workingDirectory)>;
+    static ProgramStarter& programStarter();
+
+    // The folders searched for the sound and the mail program (the program's and the suite's data
+    // folder unless set before FormCreate).
+    QStringList OwnFolders;
+
+    // Reads the options, chooses the server, opens its mailbox and runs the first check. False when the
+    // server named by "/S:" is not attached or no mailbox connection can be opened: the program ends.
+    bool FormCreate(const std::vector<std::string>& params);
+
+    int CountNewMail();
+    void CheckMail(bool manual);
+    void CheckMailTimerTimer();
+    void RunMailBtnClick();
+    void Button2Click();
+    void pm_CheckMailClick() { CheckMail(true); }
+    void pm_QuitClick();
+    void Debug1Click();
+
+    // The close request is set and the window was closed: the program is over.
+    bool Ended() const { return ended; }
+    int UnreadCount() const { return unreadCount; }
+    int TrayIconIndex() const { return trayIconIndex; }
+    QString TrayHint() const;
+    const QString& MailProgram() const { return mailProgram; }
+    const QString& SoundFile() const { return soundFile; }
+    int SoundPlays() const { return soundPlays; }
+    int CheckInterval() const;
+    bool TrayAvailable() const { return trayAvailable; }
+
+    QLabel* InfoLbl = nullptr;
+    QHeaderView* MLheader = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QPushButton* RunMailBtn = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* QuitBtn = nullptr; // shown only where the desktop has no system tray
+    netware::TNWConnList* Conns = nullptr;
+    QMenu* TrayMenu = nullptr;
+    QAction* pm_CheckMail = nullptr;
+    QAction* pm_RunMail = nullptr;
+    QAction* pm_Quit = nullptr;
+    QAction* Debug1 = nullptr;
+
+signals:
+    void ProgramEnded();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildTray();
+    bool chooseServer(const std::optional<std::string>& server);
+    void openSound(const std::optional<std::string>& option);
+    void playSound();
+    // A hidden window gets no close event, so ending does not wait for one.
+    void endProgram();
+    // "Anuluj", Esc and "Odbierz": hides the window, or ends the program when the close request is set.
+    void closeWindow();
+    void setTrayIcon(int index);
+    void addRow(const TMailEntry& entry);
+
+    TMailConnection connection;
+    std::set<std::string> previousScan; // the keys of the messages found by the last check
+    int unreadCount = 0;
+    bool closeRequest = false;
+    bool quiet = false;
+    bool busy = false;
+    bool ended = false;
+    bool trayAvailable = false;
+    int trayIconIndex = 0;
+    QString mailProgram;
+    QString soundFile;
+    int soundPlays = 0;
+    QSystemTrayIcon* tray = nullptr;
+    QTimer* CheckMailTimer = nullptr;
+    QSoundEffect* Player = nullptr;
+};
+
+} // namespace kelmo::mailnotify

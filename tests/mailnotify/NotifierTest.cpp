@@ -1,0 +1,336 @@
+// The notifier window on the emulated network: checks in a row, "/C", "/N-", an unattached "/S:", the
+// mail program's launch, the sound file lookup and the hidden "Debug" entry.
+
+#include "../netware/TestNetwork.h"
+#include "gui/ScriptedPrompt.h"
+#include "mailnotify/MailboxPath.h"
+#include "mailnotify/MessageFile.h"
+#include "mailnotify/app/MailFiles.h"
+#include "mailnotify/app/MailListDelegate.h"
+#include "mailnotify/app/TMainForm.h"
+#include "menu/CodePages.h"
+#include "netware/widgets/AttachedServerList.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QThread>
+#include <fstream>
+
+namespace kelmo::mailnotify {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace kelmo::netware;
+
+struct StartRecord {
+    QString program;
+    QStringList arguments;
+    QString workingDirectory;
+};
+
+// A minimal wave file: the header the lookup checks for and no samples.
+void WriteWave(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QByteArray bytes("RIFF");
+    bytes += QByteArray("\x24\x00\x00\x00", 4) + "WAVEfmt " + QByteArray("\x10\x00\x00\x00\x01\x00\x01\x00", 8) +
+             QByteArray("\x22\x56\x00\x00\x44\xAC\x00\x00\x02\x00\x10\x00", 12) + "data" +
+             QByteArray("\x00\x00\x00\x00", 4);
+    file.write(bytes);
+}
+
+class NotifierTest : public kelmo::netware::testing::TestNetwork {
+protected:
+    void SetUp() override {
+        TestNetwork::SetUp();
+        menu::SetDefaultCodePages();
+        own = QString::fromStdString((dir / "own").string());
+        QDir().mkpath(own);
+        savedStarter = TMainForm::programStarter();
+        TMainForm::programStarter() = [this](const QString& program, const QStringList& arguments,
+                                             const QString& workingDirectory) {
+            starts.push_back({program, arguments, workingDirectory});
+            return startAnswer;
+        };
+        AttachedServerList::exitHandler() = [](int) {};
+        const NWConnRef ref = loginTo("FS2", "JNOWAK");
+        ConnectionInfo info;
+        ASSERT_EQ(client->connectionInfo(ref, info), 0);
+        received = serverFolder("FS2") / "SYS" / "MAIL" / MailboxName(info.loggedInObjectId) / "RECEIVED";
+        fs::create_directories(received);
+    }
+    void TearDown() override {
+        TMainForm::programStarter() = savedStarter;
+        TestNetwork::TearDown();
+    }
+
+    std::string deliver(const std::string& from, const std::string& subject, const std::string& sent,
+                        std::vector<std::string> attachments = {}) {
+        TOutgoingMail mail;
+        mail.From = from;
+        mail.To = "JNOWAK";
+        mail.Sent = mail.Received = sent;
+        mail.Subject = subject;
+        mail.Attachments = std::move(attachments);
+        return DeliverMessage(received, MessageFileText(mail));
+    }
+    void markRead(const std::string& name) { fs::rename(received / name, received / (name + ".MSG")); }
+
+    std::unique_ptr<TMainForm> start(const std::vector<std::string>& params, bool expected = true) {
+        auto form = std::make_unique<TMainForm>();
+        form->OwnFolders = QStringList{own};
+        EXPECT_EQ(form->FormCreate(params), expected);
+        return form;
+    }
+
+    QStringList rows(const TMainForm& form) {
+        QStringList texts;
+        for (int i = 0; i < form.ListBox1->count(); ++i)
+            texts << form.ListBox1->item(i)->text();
+        return texts;
+    }
+
+    gui::ScriptedPromptGuard prompt;
+    QString own;
+    fs::path received;
+    std::vector<StartRecord> starts;
+    bool startAnswer = true;
+    TMainForm::ProgramStarter savedStarter;
+};
+
+TEST_F(NotifierTest, ChecksInARowAnnounceOnlyWhatIsNew) {
+    const std::string first = deliver("MWISNIEWSKA", "Raport", "2026-12-01 09:00:00", {"RAPORT.XLS"});
+    deliver("SUPERVISOR", "Kopia", "2026-12-02 09:00:00");
+    deliver("SUPERVISOR", "Kopia", "2026-12-02 09:00:00"); // the same summary line, a message of its own
+    auto form = start({"/W-"});
+
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->InfoLbl->text(), "Masz nowe wiadomości!");
+    EXPECT_EQ(rows(*form), (QStringList{"2026-12-02 09:00:00 OD: SUPERVISOR           - Kopia",
+                                        "2026-12-02 09:00:00 OD: SUPERVISOR           - Kopia",
+                                        "2026-12-01 09:00:00 OD: MWISNIEWSKA          - Raport"}));
+    const QListWidgetItem* last = form->ListBox1->item(2);
+    EXPECT_TRUE(last->data(UnreadRole).toBool());
+    EXPECT_TRUE(last->data(AttachmentsRole).toBool());
+    EXPECT_EQ(last->data(FromRole).toString(), "MWISNIEWSKA");
+    EXPECT_FALSE(form->ListBox1->item(0)->data(AttachmentsRole).toBool());
+    EXPECT_EQ(form->TrayIconIndex(), 1);
+    EXPECT_EQ(form->TrayHint(), "Nieprzeczytane:3 Nowe:3");
+
+    form->Button2Click();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->Ended());
+
+    // Nothing new: a manual check says so and keeps the unread count.
+    form->pm_CheckMailClick();
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].text, "Nie masz nowych wiadomości!");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->TrayHint(), "Nieprzeczytane:3 Nowe:0");
+    EXPECT_EQ(form->TrayIconIndex(), 1);
+
+    // One message read and renamed, one new: only the new one is announced.
+    markRead(first);
+    deliver("SUPERVISOR", "Nowa", "2026-12-03 09:00:00");
+    form->CheckMailTimerTimer();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->InfoLbl->text(), "Masz nową wiadomość!");
+    EXPECT_EQ(rows(*form), QStringList{"2026-12-03 09:00:00 OD: SUPERVISOR           - Nowa"});
+    EXPECT_EQ(form->TrayHint(), "Nieprzeczytane:3 Nowe:1");
+
+    // While the window shows, timed checks are skipped and the list stays as shown.
+    deliver("SUPERVISOR", "Jeszcze jedna", "2026-12-04 09:00:00");
+    form->CheckMailTimerTimer();
+    EXPECT_EQ(form->ListBox1->count(), 1);
+    form->close();
+    EXPECT_FALSE(form->Ended());
+
+    for (const auto& entry : fs::directory_iterator(received))
+        if (entry.path().extension().empty())
+            markRead(entry.path().filename().string());
+    form->CheckMailTimerTimer();
+    EXPECT_EQ(form->TrayIconIndex(), 0);
+    EXPECT_EQ(form->TrayHint(), "Nieprzeczytane:0 Nowe:0");
+    EXPECT_EQ(prompt->messages.size(), 1u) << "timed checks never say that nothing is new";
+}
+
+TEST_F(NotifierTest, CheckOnceEndsAfterACheckWithoutNewMailOrWhenTheWindowCloses) {
+    auto idle = start({"/C", "/W-"});
+    EXPECT_TRUE(idle->Ended());
+    EXPECT_FALSE(idle->isVisible());
+
+    deliver("SUPERVISOR", "Kopia", "2026-12-02 09:00:00");
+    auto announcing = start({"/c", "/W-"});
+    EXPECT_FALSE(announcing->Ended());
+    EXPECT_TRUE(announcing->isVisible());
+    int ended = 0;
+    QObject::connect(announcing.get(), &TMainForm::ProgramEnded, [&ended] { ++ended; });
+    announcing->Button2Click();
+    EXPECT_TRUE(announcing->Ended());
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(NotifierTest, QuietTimedChecksOnlyChangeTheTrayAndPlayTheSound) {
+    WriteWave(own + "/nemail.wav");
+    auto form = start({"/N-"});
+    EXPECT_EQ(QFileInfo(form->SoundFile()).fileName(), "nemail.wav");
+    EXPECT_EQ(form->SoundPlays(), 0);
+
+    deliver("SUPERVISOR", "Kopia", "2026-12-02 09:00:00");
+    form->CheckMailTimerTimer();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->SoundPlays(), 1);
+    EXPECT_EQ(form->TrayIconIndex(), 1);
+    EXPECT_EQ(form->TrayHint(), "Nieprzeczytane:1 Nowe:1");
+
+    deliver("SUPERVISOR", "Druga", "2026-12-03 09:00:00");
+    form->pm_CheckMailClick();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->SoundPlays(), 2);
+}
+
+TEST_F(NotifierTest, AnUnattachedServerEndsTheProgram) {
+    auto form = start({"/S:FS9", "/W-"}, false);
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].text, "Server FS9 nie jest przyłączony");
+    EXPECT_FALSE(form->isVisible());
+
+    // A server attached but not logged in is not in the list either.
+    attachTo("FS1");
+    start({"/S:fs1", "/W-"}, false);
+    EXPECT_EQ(prompt->messages.back().text, "Server fs1 nie jest przyłączony");
+}
+
+TEST_F(NotifierTest, WithoutAnyServerTheLoginIsOfferedAndGivingUpEnds) {
+    ASSERT_EQ(client->logout(attachTo("FS2")), 0);
+    std::vector<int> exitCodes;
+    AttachedServerList::exitHandler() = [&exitCodes](int code) { exitCodes.push_back(code); };
+    prompt->answer(gui::PromptButton::Abort);
+    auto form = start({"/W-"}, false);
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_TRUE(prompt->messages[0].text.startsWith("No connections found."));
+    EXPECT_EQ(exitCodes, std::vector<int>{2});
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(NotifierTest, StartsTheMailProgramWithoutArguments) {
+    const QString program = own + "/melvaw";
+    QFile(program).open(QIODevice::WriteOnly);
+    deliver("SUPERVISOR", "Kopia", "2026-12-02 09:00:00");
+    auto form = start({"/W-"});
+    EXPECT_EQ(form->MailProgram(), program);
+    form->RunMailBtnClick();
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_EQ(starts[0].program, program);
+    EXPECT_TRUE(starts[0].arguments.isEmpty());
+    EXPECT_EQ(starts[0].workingDirectory, own);
+    EXPECT_TRUE(prompt->messages.empty());
+
+    auto given = start({"/m:/opt/Poczta/Melvaw", "/W-"});
+    given->pm_RunMail->trigger();
+    EXPECT_EQ(starts.back().program, "/opt/Poczta/Melvaw");
+    EXPECT_EQ(starts.back().workingDirectory, "/opt/Poczta");
+
+    startAnswer = false;
+    given->RunMailBtnClick();
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].text, "Nie można uruchomić programu poczty");
+}
+
+TEST_F(NotifierTest, AMissingMailProgramCannotBeStarted) {
+    const QByteArray savedPath = qgetenv("PATH");
+    qputenv("PATH", own.toLocal8Bit());
+    auto form = start({"/W-"});
+    qputenv("PATH", savedPath);
+    EXPECT_EQ(form->MailProgram(), "");
+    form->RunMailBtnClick();
+    EXPECT_TRUE(starts.empty());
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].text, "Nie można uruchomić programu poczty");
+}
+
+// The real launcher: a program that is not there fails, one that is there runs, both without a shell.
+TEST_F(NotifierTest, TheRealLauncherStartsPrograms) {
+    TMainForm::programStarter() = savedStarter;
+    auto missing = start({"/M:" + (dir / "own" / "nie-ma-takiego").string(), "/W-"});
+    missing->RunMailBtnClick();
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].text, "Nie można uruchomić programu poczty");
+
+    const QString marker = own + "/started";
+    const QString script = own + "/mail program";
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\npwd > started\n");
+    }
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto real = start({"/M:" + script.toStdString(), "/W-"});
+    real->RunMailBtnClick();
+    EXPECT_EQ(prompt->messages.size(), 1u);
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(marker) && waited.elapsed() < 20000)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(marker));
+}
+
+TEST_F(NotifierTest, IntervalAndTheHiddenDebugEntry) {
+    auto form = start({"/t:30", "/W-"});
+    EXPECT_EQ(form->CheckInterval(), 30000);
+    EXPECT_FALSE(form->Debug1->isVisible());
+    form->Debug1->trigger();
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].text, "CheckMail.Interval=30000\r\nEnabled =1");
+    EXPECT_EQ(start({"/T:0", "/W-"})->CheckInterval(), 60000);
+}
+
+TEST(MailFiles, FindsTheSoundFile) {
+    const QString base = QDir::tempPath() + "/postvak-sound-" + QString::number(QCoreApplication::applicationPid());
+    struct Case {
+        const char* what;
+        QStringList waves;  // files holding a wave header
+        QStringList others; // files that are not waves
+        std::optional<QString> option;
+        QString expected; // file name found, empty for none
+    };
+    const Case cases[] = {
+        {"the default name in any case", {"Nemail.Wav"}, {}, std::nullopt, "Nemail.Wav"},
+        {"the fallback when the default is no wave", {"NEWMAIL.WAV"}, {"NEMAIL.WAV"}, std::nullopt, "NEWMAIL.WAV"},
+        {"the fallback when the default is missing", {"newmail.wav"}, {}, std::nullopt, "newmail.wav"},
+        {"the option's file, its name in any case",
+         {"Dzwonek.WAV", "NEMAIL.WAV"},
+         {},
+         QString("dzwonek.wav"),
+         "Dzwonek.WAV"},
+        {"a missing option's file falls back", {"NEWMAIL.WAV"}, {}, QString("brak.wav"), "NEWMAIL.WAV"},
+        {"nothing to play", {}, {"NEWMAIL.WAV"}, std::nullopt, ""},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = base + "/" + QString::number(number++);
+        QDir().mkpath(folder);
+        for (const QString& name : c.waves)
+            WriteWave(folder + "/" + name);
+        for (const QString& name : c.others) {
+            QFile file(folder + "/" + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("not a wave at all");
+        }
+        std::optional<QString> option;
+        if (c.option)
+            option = folder + "/" + *c.option;
+        const QString found = FindSoundFile(option, {folder + "/missing", folder});
+        EXPECT_EQ(found.isEmpty() ? QString() : QFileInfo(found).fileName(), c.expected);
+    }
+    QDir(base).removeRecursively();
+}
+
+} // namespace
+} // namespace kelmo::mailnotify
