@@ -132,3 +132,21 @@ TEST_F(DirectoriesTest, EntryExistsFindsFilesOnly) {
     EXPECT_FALSE(EntryExists(999, "SYS:FILESONLY", "A.TXT"));
     EXPECT_THROW(EntryExists(fs1Ref, "SYS:FILESONLY", ""), std::invalid_argument);
 }
+
+TEST_F(DirectoriesTest, AHandleScansTheFolderAsItWasAtItsFirstScan) {
+    NWDirHandle dh = 0;
+    ASSERT_EQ(client->allocateDirHandle(fs1, "SYS:APPS", NW_NS_LONG, dh), 0);
+    std::int32_t sequence = -1;
+    DirEntry entry;
+    ASSERT_EQ(client->scanDirEntries(fs1, dh, NW_NS_LONG, SA_SUBDIR_ONLY | SA_HIDDEN, sequence, "*", entry), 0);
+    EXPECT_EQ(entry.name, ".cache");
+    fs::create_directories(sys1 / "Apps" / "Added");
+    fs::remove(sys1 / "Apps" / "zeta");
+    std::vector<std::string> rest;
+    while (client->scanDirEntries(fs1, dh, NW_NS_LONG, SA_SUBDIR_ONLY | SA_HIDDEN, sequence, "*", entry) == 0)
+        rest.push_back(entry.name);
+    EXPECT_EQ(rest, (std::vector<std::string>{"Alpha", "beta", "zeta"})) << "no entry skipped or seen twice";
+    EXPECT_EQ(client->releaseDirHandle(fs1, dh), 0);
+    EXPECT_EQ(names(ListDirectories(fs1, "SYS:APPS")), (std::vector<std::string>{".cache", "Added", "Alpha", "beta"}))
+        << "a new listing sees the change";
+}
