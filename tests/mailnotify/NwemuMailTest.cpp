@@ -83,7 +83,8 @@ TEST_F(NwemuMailTest, SendRefusesWhatItCannotDeliver) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(send(c.args), c.code) << c.error;
-        EXPECT_EQ(lastError, c.error);
+        // The first line says what was wrong; usage errors add the usage after it.
+        EXPECT_EQ(lastError.substr(0, lastError.find('\n') + 1), c.error);
     }
     for (const auto& entry : fs::directory_iterator(serverFolder("FS2") / "SYS" / "MAIL"))
         ADD_FAILURE() << "made " << entry.path();
