@@ -2,6 +2,7 @@
 #include "editor/DirectoryIcons.h"
 #include "editor/DirectoryTreeWidget.h"
 #include "editor/EditorState.h"
+#include "editor/LabelComboBox.h"
 #include "editor/LoadQuestions.h"
 #include "editor/MenuEditing.h"
 #include "editor/MenuFileNames.h"
@@ -189,6 +190,10 @@ void TMainForm::FormCreate() {
 }
 
 TMainForm::~TMainForm() {
+    // The label box loses focus while QWidget's destructor closes the window, when this object is no
+    // longer a TMainForm: its leave signal must not reach our slots then.
+    if (labelBox)
+        labelBox->disconnect(this);
     // FormDestroy: nothing that outlives the window may call back into it.
     StatusProc = nullptr;
     menu::ProgressProc = [](int, std::optional<std::string_view>) {};
