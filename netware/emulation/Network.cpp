@@ -50,6 +50,9 @@ struct Network::StateCache {
     };
     std::mutex mutex;
     std::map<std::string, Entry> entries;
+    // Opening a connection costs more than most reads: each thread's finished connections wait here.
+    std::map<std::string, std::vector<std::unique_ptr<StateDatabase>>> idle;
+    static constexpr std::size_t MaxIdlePerServer = 4;
 };
 
 Network::Network(fs::path root) : rootFolder(std::move(root)), cache(std::make_shared<StateCache>()) {}
@@ -127,6 +130,27 @@ void Network::remember(const fs::path& folder, const StateDatabase::Version& ver
     cache->entries[folder.string()] = {version, std::move(state)};
 }
 
+void Network::withDatabase(const fs::path& folder, const std::function<void(StateDatabase&)>& use) const {
+    std::unique_ptr<StateDatabase> database;
+    {
+        std::lock_guard lock(cache->mutex);
+        auto& idle = cache->idle[folder.string()];
+        while (!idle.empty() && !database) {
+            database = std::move(idle.back());
+            idle.pop_back();
+            if (!database->filesUnchanged())
+                database.reset();
+        }
+    }
+    if (!database)
+        database = std::make_unique<StateDatabase>(databaseFile(folder), false);
+    use(*database);
+    database->noteFiles();
+    std::lock_guard lock(cache->mutex);
+    if (auto& idle = cache->idle[folder.string()]; idle.size() < StateCache::MaxIdlePerServer)
+        idle.push_back(std::move(database));
+}
+
 void Network::importJsonState(const fs::path& folder) const {
     const fs::path json = jsonStateFile(folder);
     if (!fs::exists(json))
@@ -158,9 +182,9 @@ bool Network::read(const std::string& server, const std::function<void(const Ser
     serverLock(*folder).withSharedLock([&] {
         if (!fs::exists(databaseFile(*folder)))
             return; // removed meanwhile
-        StateDatabase database(databaseFile(*folder), false);
         // Held while the reader runs: a change made meanwhile makes a new state.
-        const std::shared_ptr<const ServerState> state = currentState(*folder, database);
+        std::shared_ptr<const ServerState> state;
+        withDatabase(*folder, [&](StateDatabase& database) { state = currentState(*folder, database); });
         found = true;
         reader(*state);
     });
@@ -176,15 +200,16 @@ NWCCode Network::update(const std::string& server, const std::function<NWCCode(S
     serverLock(*folder).withExclusiveLock([&] {
         if (!fs::exists(databaseFile(*folder)))
             return;
-        StateDatabase database(databaseFile(*folder), false);
-        const std::shared_ptr<const ServerState> current = currentState(*folder, database);
-        auto next = std::make_shared<ServerState>(*current);
-        code = change(*next);
-        if (code != 0)
-            return;
-        // Only the rows the change touched are written; the state in memory is the database's content.
-        const StateDatabase::Version version = database.change(*current, *next);
-        remember(*folder, version, std::move(next));
+        withDatabase(*folder, [&](StateDatabase& database) {
+            const std::shared_ptr<const ServerState> current = currentState(*folder, database);
+            auto next = std::make_shared<ServerState>(*current);
+            code = change(*next);
+            if (code != 0)
+                return;
+            // Only the rows the change touched are written; the state in memory is the database's content.
+            const StateDatabase::Version version = database.change(*current, *next);
+            remember(*folder, version, std::move(next));
+        });
     });
     return code;
 }

@@ -55,6 +55,9 @@ private:
     std::shared_ptr<const ServerState> currentState(const std::filesystem::path& folder, StateDatabase& database) const;
     void remember(const std::filesystem::path& folder, const StateDatabase::Version& version,
                   std::shared_ptr<const ServerState> state) const;
+    // Runs use on a connection to the folder's database: an idle one kept by this process when it still
+    // points at the file, else a new one. The connection is kept for later only when use ends normally.
+    void withDatabase(const std::filesystem::path& folder, const std::function<void(StateDatabase&)>& use) const;
     // Imports a JSON state file found in the folder; errors name that file.
     void importJsonState(const std::filesystem::path& folder) const;
 

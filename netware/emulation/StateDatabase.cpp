@@ -64,6 +64,9 @@ public:
     }
     void run() {
         step();
+        reset();
+    }
+    void reset() {
         sqlite3_reset(statement);
         sqlite3_clear_bindings(statement);
     }
@@ -127,6 +130,15 @@ StateDatabase::StateDatabase(const std::filesystem::path& file_, bool create) : 
     }
 }
 
+void StateDatabase::noteFiles() {
+    noted = FileIdentity::of(file);
+    notedLog = FileIdentity::of(file.string() + "-wal");
+}
+
+bool StateDatabase::filesUnchanged() const {
+    return noted && FileIdentity::of(file) == noted && FileIdentity::of(file.string() + "-wal") == notedLog;
+}
+
 StateDatabase::~StateDatabase() {
     sqlite3_close(db);
 }
@@ -156,7 +168,14 @@ void StateDatabase::createSchema() {
 }
 
 StateDatabase::Version StateDatabase::version() {
-    Statement query(*this, "SELECT instance, generation FROM changes WHERE id = 1");
+    if (!versionQuery)
+        versionQuery = std::make_unique<Statement>(*this, "SELECT instance, generation FROM changes WHERE id = 1");
+    Statement& query = *versionQuery;
+    // Reset before the next use also when this one raises, so that no read stays open.
+    struct Reset {
+        Statement& statement;
+        ~Reset() { statement.reset(); }
+    } reset{query};
     if (!query.step())
         throw StateFileError("the state database has no change counter");
     return {query.text(0), query.integer(1)};

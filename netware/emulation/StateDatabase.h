@@ -4,13 +4,16 @@
 // each held as the JSON the state file used, so a change writes only the rows it touched, in one
 // transaction. A change counter tells readers whether what they read before is still current.
 //
-// Connections are short-lived (one per operation): a server folder may be removed and made again
-// meanwhile, and a connection must never outlive the file it was opened on.
+// A connection may be kept for later operations only while its files stay as they were: a server folder
+// may be removed and made again meanwhile, or its database replaced (see filesUnchanged).
 
+#include "netware/emulation/LockedJsonFile.h"
 #include "netware/emulation/ServerState.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 struct sqlite3;
@@ -42,6 +45,12 @@ public:
     // Writes the rows in which after differs from before, in one transaction.
     Version change(const ServerState& before, const ServerState& after);
 
+    // Notes the database's files as they are now, when the connection is put aside for later.
+    void noteFiles();
+    // True while the database's files are as noted: nobody replaced, rewrote or removed them meanwhile
+    // (a change by another program also counts; the connection is then simply opened afresh).
+    bool filesUnchanged() const;
+
     static constexpr int SchemaVersion = 1;
 
 private:
@@ -57,6 +66,8 @@ private:
 
     std::filesystem::path file;
     sqlite3* db = nullptr;
+    std::unique_ptr<Statement> versionQuery; // asked on every read: prepared once
+    std::optional<FileIdentity> noted, notedLog;
 };
 
 } // namespace kelmo::netware::emulation
