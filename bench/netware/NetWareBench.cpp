@@ -3,18 +3,20 @@
 // - refreshing a tree of 10,000 folders (every folder listed, every child asked HasSubdirectories, as the
 //   disks view does) beside a recursive host listing;
 // - scanning the 20,000 users of a bindery object by object beside one read of the same rows;
-// - one change (a SET parameter) on that server beside rewriting a file of the state's size.
+// - one change (a SET parameter) on that server beside one raw SQLite transaction that rewrites one row of a
+//   database of the same size.
 
 #include "netware/CompletionCodes.h"
 #include "netware/NetWareClient.h"
 #include "netware/ScopedHandles.h"
 #include "netware/Volumes.h"
 #include "netware/emulation/EmulatedNetWare.h"
-#include "netware/emulation/LockedJsonFile.h"
+#include "netware/emulation/Network.h"
 #include "netware/emulation/NetworkAdmin.h"
 #include "netware/emulation/PasswordHash.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -206,14 +208,26 @@ void BM_OneChange_Api(benchmark::State& state) {
             state.SkipWithError("change refused");
 }
 
-void BM_OneChange_RawRewrite(benchmark::State& state) {
+void BM_OneChange_RawSqlite(benchmark::State& state) {
     BenchNetwork& net = network();
-    const fs::path stateFile = net.dir / "network" / "BIG" / "server.json";
-    const std::string content(fs::file_size(stateFile), 'x');
-    const fs::path target = net.dir / "rewrite.bin";
-    for (auto _ : state)
-        writeFileAtomically(target, content);
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(content.size()));
+    // A copy of the server's database, so that the raw writes leave the server alone.
+    const fs::path copy = net.dir / "raw.db";
+    fs::copy_file(net.dir / "network" / "BIG" / Network::DatabaseFileName, copy, fs::copy_options::overwrite_existing);
+    sqlite3* db = nullptr;
+    if (sqlite3_open(copy.c_str(), &db) != SQLITE_OK) {
+        state.SkipWithError("cannot open the copy");
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    int value = 100;
+    for (auto _ : state) {
+        const std::string sql =
+            "BEGIN IMMEDIATE; UPDATE state SET value = '" + std::to_string(++value) + "' WHERE key = 'nextId'; COMMIT;";
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            state.SkipWithError("raw change failed");
+    }
+    sqlite3_close(db);
 }
 
 } // namespace
@@ -225,6 +239,6 @@ BENCHMARK(BM_RefreshTree_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanBindery_Api)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScanBindery_OneQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneChange_Api)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_OneChange_RawRewrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneChange_RawSqlite)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -18,8 +18,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-LockedJsonFile stateFile(const fs::path& folder) {
-    return LockedJsonFile(folder / Network::StateFileName, folder / Network::LockFileName);
+fs::path databaseFile(const fs::path& folder) {
+    return folder / Network::DatabaseFileName;
+}
+fs::path jsonStateFile(const fs::path& folder) {
+    return folder / Network::JsonStateFileName;
+}
+
+// The server's lock; errors raised under it name the database.
+LockedJsonFile serverLock(const fs::path& folder) {
+    return LockedJsonFile(databaseFile(folder), folder / Network::LockFileName);
+}
+
+bool isServerFolder(const fs::path& folder) {
+    std::error_code error;
+    return fs::exists(databaseFile(folder), error) || fs::exists(jsonStateFile(folder), error);
 }
 
 bool validServerName(const std::string& name) {
@@ -29,14 +42,17 @@ bool validServerName(const std::string& name) {
 
 } // namespace
 
-// One parsed state per server folder, with the identity of the file it was read from.
+// One loaded state per server folder, with the version of the database it was read from.
 struct Network::StateCache {
     struct Entry {
-        FileIdentity identity;
+        StateDatabase::Version version;
         std::shared_ptr<const ServerState> state;
     };
     std::mutex mutex;
     std::map<std::string, Entry> entries;
+    // Opening a connection costs more than most reads: each thread's finished connections wait here.
+    std::map<std::string, std::vector<std::unique_ptr<StateDatabase>>> idle;
+    static constexpr std::size_t MaxIdlePerServer = 4;
 };
 
 Network::Network(fs::path root) : rootFolder(std::move(root)), cache(std::make_shared<StateCache>()) {}
@@ -54,7 +70,7 @@ std::vector<std::string> Network::serverNames() const {
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator it(rootFolder, error), end; !error && it != end; it.increment(error))
-        if (it->is_directory() && fs::exists(it->path() / StateFileName))
+        if (it->is_directory() && isServerFolder(it->path()))
             names.push_back(clientName(it->path().filename().string()));
     std::sort(names.begin(), names.end());
     return names;
@@ -64,7 +80,7 @@ std::optional<fs::path> Network::serverFolder(const std::string& server) const {
     if (!validServerName(server))
         return std::nullopt;
     const fs::path folder = rootFolder / actualName(rootFolder, server);
-    if (!fs::exists(folder / StateFileName))
+    if (!isServerFolder(folder))
         return std::nullopt;
     return folder;
 }
@@ -95,42 +111,80 @@ std::optional<fs::path> Network::dosPartition(const std::string& server) const {
     return *folder / DosPartitionFolder;
 }
 
-std::shared_ptr<const ServerState> Network::currentState(const fs::path& folder) const {
-    const fs::path file = folder / StateFileName;
-    const auto identity = FileIdentity::of(file);
-    if (!identity)
-        return nullptr;
+std::shared_ptr<const ServerState> Network::currentState(const fs::path& folder, StateDatabase& database) const {
+    const StateDatabase::Version version = database.version();
     {
         std::lock_guard lock(cache->mutex);
         if (const auto it = cache->entries.find(folder.string());
-            it != cache->entries.end() && it->second.identity == *identity)
+            it != cache->entries.end() && it->second.version == version)
             return it->second.state;
     }
-    const nlohmann::json json = loadJsonFile(file);
-    if (json.is_null())
-        return nullptr;
-    auto state = std::make_shared<ServerState>();
-    state->fromJson(json);
-    remember(folder, *identity, state);
+    auto state = std::make_shared<const ServerState>(database.load());
+    remember(folder, version, state);
     return state;
 }
 
-void Network::remember(const fs::path& folder, const FileIdentity& identity,
+void Network::remember(const fs::path& folder, const StateDatabase::Version& version,
                        std::shared_ptr<const ServerState> state) const {
     std::lock_guard lock(cache->mutex);
-    cache->entries[folder.string()] = {identity, std::move(state)};
+    cache->entries[folder.string()] = {version, std::move(state)};
+}
+
+void Network::withDatabase(const fs::path& folder, const std::function<void(StateDatabase&)>& use) const {
+    std::unique_ptr<StateDatabase> database;
+    {
+        std::lock_guard lock(cache->mutex);
+        auto& idle = cache->idle[folder.string()];
+        while (!idle.empty() && !database) {
+            database = std::move(idle.back());
+            idle.pop_back();
+            if (!database->filesUnchanged())
+                database.reset();
+        }
+    }
+    if (!database)
+        database = std::make_unique<StateDatabase>(databaseFile(folder), false);
+    use(*database);
+    database->noteFiles();
+    std::lock_guard lock(cache->mutex);
+    if (auto& idle = cache->idle[folder.string()]; idle.size() < StateCache::MaxIdlePerServer)
+        idle.push_back(std::move(database));
+}
+
+void Network::importJsonState(const fs::path& folder) const {
+    const fs::path json = jsonStateFile(folder);
+    if (!fs::exists(json))
+        return;
+    LockedJsonFile(json, folder / LockFileName).withExclusiveLock([&] {
+        const nlohmann::json content = loadJsonFile(json);
+        if (content.is_null())
+            return; // imported meanwhile by another program
+        ServerState state;
+        state.fromJson(content);
+        StateDatabase database(databaseFile(folder), true);
+        const StateDatabase::Version version = database.replace(state);
+        remember(folder, version, std::make_shared<const ServerState>(std::move(state)));
+        fs::path migrated = json;
+        migrated += MigratedSuffix;
+        std::error_code error;
+        fs::rename(json, migrated, error);
+        if (error)
+            throw StateFileError("imported, but cannot be renamed: " + error.message());
+    });
 }
 
 bool Network::read(const std::string& server, const std::function<void(const ServerState&)>& reader) const {
     const auto folder = serverFolder(server);
     if (!folder)
         return false;
+    importJsonState(*folder);
     bool found = false;
-    stateFile(*folder).withSharedLock([&] {
-        // Held while the reader runs: a change that replaces the file meanwhile makes a new state.
-        const std::shared_ptr<const ServerState> state = currentState(*folder);
-        if (!state)
-            return;
+    serverLock(*folder).withSharedLock([&] {
+        if (!fs::exists(databaseFile(*folder)))
+            return; // removed meanwhile
+        // Held while the reader runs: a change made meanwhile makes a new state.
+        std::shared_ptr<const ServerState> state;
+        withDatabase(*folder, [&](StateDatabase& database) { state = currentState(*folder, database); });
         found = true;
         reader(*state);
     });
@@ -141,20 +195,21 @@ NWCCode Network::update(const std::string& server, const std::function<NWCCode(S
     const auto folder = serverFolder(server);
     if (!folder)
         return UNKNOWN_SERVER;
+    importJsonState(*folder);
     NWCCode code = UNKNOWN_SERVER;
-    stateFile(*folder).withExclusiveLock([&] {
-        const std::shared_ptr<const ServerState> current = currentState(*folder);
-        if (!current)
+    serverLock(*folder).withExclusiveLock([&] {
+        if (!fs::exists(databaseFile(*folder)))
             return;
-        auto next = std::make_shared<ServerState>(*current);
-        code = change(*next);
-        if (code != 0)
-            return;
-        const fs::path file = *folder / StateFileName;
-        writeFileAtomically(file, next->toJson().dump(2) + "\n");
-        // The state just written is the file's content: the next read needs no parse.
-        if (const auto identity = FileIdentity::of(file))
-            remember(*folder, *identity, std::move(next));
+        withDatabase(*folder, [&](StateDatabase& database) {
+            const std::shared_ptr<const ServerState> current = currentState(*folder, database);
+            auto next = std::make_shared<ServerState>(*current);
+            code = change(*next);
+            if (code != 0)
+                return;
+            // Only the rows the change touched are written; the state in memory is the database's content.
+            const StateDatabase::Version version = database.change(*current, *next);
+            remember(*folder, version, std::move(next));
+        });
     });
     return code;
 }
@@ -170,9 +225,9 @@ void Network::createServer(const ServerState& state) const {
     for (const auto& volume : state.volumes)
         fs::create_directories(folder / volume.name);
     fs::create_directories(folder / DosPartitionFolder);
-    stateFile(folder).update([&](nlohmann::json& j) {
-        j = state.toJson();
-        return true;
+    serverLock(folder).withExclusiveLock([&] {
+        StateDatabase database(databaseFile(folder), true);
+        database.replace(state);
     });
 }
 
@@ -180,9 +235,13 @@ void Network::removeServer(const std::string& server) const {
     const auto folder = serverFolder(server);
     if (!folder)
         return;
-    // The state file goes first under the server's lock: a program that waits for the lock then finds
-    // no server rather than half of one.
-    stateFile(*folder).withExclusiveLock([&] { fs::remove(*folder / StateFileName); });
+    // The state goes first under the server's lock: a program that waits for the lock then finds no server
+    // rather than half of one.
+    serverLock(*folder).withExclusiveLock([&] {
+        for (const char* suffix : {"", "-wal", "-shm"})
+            fs::remove(databaseFile(*folder).string() + suffix);
+        fs::remove(jsonStateFile(*folder));
+    });
     fs::remove_all(*folder);
 }
 

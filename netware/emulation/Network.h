@@ -1,11 +1,14 @@
 #pragma once
 // The emulated network: a root folder holding one folder per server. A server folder holds its
-// volumes as sub-folders, its state file, the lock file guarding it and the folder that stands for
-// the server's DOS partition (drive C: of the server machine).
+// volumes as sub-folders, its state database, the lock file guarding it and the folder that stands for
+// the server's DOS partition (drive C: of the server machine). A JSON state file found in a server
+// folder (the store of earlier versions, or one put there by hand) is imported into the database on
+// the next use and then renamed to server.json.migrated.
 
 #include "netware/NetWareTypes.h"
 #include "netware/emulation/LockedJsonFile.h"
 #include "netware/emulation/ServerState.h"
+#include "netware/emulation/StateDatabase.h"
 
 #include <filesystem>
 #include <functional>
@@ -39,17 +42,24 @@ public:
     void createServer(const ServerState& state) const;
     void removeServer(const std::string& server) const;
 
-    static constexpr const char* StateFileName = "server.json";
+    static constexpr const char* DatabaseFileName = "server.db";
+    static constexpr const char* JsonStateFileName = "server.json";
+    static constexpr const char* MigratedSuffix = ".migrated";
     static constexpr const char* LockFileName = "server.lock";
     static constexpr const char* DosPartitionFolder = "dos-partition";
 
 private:
     struct StateCache;
-    // The server's state as its file holds it now: parsed afresh only when the file was replaced since the
-    // last read (every change renames a new file over the old one). Called under the server's lock.
-    std::shared_ptr<const ServerState> currentState(const std::filesystem::path& folder) const;
-    void remember(const std::filesystem::path& folder, const FileIdentity& identity,
+    // The server's state as its database holds it now: loaded afresh only when the database changed since
+    // the last read. Called under the server's lock.
+    std::shared_ptr<const ServerState> currentState(const std::filesystem::path& folder, StateDatabase& database) const;
+    void remember(const std::filesystem::path& folder, const StateDatabase::Version& version,
                   std::shared_ptr<const ServerState> state) const;
+    // Runs use on a connection to the folder's database: an idle one kept by this process when it still
+    // points at the file, else a new one. The connection is kept for later only when use ends normally.
+    void withDatabase(const std::filesystem::path& folder, const std::function<void(StateDatabase&)>& use) const;
+    // Imports a JSON state file found in the folder; errors name that file.
+    void importJsonState(const std::filesystem::path& folder) const;
 
     std::filesystem::path rootFolder;
     std::shared_ptr<StateCache> cache;

@@ -143,7 +143,7 @@ ServerObject objectFromJson(const json& j) {
     return o;
 }
 
-json objectToJson(const ServerObject& o) {
+json objectToJsonText(const ServerObject& o) {
     json j = {{"id", o.id}, {"name", o.name}, {"type", o.type}, {"flags", o.flags}, {"security", o.security}};
     if (o.supervisor)
         j["supervisor"] = true;
@@ -381,12 +381,24 @@ void ServerState::fromJson(const json& utf8) {
 }
 
 json ServerState::toJson() const {
-    json volumesJson = json::array();
-    for (const auto& v : volumes)
-        volumesJson.push_back({{"name", v.name}, {"nameSpaces", v.nameSpaces}});
+    json result = toJsonWithoutObjects();
     json objectsJson = json::array();
     for (const auto& o : objects)
         objectsJson.push_back(objectToJson(o));
+    result["objects"] = std::move(objectsJson);
+    return result;
+}
+
+json ServerState::objectToJson(const ServerObject& object) {
+    json result = objectToJsonText(object);
+    textValuesToUtf8(result);
+    return result;
+}
+
+json ServerState::toJsonWithoutObjects() const {
+    json volumesJson = json::array();
+    for (const auto& v : volumes)
+        volumesJson.push_back({{"name", v.name}, {"nameSpaces", v.nameSpaces}});
     json parametersJson = json::array();
     for (const auto& p : setParameters) {
         json pj = {{"name", p.name}, {"type", static_cast<int>(p.type)}, {"category", p.category}, {"flags", p.flags}};
@@ -404,7 +416,6 @@ json ServerState::toJson() const {
                    {"tree", tree},
                    {"nextId", nextId},
                    {"volumes", volumesJson},
-                   {"objects", objectsJson},
                    {"setCategories", setCategories},
                    {"setParameters", parametersJson},
                    {"trustees", trusteesJson},

@@ -25,6 +25,7 @@ struct Property {
     std::vector<PropertySegment> segments; // item property
     std::vector<NWObjectId> members;       // set property
     bool isSet() const { return (flags & BF_SET) != 0; }
+    bool operator==(const Property&) const = default;
 };
 
 // A bindery object, an NDS object, or both: an NDS user or group inside a container that the
@@ -44,12 +45,14 @@ struct ServerObject {
     bool inTree() const { return !ndsClass.empty(); }
     Property* findProperty(const std::string& propertyName);
     const Property* findProperty(const std::string& propertyName) const;
+    bool operator==(const ServerObject&) const = default;
 };
 
 struct Volume {
     std::string name;
     std::vector<std::uint8_t> nameSpaces{NW_NS_DOS};
     bool hasNameSpace(std::uint8_t ns) const;
+    bool operator==(const Volume&) const = default;
 };
 
 struct SetParameter {
@@ -59,12 +62,14 @@ struct SetParameter {
     std::uint32_t flags = 0;
     std::uint32_t number = 0; // every type but String
     std::string text;         // String
+    bool operator==(const SetParameter&) const = default;
 };
 
 struct Trustee {
     std::string path; // "VOL:DIR\SUB", upper case
     NWObjectId objectId = 0;
     std::uint16_t rights = 0;
+    bool operator==(const Trustee&) const = default;
 };
 
 struct ServerState {
@@ -103,6 +108,10 @@ struct ServerState {
 
     void fromJson(const nlohmann::json& json);
     nlohmann::json toJson() const;
+    // toJson() in parts, so that a store can keep each object on its own: everything but "objects", and
+    // one element of "objects" (both UTF-8).
+    nlohmann::json toJsonWithoutObjects() const;
+    static nlohmann::json objectToJson(const ServerObject& object);
 };
 
 bool isContainerClass(const std::string& ndsClass);

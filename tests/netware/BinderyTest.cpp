@@ -133,7 +133,11 @@ TEST_F(BinderyTest, PolishNamesSurviveTheStateFile) {
     std::uint16_t type = 0;
     ASSERT_EQ(client->objectName(fs2, id, back, type), 0);
     EXPECT_EQ(back, name);
-    std::ifstream in(serverFolder("FS2") / "server.json");
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(content.find("KSIĄGOWOŚĆ"), std::string::npos) << "the state file holds UTF-8";
+    // The database and its write-ahead log together hold what was last written.
+    std::string content;
+    for (const char* file : {"server.db", "server.db-wal"}) {
+        std::ifstream in(serverFolder("FS2") / file, std::ios::binary);
+        content.append((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    EXPECT_NE(content.find("KSIĄGOWOŚĆ"), std::string::npos) << "the stored state holds UTF-8";
 }

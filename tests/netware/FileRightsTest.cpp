@@ -3,9 +3,11 @@
 #include "netware/CompletionCodes.h"
 #include "netware/ConfigFile.h"
 #include "netware/emulation/NetworkAdmin.h"
+#include "netware/emulation/ServerState.h"
 
 #include <cstdio>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 using namespace kelmo::netware;
 using kelmo::netware::testing::TestNetwork;
@@ -119,12 +121,10 @@ TEST_F(FileRightsTest, AFileLockedByOneProgramIsRefusedToAnother) {
 }
 
 TEST_F(FileRightsTest, DamagedOrHandEditedStateIsReportedWithItsFile) {
+    // A JSON state file put into the server's folder is imported on the next use; a bad one is refused.
     const fs::path state = serverFolder("FS1") / "server.json";
     std::string text;
-    {
-        std::ifstream in(state);
-        text.assign(std::istreambuf_iterator<char>(in), {});
-    }
+    client->network().read("FS1", [&](const emulation::ServerState& s) { text = s.toJson().dump(2); });
     const auto at = text.find("\"name\": \"SYS\"");
     ASSERT_NE(at, std::string::npos);
     const struct {

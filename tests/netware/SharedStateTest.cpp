@@ -1,6 +1,9 @@
 #include "TestNetwork.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/emulation/ServerState.h"
+
+#include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <sstream>
@@ -96,5 +99,42 @@ TEST_F(SharedStateTest, DamagedStateFileFailsCleanly) {
         std::stringstream kept;
         kept << in.rdbuf();
         EXPECT_EQ(kept.str(), content) << "a damaged file is never overwritten";
+    }
+}
+
+TEST_F(SharedStateTest, JsonStateFileIsImportedOnceAndLaterChangesStay) {
+    const NWConnHandle handle = open(loginTo("FS2", "SUPERVISOR"));
+    const fs::path folder = serverFolder("FS2");
+    std::string json;
+    client->network().read("FS2", [&](const emulation::ServerState& s) { json = s.toJson().dump(2); });
+    for (const char* file : {"server.db", "server.db-wal", "server.db-shm"})
+        fs::remove(folder / file);
+    writeFile(folder / "server.json", json);
+
+    NWObjectId id = 0;
+    EXPECT_EQ(client->objectId(handle, "JNOWAK", OT_USER, id), 0) << "the imported state is served";
+    EXPECT_FALSE(fs::exists(folder / "server.json"));
+    EXPECT_TRUE(fs::exists(folder / "server.json.migrated"));
+    ASSERT_EQ(client->createObject(handle, "NEW", OT_GROUP, 0, 0x31), 0);
+
+    emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+    bool found = false;
+    other.network().read("FS2", [&](const emulation::ServerState& s) {
+        found = s.findBinderyObject("NEW", OT_GROUP) != nullptr && s.findBinderyObject("JNOWAK", OT_USER) != nullptr;
+    });
+    EXPECT_TRUE(found) << "another program reads the database, not the old file again";
+}
+
+TEST_F(SharedStateTest, DamagedDatabaseFailsCleanly) {
+    const NWConnHandle handle = open(loginTo("FS2", "SUPERVISOR"));
+    const fs::path database = serverFolder("FS2") / "server.db";
+    const char* damaged[] = {"", "this is not a database, just some bytes that stand where one should be"};
+    for (const char* content : damaged) {
+        for (const char* file : {"server.db-wal", "server.db-shm"})
+            fs::remove(serverFolder("FS2") / file);
+        writeFile(database, content);
+        NWObjectId id = 0;
+        EXPECT_EQ(client->objectId(handle, "JNOWAK", OT_USER, id), IO_ERROR) << content;
+        EXPECT_EQ(client->createObject(handle, "NEW", OT_GROUP, 0, 0x31), IO_ERROR) << content;
     }
 }
