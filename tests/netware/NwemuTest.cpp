@@ -3,6 +3,7 @@
 #include "netware/CompletionCodes.h"
 #include "tools/nwemu/Commands.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -45,7 +46,14 @@ TEST_F(NwemuTest, DemoThenListShowsBothServersAttached) {
 }
 
 TEST_F(NwemuTest, GeneratedDemoPasswordIsShownOnceAndWorks) {
-    ASSERT_EQ(run({"demo"}), 0);
+    // A password given by the environment is used instead of a generated one; this test wants none.
+    const char* given = std::getenv("KELMO_DEMO_PASSWORD");
+    const std::string saved = given ? given : "";
+    ::unsetenv("KELMO_DEMO_PASSWORD");
+    const int code = run({"demo"});
+    if (given)
+        ::setenv("KELMO_DEMO_PASSWORD", saved.c_str(), 1);
+    ASSERT_EQ(code, 0);
     const std::string marker = "(shown only now): ";
     const auto at = output.find(marker);
     ASSERT_NE(at, std::string::npos);
