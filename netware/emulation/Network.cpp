@@ -50,6 +50,8 @@ struct Network::StateCache {
     };
     std::mutex mutex;
     std::map<std::string, Entry> entries;
+    // The folder each server name (in upper case) was last found in.
+    std::map<std::string, std::string> folders;
     // Opening a connection costs more than most reads: each thread's finished connections wait here.
     std::map<std::string, std::vector<std::unique_ptr<StateDatabase>>> idle;
     static constexpr std::size_t MaxIdlePerServer = 4;
@@ -96,11 +98,18 @@ std::optional<fs::path> Network::volumeFolder(const std::string& server, const s
     });
     if (!volumeName)
         return std::nullopt;
+    Volume found;
+    found.name = *volumeName;
+    return volumeFolderIn(*folder, found);
+}
+
+fs::path Network::volumeFolderIn(const fs::path& serverFolder, const Volume& volume) {
     // The server machine's drive C: appears as a volume where the server module shows it.
     const fs::path result =
-        sameName(*volumeName, DosPartitionVolume) ? *folder / DosPartitionFolder : *folder / *volumeName;
+        sameName(volume.name, DosPartitionVolume) ? serverFolder / DosPartitionFolder : serverFolder / volume.name;
     std::error_code error;
-    fs::create_directories(result, error);
+    if (!fs::is_directory(result, error))
+        fs::create_directories(result, error);
     return result;
 }
 
@@ -174,21 +183,67 @@ void Network::importJsonState(const fs::path& folder) const {
 }
 
 bool Network::read(const std::string& server, const std::function<void(const ServerState&)>& reader) const {
+    const auto state = snapshot(server);
+    if (!state)
+        return false;
+    reader(*state);
+    return true;
+}
+
+std::shared_ptr<const ServerState> Network::unchangedState(const std::string& server) const {
+    std::string folder;
+    StateCache::Entry known;
+    std::unique_ptr<StateDatabase> database;
+    {
+        std::lock_guard lock(cache->mutex);
+        const auto found = cache->folders.find(upperCase(server));
+        if (found == cache->folders.end())
+            return nullptr;
+        folder = found->second;
+        const auto entry = cache->entries.find(folder);
+        auto& idle = cache->idle[folder];
+        if (entry == cache->entries.end() || idle.empty())
+            return nullptr;
+        known = entry->second;
+        database = std::move(idle.back());
+        idle.pop_back();
+    }
+    // No lock is needed to ask: every change goes through the database, which shows a reader the last change
+    // committed. A database replaced or removed, or a state file waiting to be imported, sends the caller the
+    // usual way.
+    bool unchanged = false;
+    try {
+        std::error_code error;
+        unchanged = !fs::exists(jsonStateFile(folder), error) && database->filesUnchanged() &&
+                    database->version() == known.version;
+    } catch (const std::exception&) {
+        unchanged = false;
+    }
+    std::lock_guard lock(cache->mutex);
+    if (auto& idle = cache->idle[folder]; idle.size() < StateCache::MaxIdlePerServer)
+        idle.push_back(std::move(database));
+    return unchanged ? known.state : nullptr;
+}
+
+std::shared_ptr<const ServerState> Network::snapshot(const std::string& server) const {
+    if (auto state = unchangedState(server))
+        return state;
     const auto folder = serverFolder(server);
     if (!folder)
-        return false;
+        return nullptr;
+    {
+        std::lock_guard lock(cache->mutex);
+        cache->folders[upperCase(server)] = folder->string();
+    }
     importJsonState(*folder);
-    bool found = false;
+    std::shared_ptr<const ServerState> state;
     serverLock(*folder).withSharedLock([&] {
         if (!fs::exists(databaseFile(*folder)))
             return; // removed meanwhile
-        // Held while the reader runs: a change made meanwhile makes a new state.
-        std::shared_ptr<const ServerState> state;
+        // A change made later makes a new state; this one stays as it is for whoever holds it.
         withDatabase(*folder, [&](StateDatabase& database) { state = currentState(*folder, database); });
-        found = true;
-        reader(*state);
     });
-    return found;
+    return state;
 }
 
 NWCCode Network::update(const std::string& server, const std::function<NWCCode(ServerState&)>& change) const {

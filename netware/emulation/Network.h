@@ -30,10 +30,15 @@ public:
     std::optional<std::filesystem::path> serverFolder(const std::string& server) const;
     // The volume's folder, created when missing; nullopt for an unknown server or volume.
     std::optional<std::filesystem::path> volumeFolder(const std::string& server, const std::string& volume) const;
+    // The same for a volume of a server whose state the caller holds already.
+    static std::filesystem::path volumeFolderIn(const std::filesystem::path& serverFolder, const Volume& volume);
     std::optional<std::filesystem::path> dosPartition(const std::string& server) const;
 
     // Reads the server's state afresh under its lock. False for an unknown server.
     bool read(const std::string& server, const std::function<void(const ServerState&)>& reader) const;
+    // The server's state as read now, kept unchanged for as long as the caller holds it; nullptr for an
+    // unknown server. Raises StateFileError as read does.
+    std::shared_ptr<const ServerState> snapshot(const std::string& server) const;
     // Changes the server's state under its lock; the state is written back only when change answers 0.
     // UNKNOWN_SERVER for an unknown server.
     NWCCode update(const std::string& server, const std::function<NWCCode(ServerState&)>& change) const;
@@ -55,6 +60,9 @@ private:
     std::shared_ptr<const ServerState> currentState(const std::filesystem::path& folder, StateDatabase& database) const;
     void remember(const std::filesystem::path& folder, const StateDatabase::Version& version,
                   std::shared_ptr<const ServerState> state) const;
+    // The state read before for the server, when its database says that nothing changed since; nullptr when
+    // that cannot be told at once (the server is then read the usual way).
+    std::shared_ptr<const ServerState> unchangedState(const std::string& server) const;
     // Runs use on a connection to the folder's database: an idle one kept by this process when it still
     // points at the file, else a new one. The connection is kept for later only when use ends normally.
     void withDatabase(const std::filesystem::path& folder, const std::function<void(StateDatabase&)>& use) const;

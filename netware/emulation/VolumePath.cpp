@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 std::string actualName(const fs::path& folder, const std::string& name) {
     const std::string hostName = cp1250ToUtf8(name);
     std::error_code error;
-    if (fs::exists(folder / hostName, error))
+    if (fs::exists(fs::symlink_status(folder / hostName, error)))
         return hostName;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string candidate = it->path().filename().string();
@@ -42,22 +42,18 @@ std::optional<fs::path> resolveInVolume(const fs::path& volumeRoot, const std::v
             return std::nullopt;
         stack.push_back(part);
     }
+    // A volume holds no links: one could lead out of the volume. Each step is looked at without following
+    // it, which also spares resolving the whole path once more afterwards.
     fs::path result = volumeRoot;
-    for (const auto& part : stack)
-        result /= actualName(result, part);
-
-    // A link inside the volume must not lead out of it.
-    std::error_code error;
-    const fs::path realRoot = fs::weakly_canonical(volumeRoot, error);
-    if (error)
-        return std::nullopt;
-    const fs::path realResult = fs::weakly_canonical(result, error);
-    if (error)
-        return std::nullopt;
-    const auto rootText = realRoot.native();
-    const auto resultText = realResult.native();
-    if (resultText != rootText && resultText.rfind(rootText + "/", 0) != 0)
-        return std::nullopt;
+    bool missing = false;
+    for (const auto& part : stack) {
+        result /= missing ? cp1250ToUtf8(part) : actualName(result, part);
+        std::error_code error;
+        const fs::file_status status = fs::symlink_status(result, error);
+        if (fs::is_symlink(status))
+            return std::nullopt;
+        missing = !fs::exists(status);
+    }
     return result;
 }
 

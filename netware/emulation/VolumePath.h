@@ -1,7 +1,7 @@
 #pragma once
 // Where a path inside a volume lies on this machine. Components match existing entries without regard
-// to case; ".." steps up but never above the volume's root; a path whose real location (after links)
-// lies outside the volume is refused.
+// to case; ".." steps up but never above the volume's root; a path through a link is refused, as a link
+// could lead out of the volume.
 
 #include <filesystem>
 #include <optional>
@@ -10,7 +10,7 @@
 
 namespace kelmo::netware::emulation {
 
-// nullopt: the path leaves the volume or holds a name no file system entry can have.
+// nullopt: the path leaves the volume, passes a link or holds a name no file system entry can have.
 std::optional<std::filesystem::path> resolveInVolume(const std::filesystem::path& volumeRoot,
                                                      const std::vector<std::string>& components);
 // Names on the host are UTF-8, the client's names Windows-1250.

@@ -49,6 +49,14 @@ WorkstationConnection* WorkstationState::findServer(const std::string& server) {
     return nullptr;
 }
 
+const WorkstationConnection* WorkstationState::find(NWConnRef ref) const {
+    return const_cast<WorkstationState*>(this)->find(ref);
+}
+
+const WorkstationConnection* WorkstationState::findServer(const std::string& server) const {
+    return const_cast<WorkstationState*>(this)->findServer(server);
+}
+
 void WorkstationState::fromJson(const json& utf8) {
     WorkstationState s;
     json j = utf8;
@@ -123,36 +131,49 @@ fs::path Workstation::defaultFile() {
     return fs::path(home ? home : ".") / ".local" / "state" / "kelmo" / "workstation.json";
 }
 
-// The state last read or written, with the identity of the file it stands for.
+// The state last read or written, with the identity of the file it stands for. Every change renames a new
+// file over the old one, so an unchanged identity means unchanged content.
 struct Workstation::Cache {
     std::mutex mutex;
     std::optional<FileIdentity> identity;
-    WorkstationState state;
+    std::shared_ptr<const WorkstationState> state;
 };
 
+std::shared_ptr<const WorkstationState> Workstation::remembered(const std::optional<FileIdentity>& identity) const {
+    if (!identity)
+        return nullptr;
+    std::lock_guard lock(cache->mutex);
+    return cache->identity == identity ? cache->state : nullptr;
+}
+
 // Called under the file's lock.
-WorkstationState Workstation::current() const {
+std::shared_ptr<const WorkstationState> Workstation::current() const {
     const auto identity = FileIdentity::of(store.path());
-    if (identity) {
-        std::lock_guard lock(cache->mutex);
-        if (cache->identity == identity)
-            return cache->state;
-    }
-    WorkstationState state;
-    state.fromJson(loadJsonFile(store.path()));
+    if (auto state = remembered(identity))
+        return state;
+    auto state = std::make_shared<WorkstationState>();
+    state->fromJson(loadJsonFile(store.path()));
     if (identity)
         remember(*identity, state);
     return state;
 }
 
-void Workstation::remember(const FileIdentity& identity, const WorkstationState& state) const {
+void Workstation::remember(const FileIdentity& identity, std::shared_ptr<const WorkstationState> state) const {
     std::lock_guard lock(cache->mutex);
     cache->identity = identity;
-    cache->state = state;
+    cache->state = std::move(state);
 }
 
 WorkstationState Workstation::read() const {
-    WorkstationState state;
+    return *snapshot();
+}
+
+std::shared_ptr<const WorkstationState> Workstation::snapshot() const {
+    // A writer renames its complete file into place, so the file seen here is either the old or the new one,
+    // never half of either: no lock is needed to recognise the one read before.
+    if (auto state = remembered(FileIdentity::of(store.path())))
+        return state;
+    std::shared_ptr<const WorkstationState> state;
     store.withSharedLock([&] { state = current(); });
     return state;
 }
@@ -160,14 +181,14 @@ WorkstationState Workstation::read() const {
 NWCCode Workstation::update(const std::function<NWCCode(WorkstationState&, bool&)>& change) const {
     NWCCode code = 0;
     store.withExclusiveLock([&] {
-        WorkstationState state = current();
+        WorkstationState state = *current();
         bool write = false;
         code = change(state, write);
         if (!write)
             return;
         writeFileAtomically(store.path(), state.toJson().dump(2) + "\n");
         if (const auto identity = FileIdentity::of(store.path()))
-            remember(*identity, state);
+            remember(*identity, std::make_shared<const WorkstationState>(std::move(state)));
     });
     return code;
 }

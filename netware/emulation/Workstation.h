@@ -30,7 +30,9 @@ struct WorkstationState {
     std::string preferredTree;
 
     WorkstationConnection* find(NWConnRef ref);
+    const WorkstationConnection* find(NWConnRef ref) const;
     WorkstationConnection* findServer(const std::string& server);
+    const WorkstationConnection* findServer(const std::string& server) const;
 
     void fromJson(const nlohmann::json& json);
     nlohmann::json toJson() const;
@@ -43,6 +45,9 @@ public:
     static std::filesystem::path defaultFile();
 
     WorkstationState read() const;
+    // The state as the file holds it now, shared: every call of the API asks for it, so a file that was not
+    // replaced since the last read is answered from memory without taking the lock.
+    std::shared_ptr<const WorkstationState> snapshot() const;
     // change answers whether to write; its code is passed back.
     NWCCode update(const std::function<NWCCode(WorkstationState&, bool& write)>& change) const;
     const std::filesystem::path& path() const { return store.path(); }
@@ -50,8 +55,10 @@ public:
 private:
     struct Cache;
     // The state the file holds now, parsed again only when the file was replaced. Under the file's lock.
-    WorkstationState current() const;
-    void remember(const FileIdentity& identity, const WorkstationState& state) const;
+    std::shared_ptr<const WorkstationState> current() const;
+    // The state last read when the file still has the identity it had then, else nullptr.
+    std::shared_ptr<const WorkstationState> remembered(const std::optional<FileIdentity>& identity) const;
+    void remember(const FileIdentity& identity, std::shared_ptr<const WorkstationState> state) const;
 
     LockedJsonFile store;
     std::shared_ptr<Cache> cache;

@@ -38,6 +38,31 @@ TEST_F(BinderyTest, ScansEndWithNoSuchObject) {
     EXPECT_EQ(scanNames(fs1, OT_USER, last), (std::vector<std::string>{"SUPERVISOR", "ADMIN", "JKOWALSKI"}));
 }
 
+TEST_F(BinderyTest, AScanWalksTheBinderyAsItWasAtItsFirstStep) {
+    NWObjectId id = NoObjectId;
+    BinderyObject first;
+    ASSERT_EQ(client->scanObject(fs2, "*", OT_USER, id, first), 0);
+    ASSERT_EQ(client->createObject(fs2, "ZNEW", OT_USER, 0, 0x31), 0);
+    BinderyObject object;
+    std::vector<std::string> rest;
+    while (client->scanObject(fs2, "*", OT_USER, id, object) == 0)
+        rest.push_back(object.name);
+    EXPECT_EQ(rest, (std::vector<std::string>{"JNOWAK"})) << "a user made during the scan waits for the next one";
+    NWCCode last = 0;
+    EXPECT_EQ(scanNames(fs2, OT_USER, last), (std::vector<std::string>{"SUPERVISOR", "JNOWAK", "ZNEW"}));
+
+    // A step that does not follow on from the last one reads the bindery afresh and goes on after lastId.
+    id = first.id;
+    ASSERT_EQ(client->scanObject(fs2, "*", OT_WILD, id, object), 0) << "another type";
+    EXPECT_GT(object.id, first.id);
+    id = first.id;
+    ASSERT_EQ(client->scanObject(fs2, "*", OT_USER, id, object), 0) << "the same step again";
+    EXPECT_EQ(object.name, "JNOWAK");
+    ASSERT_EQ(client->deleteObject(fs2, "ZNEW", OT_USER), 0);
+    ASSERT_EQ(client->closeConnection(fs2), 0);
+    EXPECT_EQ(client->scanObject(fs2, "*", OT_USER, id, object), INVALID_CONNECTION) << "closed with its scan";
+}
+
 TEST_F(BinderyTest, BinderyContextDecidesWhichNDSObjectsTheBinderyShows) {
     ASSERT_EQ(client->setParameterText(fs1, "Bindery Context", "Acme"), 0);
     NWCCode last = 0;

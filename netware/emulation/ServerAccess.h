@@ -1,0 +1,49 @@
+#pragma once
+// A session's way to its server's state: each call reads the state once, as it is at that moment, and
+// hands it on; a change runs under the server's lock and is refused to those without the rights for it.
+
+#include "netware/NetWareTypes.h"
+#include "netware/emulation/FileRights.h"
+#include "netware/emulation/Network.h"
+#include "netware/emulation/ServerPaths.h"
+#include "netware/emulation/SessionTable.h"
+
+#include <functional>
+#include <memory>
+
+namespace kelmo::netware::emulation {
+
+class ServerAccess {
+public:
+    ServerAccess(const Network& net, const SessionTable& sessions);
+
+    const Network& network() const { return net; }
+    const SessionTable& sessions() const { return table; }
+
+    // The state of the session's server; UNKNOWN_SERVER when it is gone, IO_ERROR when it cannot be read.
+    NWCCode snapshot(const Session& session, std::shared_ptr<const ServerState>& state) const;
+    // Runs reader on the state of the session's server and answers its code.
+    NWCCode read(const Session& session, const std::function<NWCCode(const ServerState&)>& reader) const;
+    // The same for the server of a connection handle, and for a logged-in one only (ACCESS_DENIED else).
+    NWCCode readServer(NWConnHandle handle, const std::function<NWCCode(const ServerState&)>& reader) const;
+    NWCCode readServerLoggedIn(NWConnHandle handle, const std::function<NWCCode(const ServerState&)>& reader) const;
+
+    // Changes the state of the session's server; ACCESS_DENIED for a session not logged in, or not a
+    // supervisor when needsSupervisor. The state is written only when change answers NW_OK.
+    NWCCode change(const Session& session, bool needsSupervisor,
+                   const std::function<NWCCode(ServerState&)>& change) const;
+    // A supervisor's change through a connection handle (the bindery, trustees).
+    NWCCode supervisorChange(NWConnHandle handle, const std::function<NWCCode(ServerState&)>& change) const;
+
+    // A supervisor, or an object security-equal to one.
+    static bool isSupervisor(const Session& session, const ServerState& state);
+    // NW_OK when the session may read or write the path (FileRights.h), else the refusing code.
+    static NWCCode fileAccess(const Session& session, const ServerState& state, const ServerPath& path,
+                              FileAccess access);
+
+private:
+    const Network& net;
+    const SessionTable& table;
+};
+
+} // namespace kelmo::netware::emulation

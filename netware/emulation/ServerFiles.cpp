@@ -1,0 +1,102 @@
+#include "netware/emulation/ServerFiles.h"
+
+#include "netware/CompletionCodes.h"
+#include "netware/emulation/LockedJsonFile.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace kelmo::netware::emulation {
+
+namespace fs = std::filesystem;
+
+ServerFiles::ServerFiles(const Network& net_, const SessionTable& sessions_, const ServerAccess& access_,
+                         const ServerPaths& paths_)
+    : net(net_), sessions(sessions_), access(access_), paths(paths_) {}
+
+NWCCode ServerFiles::accessibleFile(const std::string& path, FileAccess wanted, ServerPath& target,
+                                    fs::path& host) const {
+    if (const NWCCode code = paths.splitAnyPath(path, target))
+        return code;
+    Session session;
+    if (const NWCCode code = sessions.attached(target.server, session))
+        return code;
+    std::shared_ptr<const ServerState> state;
+    if (const NWCCode code = access.snapshot(session, state))
+        return code;
+    if (const NWCCode code = ServerAccess::fileAccess(session, *state, target, wanted))
+        return code;
+    return paths.hostPath(*state, target, host);
+}
+
+fs::path ServerFiles::lockFileOf(const ServerPath& path) const {
+    const auto folder = net.serverFolder(path.server);
+    return FileLocks::lockFileOf(folder ? *folder : net.root(), path.key());
+}
+
+NWCCode ServerFiles::localPath(const std::string& path, std::string& hostPath) const {
+    ServerPath target;
+    fs::path host;
+    if (const NWCCode code = accessibleFile(path, FileAccess::Read, target, host))
+        return code;
+    hostPath = host.string();
+    return NW_OK;
+}
+
+NWCCode ServerFiles::readFile(const std::string& path, std::string& content) const {
+    ServerPath target;
+    fs::path host;
+    if (const NWCCode code = accessibleFile(path, FileAccess::Read, target, host))
+        return code;
+    return locks.whileUnlocked(lockFileOf(target), [&]() -> NWCCode {
+        std::error_code error;
+        if (!fs::is_regular_file(host, error))
+            return fs::exists(host, error) ? NO_OPEN_PRIVILEGE : INVALID_PATH;
+        std::ifstream in(host, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        if (!in || in.bad())
+            return IO_ERROR;
+        content = bytes.str();
+        return NW_OK;
+    });
+}
+
+NWCCode ServerFiles::writeFile(const std::string& path, const std::string& content) const {
+    ServerPath target;
+    fs::path host;
+    if (const NWCCode code = accessibleFile(path, FileAccess::Write, target, host))
+        return code;
+    if (target.components.empty())
+        return INVALID_PATH;
+    return locks.whileUnlocked(lockFileOf(target), [&]() -> NWCCode {
+        std::error_code error;
+        if (!fs::is_directory(host.parent_path(), error))
+            return INVALID_PATH;
+        if (fs::is_directory(host, error))
+            return NO_OPEN_PRIVILEGE;
+        try {
+            writeFileAtomically(host, content);
+        } catch (const std::exception&) {
+            return IO_ERROR;
+        }
+        return NW_OK;
+    });
+}
+
+NWCCode ServerFiles::lockFile(const std::string& path) {
+    ServerPath target;
+    fs::path host;
+    if (const NWCCode code = accessibleFile(path, FileAccess::Read, target, host))
+        return code;
+    return locks.lock(lockFileOf(target));
+}
+
+NWCCode ServerFiles::unlockFile(const std::string& path) {
+    ServerPath target;
+    if (const NWCCode code = paths.splitAnyPath(path, target))
+        return code;
+    return locks.unlock(lockFileOf(target));
+}
+
+} // namespace kelmo::netware::emulation
