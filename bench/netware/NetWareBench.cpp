@@ -2,7 +2,8 @@
 // - listing a folder of 10,000 subfolders through ListDirectories beside a plain host listing of it;
 // - refreshing a tree of 10,000 folders (every folder listed, every child asked HasSubdirectories, as the
 //   disks view does) beside a recursive host listing;
-// - scanning the 20,000 users of a bindery object by object beside one read of the same rows;
+// - scanning the 20,000 users of a bindery object by object beside one SQL query of the same rows in the
+//   server's database (and beside copying them out of the state already in memory);
 // - one change (a SET parameter) on that server beside one raw SQLite transaction that rewrites one row of a
 //   database of the same size.
 
@@ -186,7 +187,40 @@ void BM_ScanBindery_Api(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * Users);
 }
 
+// The rows as one query of the server's database hands them out: id, name, type, flags and security of each user.
 void BM_ScanBindery_OneQuery(benchmark::State& state) {
+    BenchNetwork& net = network();
+    sqlite3* db = nullptr;
+    const fs::path file = net.dir / "network" / "BIG" / Network::DatabaseFileName;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        state.SkipWithError("cannot open the database");
+        sqlite3_close(db);
+        return;
+    }
+    sqlite3_stmt* query = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT id, json_extract(body, '$.name'), json_extract(body, '$.flags'), "
+                       "json_extract(body, '$.security') FROM objects WHERE json_extract(body, '$.type') = ?",
+                       -1, &query, nullptr);
+    for (auto _ : state) {
+        std::vector<BinderyObject> rows;
+        sqlite3_bind_int(query, 1, OT_USER);
+        while (sqlite3_step(query) == SQLITE_ROW)
+            rows.push_back({static_cast<NWObjectId>(sqlite3_column_int64(query, 0)),
+                            reinterpret_cast<const char*>(sqlite3_column_text(query, 1)), OT_USER,
+                            static_cast<std::uint8_t>(sqlite3_column_int(query, 2)),
+                            static_cast<std::uint8_t>(sqlite3_column_int(query, 3)), true});
+        sqlite3_reset(query);
+        if (rows.size() != Users + 1)
+            state.SkipWithError("wrong count");
+        benchmark::DoNotOptimize(rows.data());
+    }
+    sqlite3_finalize(query);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * Users);
+}
+
+void BM_ScanBindery_StateInMemory(benchmark::State& state) {
     BenchNetwork& net = network();
     for (auto _ : state) {
         std::vector<BinderyObject> rows;
@@ -238,6 +272,7 @@ BENCHMARK(BM_RefreshTree_Api)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RefreshTree_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanBindery_Api)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScanBindery_OneQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanBindery_StateInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneChange_Api)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OneChange_RawSqlite)->Unit(benchmark::kMillisecond);
 

@@ -161,11 +161,11 @@ NWCCode ConsoleCalls::extensionRequest(NWConnHandle handle, std::uint32_t extens
     // only a supervisor may ask for it.
     if (!request.empty() && (request[0] == 2 || request[0] == 3) && !ServerAccess::isSupervisor(session, *state))
         return ACCESS_DENIED;
-    const auto dosPartition = access.network().dosPartition(session.server);
-    if (!dosPartition)
+    const auto folder = access.network().folderOf(session.server);
+    if (!folder)
         return UNKNOWN_SERVER;
     ServerModuleContext context;
-    context.dosPartition = *dosPartition;
+    context.dosPartition = *folder / Network::DosPartitionFolder;
     // The module runs on the server with the server's own rights: it reaches every volume of its server.
     context.resolve = [&](const std::string& path) -> std::optional<fs::path> {
         ServerPath target;

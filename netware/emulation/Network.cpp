@@ -120,6 +120,15 @@ std::optional<fs::path> Network::dosPartition(const std::string& server) const {
     return *folder / DosPartitionFolder;
 }
 
+std::optional<fs::path> Network::folderOf(const std::string& server) const {
+    {
+        std::lock_guard lock(cache->mutex);
+        if (const auto found = cache->folders.find(upperCase(server)); found != cache->folders.end())
+            return fs::path(found->second);
+    }
+    return serverFolder(server);
+}
+
 std::shared_ptr<const ServerState> Network::currentState(const fs::path& folder, StateDatabase& database) const {
     const StateDatabase::Version version = database.version();
     {

@@ -33,6 +33,9 @@ public:
     // The same for a volume of a server whose state the caller holds already.
     static std::filesystem::path volumeFolderIn(const std::filesystem::path& serverFolder, const Volume& volume);
     std::optional<std::filesystem::path> dosPartition(const std::string& server) const;
+    // The folder of a server whose state the caller has just read: the one that read found, without looking
+    // again. A server this process has not read yet is looked up as serverFolder does.
+    std::optional<std::filesystem::path> folderOf(const std::string& server) const;
 
     // Reads the server's state afresh under its lock. False for an unknown server.
     bool read(const std::string& server, const std::function<void(const ServerState&)>& reader) const;

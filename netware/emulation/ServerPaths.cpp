@@ -116,7 +116,7 @@ NWCCode ServerPaths::splitAnyPath(const std::string& path, ServerPath& result) c
 NWCCode ServerPaths::hostPath(const ServerState& state, const ServerPath& path, fs::path& host) const {
     std::optional<fs::path> serverFolder;
     try {
-        serverFolder = net.serverFolder(path.server);
+        serverFolder = net.folderOf(path.server);
     } catch (const std::exception&) {
         return IO_ERROR;
     }

@@ -37,7 +37,7 @@ public:
     // Any of the forms, on whichever server it names.
     NWCCode splitAnyPath(const std::string& path, ServerPath& result) const;
 
-    // The path's place on this machine, its server's state at hand (the state must be that server's).
+    // The path's place on this machine, its server's state just read (the state must be that server's).
     NWCCode hostPath(const ServerState& state, const ServerPath& path, std::filesystem::path& host) const;
     // The same, reading the server's state.
     NWCCode hostPath(const ServerPath& path, std::filesystem::path& host) const;

@@ -4,22 +4,32 @@
 #include "netware/emulation/StateText.h"
 
 #include <system_error>
+#include <utility>
 
 namespace kelmo::netware::emulation {
 
 namespace fs = std::filesystem;
 
-std::string actualName(const fs::path& folder, const std::string& name) {
+namespace {
+
+// The entry of the folder that the name stands for, and its status (not following a link).
+std::pair<std::string, fs::file_status> findEntry(const fs::path& folder, const std::string& name) {
     const std::string hostName = cp1250ToUtf8(name);
     std::error_code error;
-    if (fs::exists(fs::symlink_status(folder / hostName, error)))
-        return hostName;
+    if (const fs::file_status status = fs::symlink_status(folder / hostName, error); fs::exists(status))
+        return {hostName, status};
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         const std::string candidate = it->path().filename().string();
         if (sameName(clientName(candidate), name))
-            return candidate;
+            return {candidate, it->symlink_status(error)};
     }
-    return hostName;
+    return {hostName, fs::file_status(fs::file_type::not_found)};
+}
+
+} // namespace
+
+std::string actualName(const fs::path& folder, const std::string& name) {
+    return findEntry(folder, name).first;
 }
 
 std::string clientName(const std::string& hostName) {
@@ -47,11 +57,14 @@ std::optional<fs::path> resolveInVolume(const fs::path& volumeRoot, const std::v
     fs::path result = volumeRoot;
     bool missing = false;
     for (const auto& part : stack) {
-        result /= missing ? cp1250ToUtf8(part) : actualName(result, part);
-        std::error_code error;
-        const fs::file_status status = fs::symlink_status(result, error);
+        if (missing) {
+            result /= cp1250ToUtf8(part);
+            continue;
+        }
+        const auto [name, status] = findEntry(result, part);
         if (fs::is_symlink(status))
             return std::nullopt;
+        result /= name;
         missing = !fs::exists(status);
     }
     return result;
