@@ -6,7 +6,7 @@
 #include "netware/Connections.h"
 #include "netware/NetWareClient.h"
 #include "netware/NetWarePaths.h"
-#include "netware/widgets/NDSHelpers.h"
+#include "netware/NDSHelpers.h"
 
 #include <QApplication>
 #include <QHeaderView>

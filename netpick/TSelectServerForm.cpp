@@ -2,7 +2,7 @@
 
 #include "netpick/TSelectContextForm.h"
 #include "netware/Connections.h"
-#include "netware/widgets/NDSHelpers.h"
+#include "netware/NDSHelpers.h"
 
 #include <QCompleter>
 #include <QVBoxLayout>

@@ -5,7 +5,7 @@
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
 #include "netware/Connections.h"
-#include "netware/widgets/NDSHelpers.h"
+#include "netware/NDSHelpers.h"
 #include "netware/widgets/TNWObjectsTree.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "config/ortconf/TShellPages.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
-#include "netware/widgets/NDSHelpers.h"
+#include "netware/NDSHelpers.h"
 #include "netware/widgets/TNWObjectsTree.h"
 
 #include <QApplication>

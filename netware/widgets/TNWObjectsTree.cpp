@@ -6,7 +6,7 @@
 #include "netware/CompletionCodes.h"
 #include "netware/Connections.h"
 #include "netware/NetWareClient.h"
-#include "netware/widgets/NDSHelpers.h"
+#include "netware/NDSHelpers.h"
 #include "netware/widgets/NWObjectImages.h"
 #include "netware/widgets/WidgetGuards.h"
 

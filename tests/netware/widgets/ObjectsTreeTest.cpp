@@ -3,7 +3,7 @@
 #include "gui/ScriptedPrompt.h"
 #include "menu/Cp1250Text.h"
 #include "netware/emulation/NetworkAdmin.h"
-#include "netware/widgets/NDSHelpers.h"
+#include "netware/NDSHelpers.h"
 #include "netware/widgets/ObjectsTreeSource.h"
 #include "netware/widgets/TNWObjectsTree.h"
 

@@ -1,4 +1,4 @@
-#include "netware/widgets/NDSHelpers.h"
+#include "netware/NDSHelpers.h"
 
 #include "netware/NetWareClient.h"
 #include "netware/NetWareErrors.h"
