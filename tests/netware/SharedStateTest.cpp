@@ -1,6 +1,7 @@
 #include "TestNetwork.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/emulation/NetworkAdmin.h"
 #include "netware/emulation/ServerState.h"
 
 #include <nlohmann/json.hpp>
@@ -137,4 +138,39 @@ TEST_F(SharedStateTest, DamagedDatabaseFailsCleanly) {
         EXPECT_EQ(client->objectId(handle, "JNOWAK", OT_USER, id), IO_ERROR) << content;
         EXPECT_EQ(client->createObject(handle, "NEW", OT_GROUP, 0, 0x31), IO_ERROR) << content;
     }
+}
+
+TEST_F(SharedStateTest, ReadsSeeAnotherProgramsChangesAtOnce) {
+    const NWConnRef ref = loginTo("FS2", "SUPERVISOR");
+    const NWConnHandle handle = open(ref);
+    for (int i = 0; i < 4; ++i) {
+        const std::string name = "OTHER_" + std::to_string(i);
+        NWObjectId id = 0;
+        ASSERT_EQ(client->objectId(handle, name, OT_GROUP, id), NO_SUCH_OBJECT) << "read, and kept in memory";
+        const pid_t child = spawn([&](emulation::EmulatedNetWare& own) {
+            NWConnHandle other = 0;
+            if (own.openConnection(ref, other) != 0)
+                return 2;
+            return own.createObject(other, name, OT_GROUP, 0, 0x31) == 0 ? 0 : 3;
+        });
+        ASSERT_EQ(exitCode(child), 0);
+        EXPECT_EQ(client->objectId(handle, name, OT_GROUP, id), 0) << "seen at the next read";
+    }
+
+    const pid_t child = spawn([&](emulation::EmulatedNetWare& own) { return own.logout(ref) == 0 ? 0 : 2; });
+    ASSERT_EQ(exitCode(child), 0);
+    ConnectionInfo info;
+    ASSERT_EQ(client->connectionInfoByHandle(handle, info), 0);
+    EXPECT_EQ(info.authenticationState, 0u) << "the workstation file is read again once replaced";
+}
+
+TEST_F(SharedStateTest, AServerMadeAgainIsNotAnsweredFromTheOldOne) {
+    const NWConnHandle handle = open(loginTo("FS2", "SUPERVISOR"));
+    NWObjectId id = 0;
+    ASSERT_EQ(client->objectId(handle, "JNOWAK", OT_USER, id), 0);
+    emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+    other.network().removeServer("FS2");
+    emulation::NetworkAdmin(other.network()).addServer("FS2", "");
+    EXPECT_EQ(client->objectId(handle, "JNOWAK", OT_USER, id), NO_SUCH_OBJECT);
+    EXPECT_EQ(client->objectId(handle, "SUPERVISOR", OT_USER, id), 0);
 }
