@@ -35,7 +35,8 @@ bench: deps
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMO_FUZZ=ON \
-	    -DKELMO_TESTS=OFF -DKELMO_BENCH=OFF -DKELMO_MODULES="menu;terminal/screenpack;netware;config;terminal;tools;install;mailnotify"
+	    -DKELMO_TESTS=OFF -DKELMO_BENCH=OFF \
+	    -DKELMO_MODULES="gui;menu;terminal/screenpack;netware;config;terminal;tools;install;mailnotify;editor;plugins"
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target kelmo_fuzzers
 	@scripts/run-fuzzers $(FUZZBUILD) $(FUZZ_SECONDS)
 

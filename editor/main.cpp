@@ -6,11 +6,14 @@
 
 #include "gui/Prompt.h"
 #include "gui/Translations.h"
+#include "netware/emulation/Backend.h"
 
 #include <QApplication>
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    // The NetWare network this build reaches: the emulated one.
+    kelmo::netware::emulation::InstallEmulatedNetWare();
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Kelmo");
     QApplication::setApplicationName("Tavolo");

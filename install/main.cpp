@@ -6,6 +6,7 @@
 #include "install/QtSettingsStore.h"
 #include "install/TMainForm.h"
 #include "install/engine/NetWareDestination.h"
+#include "netware/emulation/Backend.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
         return RunUninstall(parser.positionalArguments().value(0));
     }
 
+    // The NetWare network this build reaches: the emulated one.
+    kelmo::netware::emulation::InstallEmulatedNetWare();
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Kelmo");
     QApplication::setApplicationName("Install");

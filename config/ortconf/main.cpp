@@ -3,10 +3,13 @@
 
 #include "gui/Prompt.h"
 #include "gui/Translations.h"
+#include "netware/emulation/Backend.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    // The NetWare network this build reaches: the emulated one.
+    kelmo::netware::emulation::InstallEmulatedNetWare();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kelmo"));
     QApplication::setApplicationName(QStringLiteral("Ortana"));

@@ -5,6 +5,7 @@
 #include "mailnotify/app/TMainForm.h"
 #include "menu/CodePages.h"
 #include "menu/Utf8Text.h"
+#include "netware/emulation/Backend.h"
 
 #include <QApplication>
 #include <cstring>
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
             return kelmo::mailnotify::RunListCommand(params, std::cout, std::cerr);
     }
 
+    // The NetWare network this build reaches: the emulated one.
+    kelmo::netware::emulation::InstallEmulatedNetWare();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kelmo"));
     QApplication::setApplicationName(QStringLiteral("Postvak"));

@@ -140,6 +140,8 @@ bool StateDatabase::filesUnchanged() const {
 }
 
 StateDatabase::~StateDatabase() {
+    // A statement still prepared makes sqlite3_close refuse, leaving the connection and its files open.
+    versionQuery.reset();
     sqlite3_close(db);
 }
 

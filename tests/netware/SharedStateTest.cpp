@@ -174,3 +174,23 @@ TEST_F(SharedStateTest, AServerMadeAgainIsNotAnsweredFromTheOldOne) {
     EXPECT_EQ(client->objectId(handle, "JNOWAK", OT_USER, id), NO_SUCH_OBJECT);
     EXPECT_EQ(client->objectId(handle, "SUPERVISOR", OT_USER, id), 0);
 }
+
+TEST_F(SharedStateTest, AClientGoneLeavesNoDatabaseOpen) {
+    if (!fs::exists("/proc/self/fd"))
+        GTEST_SKIP() << "no /proc here";
+    const auto openFiles = [] {
+        return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator());
+    };
+    const NWConnRef ref = loginTo("FS2", "SUPERVISOR");
+    const auto useAnotherClient = [&] {
+        emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+        NWConnHandle handle = 0;
+        NWObjectId id = 0;
+        return other.openConnection(ref, handle) == 0 && other.objectId(handle, "JNOWAK", OT_USER, id) == 0;
+    };
+    ASSERT_TRUE(useAnotherClient()) << "once before counting: libraries open what they keep for good";
+    const auto before = openFiles();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(useAnotherClient());
+    EXPECT_EQ(openFiles(), before);
+}

@@ -4,6 +4,7 @@
 #include "tools/cfgtool/ConfigDocument.h"
 
 #include "menu/CodePages.h"
+#include "netware/emulation/Backend.h"
 
 #include <fstream>
 #include <iostream>
@@ -71,6 +72,8 @@ int Apply(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The NetWare network this build reaches: the emulated one.
+    kelmo::netware::emulation::InstallEmulatedNetWare();
     const std::vector<std::string> all(argv + 1, argv + argc);
     if (all.empty() || all[0] == "--help" || all[0] == "-h" || all[0] == "help") {
         (all.empty() ? std::cerr : std::cout) << HelpText;
