@@ -4,6 +4,7 @@
 #include "netware/emulation/NameRules.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace kelmo::netware::emulation {
 
@@ -140,10 +141,16 @@ NWCCode DirectoryServices::listSubordinates(NWDSContext context, const std::stri
         const auto parent = resolveName(state, copy, object);
         if (!parent)
             return ERR_NO_SUCH_ENTRY;
+        // One pass finds the children and counts what lies below each of them.
         std::vector<const ServerObject*> children;
-        for (const ServerObject* child : state.children(*parent))
-            if (!containersOnly || isContainerClass(child->ndsClass))
-                children.push_back(child);
+        std::unordered_map<NWObjectId, std::uint32_t> subordinates;
+        for (const ServerObject& o : state.objects) {
+            if (!o.inTree())
+                continue;
+            ++subordinates[o.parent];
+            if (o.parent == *parent && (!containersOnly || isContainerClass(o.ndsClass)))
+                children.push_back(&o);
+        }
         const std::size_t start = iteration == NO_MORE_ITERATIONS ? 0 : static_cast<std::size_t>(iteration);
         if (iteration < NO_MORE_ITERATIONS || start > children.size())
             return ERR_INVALID_HANDLE;
@@ -154,7 +161,8 @@ NWCCode DirectoryServices::listSubordinates(NWDSContext context, const std::stri
             NDSObjectInfo info;
             info.name = copy.typeless() ? child->name : namingAttribute(child->ndsClass) + "=" + child->name;
             info.flags = isContainerClass(child->ndsClass) ? DS_CONTAINER_ENTRY : 0;
-            info.subordinateCount = static_cast<std::uint32_t>(state.children(child->id).size());
+            const auto below = subordinates.find(child->id);
+            info.subordinateCount = below == subordinates.end() ? 0 : below->second;
             info.baseClass = child->ndsClass;
             info.id = child->id;
             objects.push_back(info);
