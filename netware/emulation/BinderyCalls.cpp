@@ -87,12 +87,8 @@ NWCCode BinderyCalls::scanObject(NWConnHandle handle, const std::string& pattern
             return step(it->second, it->second.next, lastId, object);
     }
     Session session;
-    if (const NWCCode code = access.sessions().byHandle(handle, session))
-        return code;
-    if (!session.authenticated)
-        return ACCESS_DENIED;
     std::shared_ptr<const ServerState> state;
-    if (const NWCCode code = access.snapshot(session, state))
+    if (const NWCCode code = access.loggedInState(handle, session, state))
         return code;
     std::lock_guard lock(mutex);
     ScanCursor& cursor = cursors[handle];

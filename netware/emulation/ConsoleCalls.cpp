@@ -148,12 +148,8 @@ NWCCode ConsoleCalls::extensionRequest(NWConnHandle handle, std::uint32_t extens
                                        const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply,
                                        std::size_t maxReply) const {
     Session session;
-    if (const NWCCode code = access.sessions().byHandle(handle, session))
-        return code;
-    if (!session.authenticated)
-        return ACCESS_DENIED;
     std::shared_ptr<const ServerState> state;
-    if (const NWCCode code = access.snapshot(session, state))
+    if (const NWCCode code = access.loggedInState(handle, session, state))
         return code;
     if (!state->moduleLoaded || extensionId != ServerModuleExtensionId)
         return NO_SUCH_OBJECT;

@@ -87,10 +87,8 @@ NWCCode FileSystem::volumeNameSpaces(NWConnHandle handle, const std::string& vol
 NWCCode FileSystem::allocateDirHandle(NWConnHandle handle, const std::string& path, std::uint8_t nameSpace,
                                       NWDirHandle& dirHandle) {
     Session session;
-    if (const NWCCode code = sessions.byHandle(handle, session))
-        return code;
     ServerPath target;
-    if (const NWCCode code = paths.splitSessionPath(session, path, target))
+    if (const NWCCode code = paths.splitHandlePath(handle, path, session, target))
         return code;
     std::shared_ptr<const ServerState> state;
     if (const NWCCode code = access.snapshot(session, state))
@@ -136,10 +134,10 @@ void FileSystem::forgetConnection(NWConnHandle handle) {
 
 NWCCode FileSystem::dirHandlePath(NWConnHandle handle, NWDirHandle dirHandle, const std::string& path, Session& session,
                                   ServerPath& result) const {
+    if (dirHandle == 0)
+        return paths.splitHandlePath(handle, path, session, result);
     if (const NWCCode code = sessions.byHandle(handle, session))
         return code;
-    if (dirHandle == 0)
-        return paths.splitSessionPath(session, path, result);
     std::lock_guard lock(mutex);
     const auto it = dirHandles.find(dirHandle);
     if (it == dirHandles.end() || it->second.connection != handle)

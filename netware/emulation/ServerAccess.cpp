@@ -32,9 +32,19 @@ NWCCode ServerAccess::readServer(NWConnHandle handle, const std::function<NWCCod
 NWCCode ServerAccess::readServerLoggedIn(NWConnHandle handle,
                                          const std::function<NWCCode(const ServerState&)>& reader) const {
     Session session;
+    std::shared_ptr<const ServerState> state;
+    if (const NWCCode code = loggedInState(handle, session, state))
+        return code;
+    return reader(*state);
+}
+
+NWCCode ServerAccess::loggedInState(NWConnHandle handle, Session& session,
+                                    std::shared_ptr<const ServerState>& state) const {
     if (const NWCCode code = table.byHandle(handle, session))
         return code;
-    return session.authenticated ? read(session, reader) : ACCESS_DENIED;
+    if (!session.authenticated)
+        return ACCESS_DENIED;
+    return snapshot(session, state);
 }
 
 NWCCode ServerAccess::change(const Session& session, bool needsSupervisor,

@@ -27,6 +27,8 @@ public:
     // The same for the server of a connection handle, and for a logged-in one only (ACCESS_DENIED else).
     NWCCode readServer(NWConnHandle handle, const std::function<NWCCode(const ServerState&)>& reader) const;
     NWCCode readServerLoggedIn(NWConnHandle handle, const std::function<NWCCode(const ServerState&)>& reader) const;
+    // The session of a logged-in connection handle (ACCESS_DENIED for one that is not) and its server's state.
+    NWCCode loggedInState(NWConnHandle handle, Session& session, std::shared_ptr<const ServerState>& state) const;
 
     // Changes the state of the session's server; ACCESS_DENIED for a session not logged in, or not a
     // supervisor when needsSupervisor. The state is written only when change answers NW_OK.

@@ -74,6 +74,13 @@ NWCCode ServerPaths::splitSessionPath(const Session& session, const std::string&
     return NW_OK;
 }
 
+NWCCode ServerPaths::splitHandlePath(NWConnHandle handle, const std::string& path, Session& session,
+                                     ServerPath& result) const {
+    if (const NWCCode code = sessions.byHandle(handle, session))
+        return code;
+    return splitSessionPath(session, path, result);
+}
+
 NWCCode ServerPaths::splitAnyPath(const std::string& path, ServerPath& result) const {
     if (isUncPath(path)) {
         const auto parts = splitPath(path);

@@ -34,6 +34,8 @@ public:
 
     // "VOL:DIR" or "SERVER/VOL:DIR" on the session's server; INVALID_PATH for another server's.
     NWCCode splitSessionPath(const Session& session, const std::string& path, ServerPath& result) const;
+    // The same for the server of a connection handle, whose session is handed back as well.
+    NWCCode splitHandlePath(NWConnHandle handle, const std::string& path, Session& session, ServerPath& result) const;
     // Any of the forms, on whichever server it names.
     NWCCode splitAnyPath(const std::string& path, ServerPath& result) const;
 

@@ -222,10 +222,8 @@ NWCCode WorkstationCalls::mapDrive(int drive, NWConnHandle handle, const std::st
     if (!validDrive(drive))
         return INVALID_DRIVE;
     Session session;
-    if (const NWCCode code = sessions.byHandle(handle, session))
-        return code;
     ServerPath target;
-    if (const NWCCode code = paths.splitSessionPath(session, path, target))
+    if (const NWCCode code = paths.splitHandlePath(handle, path, session, target))
         return code;
     fs::path host;
     if (const NWCCode code = paths.hostPath(target, host))
