@@ -29,14 +29,14 @@ run: build
 
 bench: deps
 	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELMO_TESTS=OFF -DKELMO_BENCH=ON \
-	    -DKELMO_MODULES="gui;menu;terminal/screenpack;terminal/crt;terminal;netware;mailnotify;tools"
+	    -DKELMO_MODULES="menu;gui;netware;terminal;mailnotify;tools"
 	cmake --build $(BENCHBUILD) -j $(JOBS)
 	@scripts/run-benchmarks $(BENCHBUILD)
 
 fuzz: deps
 	CXX=clang++ cmake -S . -B $(FUZZBUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMO_FUZZ=ON \
 	    -DKELMO_TESTS=OFF -DKELMO_BENCH=OFF \
-	    -DKELMO_MODULES="gui;menu;terminal/screenpack;netware;config;terminal;tools;install;mailnotify;editor;plugins"
+	    -DKELMO_MODULES="menu;gui;netware;terminal;config;tools;install;mailnotify;editor;plugins"
 	cmake --build $(FUZZBUILD) -j $(JOBS) --target kelmo_fuzzers
 	@scripts/run-fuzzers $(FUZZBUILD) $(FUZZ_SECONDS)
 

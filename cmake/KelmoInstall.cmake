@@ -15,9 +15,9 @@
 include(GNUInstallDirs)
 
 set(KELMO_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
-# lib/kelmo as the programs look for it (gui/SuitePaths.h), not the multiarch lib/<triplet>/ of GNUInstallDirs.
-set(KELMO_LIBDIR lib/kelmo)
-set(KELMO_DATADIR ${CMAKE_INSTALL_DATADIR}/kelmo)
+# KELMO_LIBDIR (lib/kelmo, as the programs look for it in gui/SuitePaths.h, not the multiarch lib/<triplet>/ of
+# GNUInstallDirs) and KELMO_DATADIR come from the top level, which gives the build tree the same layout. Every
+# target's run path was set when it was made ($ORIGIN-relative), so installing rewrites none.
 
 # --- Programs and tools -------------------------------------------------------------------------------
 # The installer is kelmo-install: a plain "install" would collide with the system's own install(1).
@@ -25,57 +25,24 @@ set(kelmo_programs tavolo ortconf telark postvak kelmo-install)
 set(kelmo_tools mnutool nwemu telsim telark-cli screendump crtview cfgtool)
 foreach(program IN LISTS kelmo_programs kelmo_tools)
     if(TARGET ${program})
-        # Shared libraries of the suite live in lib/kelmo; system libraries need no run path.
-        set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${KELMO_LIBDIR}")
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
     endif()
 endforeach()
 
-# --- netpick ------------------------------------------------------------------------------------------
-if(TARGET netpick)
-    set_target_properties(netpick PROPERTIES INSTALL_RPATH "$ORIGIN")
-    # Loaded by absolute path only: the versioned file, no development link.
-    install(TARGETS netpick LIBRARY DESTINATION ${KELMO_LIBDIR} NAMELINK_SKIP COMPONENT programs)
-endif()
-
-# --- Directory plug-ins -------------------------------------------------------------------------------
-# A plug-in is a shared or module library defined under plugins/, or any target a module adds to the
-# global property KELMO_PLUGINS. In the build tree they land in bin/plugins/, beside the programs.
-function(kelmo_collect_library_targets dir out)
-    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-    set(found)
-    foreach(target IN LISTS targets)
-        get_target_property(type ${target} TYPE)
-        if(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
-            list(APPEND found ${target})
-        endif()
-    endforeach()
-    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-    foreach(sub IN LISTS subdirs)
-        kelmo_collect_library_targets(${sub} sub_found)
-        list(APPEND found ${sub_found})
-    endforeach()
-    set(${out} ${found} PARENT_SCOPE)
-endfunction()
-
-set(kelmo_plugins)
-if("plugins" IN_LIST KELMO_MODULES AND EXISTS ${PROJECT_SOURCE_DIR}/plugins/CMakeLists.txt)
-    kelmo_collect_library_targets(${PROJECT_SOURCE_DIR}/plugins kelmo_plugins)
-endif()
-get_property(kelmo_declared_plugins GLOBAL PROPERTY KELMO_PLUGINS)
-foreach(plugin IN LISTS kelmo_declared_plugins)
-    if(TARGET ${plugin})
-        list(APPEND kelmo_plugins ${plugin})
+# --- The suite's shared libraries ---------------------------------------------------------------------
+# Loaded by the programs' run path (the client API) or by absolute path (netpick): the versioned files, no
+# development links.
+foreach(library IN ITEMS kelmo_netware_api netpick)
+    if(TARGET ${library})
+        install(TARGETS ${library} LIBRARY DESTINATION ${KELMO_LIBDIR} NAMELINK_SKIP COMPONENT programs)
     endif()
 endforeach()
-list(REMOVE_DUPLICATES kelmo_plugins)
-foreach(plugin IN LISTS kelmo_plugins)
-    get_target_property(output_dir ${plugin} LIBRARY_OUTPUT_DIRECTORY)
-    if(NOT output_dir OR output_dir STREQUAL "${CMAKE_LIBRARY_OUTPUT_DIRECTORY}")
-        set_target_properties(${plugin} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/plugins)
+
+# --- Directory plug-ins -------------------------------------------------------------------------------
+foreach(plugin IN ITEMS ntusr nwusr)
+    if(TARGET ${plugin})
+        install(TARGETS ${plugin} LIBRARY DESTINATION ${KELMO_LIBDIR}/plugins NAMELINK_SKIP COMPONENT programs)
     endif()
-    set_target_properties(${plugin} PROPERTIES INSTALL_RPATH "$ORIGIN/..")
-    install(TARGETS ${plugin} LIBRARY DESTINATION ${KELMO_LIBDIR}/plugins NAMELINK_SKIP COMPONENT programs)
 endforeach()
 
 # --- Shared data --------------------------------------------------------------------------------------

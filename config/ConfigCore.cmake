@@ -9,7 +9,7 @@ if(NOT TARGET kelmo_config)
         ${_config_dir}/ShellHeader.cpp ${_config_dir}/ShellHeader.h
         ${_config_dir}/TerminalSettings.cpp ${_config_dir}/TerminalSettings.h)
     target_include_directories(kelmo_config PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(kelmo_config PUBLIC kelmo_menu)
+    target_link_libraries(kelmo_config PUBLIC kelmo_base)
     set_target_properties(kelmo_config PROPERTIES AUTOMOC OFF)
     kelmo_warnings(kelmo_config)
 endif()

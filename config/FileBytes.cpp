@@ -1,20 +1,18 @@
 #include "config/FileBytes.h"
 
+#include "base/FileBytes.h"
 #include "config/ConfigError.h"
 
-#include <fstream>
-#include <iterator>
+#include <system_error>
 
 namespace kelmo::config {
 
 std::string ReadFileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw EConfigError("Nie można otworzyć pliku " + path);
-    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        throw EConfigError("Błąd odczytu pliku " + path);
-    return bytes;
+    try {
+        return base::ReadFileBytes(path, MaxConfigFileBytes);
+    } catch (const std::system_error& e) {
+        throw EConfigError("Nie można odczytać pliku " + path + ": " + e.code().message());
+    }
 }
 
 } // namespace kelmo::config

@@ -1,9 +1,9 @@
 #include "config/ShellConfig.h"
 
+#include "base/AtomicFile.h"
+#include "base/Cp1250Text.h"
 #include "config/ConfigError.h"
 #include "config/FileBytes.h"
-#include "menu/AtomicFile.h"
-#include "menu/Cp1250Text.h"
 
 #include <algorithm>
 
@@ -77,14 +77,14 @@ void ReadShellConfig(const std::string& path, ShellOptions& options, std::vector
 }
 
 void WriteShellConfig(const std::string& path, const ShellOptions& options, const std::vector<std::string>& lines) {
-    menu::WriteFileAtomically(path, FormatShellConfig(options, lines));
+    base::WriteFileAtomically(path, FormatShellConfig(options, lines));
 }
 
 std::string LineValue(const std::vector<std::string>& lines, std::string_view key) {
     for (const std::string& line : lines) {
         const std::size_t equals = line.find('=');
         const std::string_view name = std::string_view(line).substr(0, equals);
-        if (menu::SameText(name, key))
+        if (base::SameText(name, key))
             return equals == std::string::npos ? std::string() : line.substr(equals + 1);
     }
     return {};

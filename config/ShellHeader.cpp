@@ -1,9 +1,10 @@
 #include "config/ShellHeader.h"
 
+#include "base/AtomicFile.h"
+#include "base/CodePages.h"
+#include "base/Trim.h"
 #include "config/ConfigError.h"
 #include "config/FileBytes.h"
-#include "menu/AtomicFile.h"
-#include "menu/CodePages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -47,18 +48,14 @@ void PutI32(std::uint8_t* at, std::int32_t value) {
         at[i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
-[[noreturn]] void Unreadable() {
-    throw EConfigError(HeaderReadErrorText);
+// The shell reads its header lines in Mazovia.
+const base::CodePageConversion& DosCodePages() {
+    static const base::CodePageConversion conversion;
+    return conversion;
 }
 
-std::string TrimControls(std::string_view text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return std::string(text.substr(first, last - first));
+[[noreturn]] void Unreadable() {
+    throw EConfigError(HeaderReadErrorText);
 }
 
 } // namespace
@@ -128,7 +125,7 @@ std::vector<std::string> TShellHeader::Lines() const {
     for (std::size_t i = 0; i < LineCount; ++i) {
         std::string line = Text(LinesAt + TextSize * i);
         if (!line.empty())
-            lines.push_back(menu::ToTarget(line));
+            lines.push_back(DosCodePages().ToTarget(line));
     }
     return lines;
 }
@@ -136,8 +133,8 @@ std::vector<std::string> TShellHeader::Lines() const {
 void TShellHeader::SetLines(const std::vector<std::string>& memoLines) {
     std::uint8_t used = 0;
     for (std::size_t i = 0; i < LineCount; ++i) {
-        const std::string line = menu::ToSource(i < memoLines.size() ? memoLines[i] : std::string());
-        const std::string trimmed = TrimControls(line);
+        const std::string line = DosCodePages().ToSource(i < memoLines.size() ? memoLines[i] : std::string());
+        const std::string trimmed(base::TrimControls(line));
         SetText(TrimmedLinesAt + TextSize * i, trimmed);
         SetText(LinesAt + TextSize * i, line);
         record[LineFlagsAt + i] = 1;
@@ -168,7 +165,7 @@ TShellHeader ReadShellHeader(const std::string& path) {
 }
 
 void WriteShellHeader(const TShellHeader& header, const std::string& path) {
-    menu::WriteFileAtomically(path, header.Format(RandomHeaderKey()));
+    base::WriteFileAtomically(path, header.Format(RandomHeaderKey()));
 }
 
 std::uint8_t RandomHeaderKey() {

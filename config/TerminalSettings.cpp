@@ -1,9 +1,10 @@
 #include "config/TerminalSettings.h"
 
+#include "base/AtomicFile.h"
+#include "base/Cp1250Text.h"
+#include "base/Trim.h"
 #include "config/ConfigError.h"
 #include "config/FileBytes.h"
-#include "menu/AtomicFile.h"
-#include "menu/Cp1250Text.h"
 
 namespace kelmo::config {
 
@@ -11,24 +12,14 @@ namespace {
 
 constexpr std::string_view LineEnd = "\r\n";
 
-std::string_view Trim(std::string_view text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
 bool IsHexDigit(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
 // Reads a "key=value" line into its setting; false when the key names none of them.
 bool ReadSetting(TTerminalSettings& settings, std::string_view line) {
-    const std::string_view trimmed = Trim(line);
-    const std::string key = menu::UpperCase(trimmed);
+    const std::string_view trimmed = base::TrimControls(line);
+    const std::string key = base::UpperCase(trimmed);
     const std::string value(trimmed.substr(trimmed.find('=') + 1));
     if (key.starts_with("DOWNLOAD"))
         settings.download = value;
@@ -97,9 +88,9 @@ bool ParseStationLine(std::string_view line, TTerminalStation& station) {
     if (first == std::string_view::npos)
         return false;
     const std::size_t second = line.find(',', first + 1);
-    const std::string_view network = Trim(line.substr(0, first));
-    const std::string_view node =
-        Trim(line.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1));
+    const std::string_view network = base::TrimControls(line.substr(0, first));
+    const std::string_view node = base::TrimControls(
+        line.substr(first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1));
     if (!IsHexNumber(network, NetworkDigits) || !IsHexNumber(node, NodeDigits))
         return false;
     const std::size_t third = second == std::string_view::npos ? second : line.find(',', second + 1);
@@ -181,7 +172,7 @@ TTerminalSettings ReadTerminalSettingsFile(const std::string& path) {
 }
 
 void WriteTerminalSettingsFile(const std::string& path, const TTerminalSettings& settings) {
-    menu::WriteFileAtomically(path, FormatTerminalSettings(settings));
+    base::WriteFileAtomically(path, FormatTerminalSettings(settings));
 }
 
 } // namespace kelmo::config

@@ -1,6 +1,6 @@
 #include "Cp1250Codec.h"
 
-#include "menu/Utf8Text.h"
+#include "base/Utf8Text.h"
 
 namespace kelmo::gui {
 
@@ -8,11 +8,11 @@ namespace kelmo::gui {
 // become the C1 controls of the same value and come back as those bytes, so text that crosses a widget
 // unchanged is byte-identical.
 QString fromCp1250(std::string_view bytes) {
-    return QString::fromStdString(menu::Cp1250ToUtf8(bytes));
+    return QString::fromStdString(base::Cp1250ToUtf8(bytes));
 }
 
 std::string toCp1250(const QString& text) {
-    return menu::Utf8ToCp1250(text.toStdString());
+    return base::Utf8ToCp1250(text.toStdString());
 }
 
 } // namespace kelmo::gui

@@ -1,7 +1,10 @@
-#include "QtPrompt.h"
+#include "gui/QtPrompt.h"
+
+#include "gui/WaitCursor.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <algorithm>
 
@@ -97,7 +100,30 @@ void selectNameFilterAt(QFileDialog& dialog, int index) {
         list->setCurrentIndex(index);
 }
 
+// Esc and the window's close button dismiss a box: the answer is Cancel whatever the buttons are (Qt would
+// click No in a Yes/No box), so that a dismissed question changes nothing.
+class Dismissal : public QObject {
+public:
+    explicit Dismissal(QMessageBox& shown) : box(shown) { box.installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != &box)
+            return false;
+        const bool escape = event->type() == QEvent::KeyPress &&
+                            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                            static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
+        if (!escape && event->type() != QEvent::Close)
+            return false;
+        event->accept();
+        box.done(QMessageBox::Cancel);
+        return true;
+    }
+
+private:
+    QMessageBox& box;
+};
+
 PromptButton QtPrompt::message(const MessageRequest& request) {
+    const NormalCursor normal;
     QString title = request.title.isEmpty() ? QGuiApplication::applicationDisplayName() : request.title;
     QMessageBox box(iconFor(request.kind), title, displayText(request.text), QMessageBox::NoButton, promptParent());
     for (const auto& pair : buttonPairs)
@@ -105,10 +131,12 @@ PromptButton QtPrompt::message(const MessageRequest& request) {
             box.addButton(pair.qt);
     if (request.defaultButton != PromptButton::None)
         box.setDefaultButton(toQt(request.defaultButton));
+    const Dismissal dismissal(box);
     return fromQt(box.exec());
 }
 
 std::optional<FileAnswer> QtPrompt::file(const FileRequest& request) {
+    const NormalCursor normal;
     QFileDialog dialog(promptParent(), request.title, request.directory);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(fileModeFor(request.mode));

@@ -2,18 +2,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 namespace kelmo::gui {
 namespace {
 
-// An installed program lives in <prefix>/bin next to <prefix>/lib/kelmo; the build tree has no such sibling.
-QString installedSibling(const QString& relative) {
-    QDir bin(programFolder());
-    if (bin.dirName() != QLatin1String("bin"))
-        return {};
-    const QString candidate = QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../") + relative));
-    return QFileInfo(candidate).isDir() ? candidate : QString();
+// The build tree and an installed prefix have one layout: <root>/bin beside <root>/lib/kelmo and
+// <root>/share/kelmo.
+QString besideProgramFolder(const QString& relative) {
+    return QDir::cleanPath(QDir(programFolder()).absoluteFilePath(QStringLiteral("../") + relative));
 }
 
 } // namespace
@@ -23,8 +19,7 @@ QString programFolder() {
 }
 
 QString libraryFolder() {
-    const QString installed = installedSibling(QStringLiteral("lib/kelmo"));
-    return installed.isEmpty() ? programFolder() : installed;
+    return besideProgramFolder(QStringLiteral("lib/kelmo"));
 }
 
 QString pluginFolder() {
@@ -32,8 +27,7 @@ QString pluginFolder() {
 }
 
 QString dataFolder() {
-    const QString installed = installedSibling(QStringLiteral("share/kelmo"));
-    return installed.isEmpty() ? programFolder() : installed;
+    return besideProgramFolder(QStringLiteral("share/kelmo"));
 }
 
 QString libraryPath(const QString& folder, const QString& baseName, int soVersion) {

@@ -1,9 +1,9 @@
 #include "mailnotify/ListCommand.h"
 
+#include "base/Utf8Text.h"
 #include "mailnotify/MailboxPath.h"
 #include "mailnotify/PostvakOptions.h"
 #include "mailnotify/TMailConnection.h"
-#include "menu/Utf8Text.h"
 #include "netware/Connections.h"
 #include "netware/NetWareClient.h"
 
@@ -38,7 +38,7 @@ const ConnectionInfo* FindServer(const std::vector<ConnectionInfo>& servers, con
 int RunListCommand(const std::vector<std::string>& params, std::ostream& out, std::ostream& err) {
     std::vector<std::string> options;
     for (const auto& param : params)
-        options.push_back(menu::Utf8ToCp1250(param));
+        options.push_back(base::Utf8ToCp1250(param));
     const std::optional<std::string> wanted = OptionValue(options, "/S:");
 
     std::vector<ConnectionInfo> servers;
@@ -47,7 +47,7 @@ int RunListCommand(const std::vector<std::string>& params, std::ostream& out, st
     if (wanted) {
         server = FindServer(servers, *wanted);
         if (!server) {
-            err << "postvak: Server " << menu::Cp1250ToUtf8(*wanted) << " nie jest przyłączony\n";
+            err << "postvak: Server " << base::Cp1250ToUtf8(*wanted) << " nie jest przyłączony\n";
             return 2;
         }
     } else {
@@ -66,7 +66,7 @@ int RunListCommand(const std::vector<std::string>& params, std::ostream& out, st
     try {
         connection.OpenMailConnection(server->connRef);
     } catch (const std::exception& e) {
-        std::string message = menu::Cp1250ToUtf8(e.what());
+        std::string message = base::Cp1250ToUtf8(e.what());
         for (char& c : message)
             if (c == '\r' || c == '\n')
                 c = ' ';
@@ -75,12 +75,12 @@ int RunListCommand(const std::vector<std::string>& params, std::ostream& out, st
     }
     const TMailScan scan = connection.ScanMailFolder(ReceivedFolder, true);
     if (!scan.Reached) {
-        err << "postvak: skrzynka pocztowa na serwerze " << menu::Cp1250ToUtf8(connection.ServerName())
+        err << "postvak: skrzynka pocztowa na serwerze " << base::Cp1250ToUtf8(connection.ServerName())
             << " jest niedostępna\n";
         return 2;
     }
     for (const auto& message : scan.Messages)
-        out << menu::Cp1250ToUtf8(message.Summary) << "\n";
+        out << base::Cp1250ToUtf8(message.Summary) << "\n";
     return 0;
 }
 

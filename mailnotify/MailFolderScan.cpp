@@ -1,8 +1,8 @@
 #include "mailnotify/MailFolderScan.h"
 
+#include "base/Utf8Text.h"
 #include "mailnotify/MailHeader.h"
 #include "mailnotify/MailSummary.h"
-#include "menu/Utf8Text.h"
 
 #include <algorithm>
 
@@ -37,7 +37,7 @@ TMailList ScanMailDirectory(const fs::path& directory, const std::string& userNa
         std::error_code kindError;
         if (!it->is_regular_file(kindError))
             continue;
-        const std::string name = menu::Utf8ToCp1250(it->path().filename().string());
+        const std::string name = base::Utf8ToCp1250(it->path().filename().string());
         if (name.empty() || name.front() == '.')
             continue;
         if (unreadOnly && name.find('.') != std::string::npos)

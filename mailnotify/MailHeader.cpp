@@ -1,7 +1,7 @@
 #include "mailnotify/MailHeader.h"
 
-#include "menu/CodePages.h"
-#include "menu/Utf8Text.h"
+#include "base/Trim.h"
+#include "base/Utf8Text.h"
 
 #include <array>
 #include <cstdio>
@@ -27,14 +27,6 @@ constexpr std::array<KeyEntry, 7> HeaderKeys{{{"FROM:", HeaderKey::From},
                                               {"ATTACHMENT:", HeaderKey::Attachment}}};
 
 // Blanks and control characters go from both ends, as the DOS side pads its lines.
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && static_cast<unsigned char>(text.front()) <= ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && static_cast<unsigned char>(text.back()) <= ' ')
-        text.remove_suffix(1);
-    return text;
-}
-
 std::string Cut(std::string_view text, std::size_t limit) {
     return std::string(text.substr(0, limit));
 }
@@ -43,7 +35,7 @@ void TakeLine(std::string_view line, TMailInfo& info) {
     for (const KeyEntry& entry : HeaderKeys) {
         if (!line.starts_with(entry.text))
             continue;
-        const std::string_view value = Trimmed(line.substr(entry.text.size()));
+        const std::string_view value = base::TrimControls(line.substr(entry.text.size()));
         switch (entry.key) {
         case HeaderKey::From:
             info.FromUncut = std::string(value);
@@ -75,7 +67,8 @@ void TakeLine(std::string_view line, TMailInfo& info) {
 // Splits the bytes handed out by next() (-1 at the end) into lines ended by CR LF, LF or CR, and hands
 // each converted, trimmed line to the header until the first empty one. At most MaxMailHeaderBytes are
 // taken; a line they cut off is dropped.
-template <class NextByte> void ReadHeaderLines(NextByte next, TMailInfo& info) {
+template <class NextByte>
+void ReadHeaderLines(NextByte next, TMailInfo& info, const base::CodePageConversion& codePages) {
     std::string line;
     std::size_t taken = 0;
     bool pendingCr = false;
@@ -93,8 +86,8 @@ template <class NextByte> void ReadHeaderLines(NextByte next, TMailInfo& info) {
         if (c < 0 || c == '\n' || c == '\r') {
             if (c < 0 && line.empty())
                 return;
-            menu::ToTargetInPlace(line);
-            const std::string_view text = Trimmed(line);
+            codePages.ToTargetInPlace(line);
+            const std::string_view text = base::TrimControls(line);
             if (text.empty())
                 return;
             TakeLine(text, info);
@@ -130,7 +123,7 @@ bool IsReadMessageName(std::string_view fileName) {
     return true;
 }
 
-void ParseMailHeader(std::string_view bytes, TMailInfo& info) {
+void ParseMailHeader(std::string_view bytes, TMailInfo& info, const base::CodePageConversion& codePages) {
     std::size_t position = 0;
     ReadHeaderLines(
         [&]() -> int {
@@ -138,14 +131,16 @@ void ParseMailHeader(std::string_view bytes, TMailInfo& info) {
                 return -1;
             return static_cast<unsigned char>(bytes[position++]);
         },
-        info);
+        info, codePages);
 }
 
-std::unique_ptr<TMailInfo> ReadMailInfo(const std::filesystem::path& directory, const std::string& fileName) {
-    return ReadMailFile(directory / menu::Cp1250ToUtf8(fileName), fileName);
+std::unique_ptr<TMailInfo> ReadMailInfo(const std::filesystem::path& directory, const std::string& fileName,
+                                        const base::CodePageConversion& codePages) {
+    return ReadMailFile(directory / base::Cp1250ToUtf8(fileName), fileName, codePages);
 }
 
-std::unique_ptr<TMailInfo> ReadMailFile(const std::filesystem::path& file, const std::string& fileName) {
+std::unique_ptr<TMailInfo> ReadMailFile(const std::filesystem::path& file, const std::string& fileName,
+                                        const base::CodePageConversion& codePages) {
     auto info = std::make_unique<TMailInfo>();
     info->FileName = Cut(fileName, MailFileNameLimit);
     info->IsRead = IsReadMessageName(fileName);
@@ -153,7 +148,7 @@ std::unique_ptr<TMailInfo> ReadMailFile(const std::filesystem::path& file, const
     if (!stream)
         return info;
     std::FILE* raw = stream.get();
-    ReadHeaderLines([raw]() -> int { return std::getc(raw); }, *info);
+    ReadHeaderLines([raw]() -> int { return std::getc(raw); }, *info, codePages);
     return info;
 }
 

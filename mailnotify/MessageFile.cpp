@@ -1,23 +1,24 @@
 #include "mailnotify/MessageFile.h"
 
-#include "menu/CodePages.h"
+#include "base/AtomicFile.h"
+#include "base/CodePages.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
+#include <ctime>
 #include <system_error>
-
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace kelmo::mailnotify {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// Message files are written in the DOS side's code page.
+const base::CodePageConversion& DosCodePages() {
+    static const base::CodePageConversion conversion;
+    return conversion;
+}
 
 std::string OneLine(std::string value) {
     for (char& c : value)
@@ -29,7 +30,7 @@ std::string OneLine(std::string value) {
 void AddLine(std::string& text, std::string_view key, const std::string& value) {
     text += key;
     text += ' ';
-    text += menu::ToSource(OneLine(value));
+    text += DosCodePages().ToSource(OneLine(value));
     text += "\r\n";
 }
 
@@ -68,68 +69,6 @@ long long HighestMessageNumber(const fs::path& folder) {
     return highest;
 }
 
-[[noreturn]] void Fail(const std::string& what, const fs::path& path) {
-    throw std::system_error(errno, std::generic_category(), what + " " + path.string());
-}
-
-// A hidden temporary file in the folder holding the bytes, flushed to the disk.
-fs::path WriteTemporary(const fs::path& folder, std::string_view bytes) {
-#ifndef _WIN32
-    std::string pattern = (folder / ".delivery-XXXXXX").string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        Fail("cannot create a file in", folder);
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            const int saved = errno;
-            ::close(fd);
-            ::unlink(pattern.c_str());
-            errno = saved;
-            Fail("cannot write", pattern);
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int saved = errno;
-        ::unlink(pattern.c_str());
-        errno = saved;
-        Fail("cannot write", pattern);
-    }
-    return pattern;
-#else
-    const fs::path temp = folder / ".delivery.tmp";
-    std::FILE* file = std::fopen(temp.string().c_str(), "wb");
-    if (!file)
-        Fail("cannot create", temp);
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !ok)
-        Fail("cannot write", temp);
-    return temp;
-#endif
-}
-
-// Gives the temporary file the name unless a file has it already.
-bool PlaceUnder(const fs::path& temp, const fs::path& target) {
-#ifndef _WIN32
-    if (::link(temp.c_str(), target.c_str()) == 0)
-        return true;
-    if (errno != EEXIST)
-        Fail("cannot create", target);
-    return false;
-#else
-    // rename does not replace an existing file on Windows.
-    if (std::rename(temp.string().c_str(), target.string().c_str()) == 0)
-        return true;
-    if (fs::exists(target))
-        return false;
-    Fail("cannot create", target);
-#endif
-}
-
 } // namespace
 
 std::string MailDate(std::time_t when) {
@@ -156,28 +95,22 @@ std::string MessageFileText(const TOutgoingMail& mail) {
     for (const auto& attachment : mail.Attachments)
         AddLine(text, "ATTACHMENT:", attachment);
     text += "\r\n";
-    text += menu::ToSource(mail.Body);
+    text += DosCodePages().ToSource(mail.Body);
     return text;
 }
 
 std::string DeliverMessage(const fs::path& folder, std::string_view bytes) {
-    const fs::path temp = WriteTemporary(folder, bytes);
-    struct Remover {
-        fs::path path;
-        ~Remover() {
-            std::error_code ignored;
-            fs::remove(path, ignored);
-        }
-    } remover{temp};
+    // The temporary file is hidden (".delivery.<random>.tmp"), so a scan never lists a half-written message.
+    base::AtomicFile message(folder / "delivery");
+    message.Write(bytes);
     // Other senders may take names meanwhile; the next numbers are tried, within reason.
     const long long first = HighestMessageNumber(folder) + 1;
     for (long long number = first; number < first + 10000; ++number) {
         const std::string name = MessageName(number);
-        if (PlaceUnder(temp, folder / name))
+        if (message.CommitAsNew(folder / name))
             return name;
     }
-    errno = EEXIST;
-    Fail("no free message name in", folder);
+    throw std::system_error(EEXIST, std::generic_category(), "no free message name in " + folder.string());
 }
 
 } // namespace kelmo::mailnotify

@@ -1,20 +1,11 @@
 #include "mailnotify/PostvakOptions.h"
 
+#include "base/Trim.h"
 #include <charconv>
 
 namespace kelmo::mailnotify {
 
 namespace {
-
-std::string Trimmed(const std::string& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
 
 bool StartsWithUpper(const std::string& text, const std::string& option) {
     if (text.size() < option.size())
@@ -33,7 +24,7 @@ bool StartsWithUpper(const std::string& text, const std::string& option) {
 
 std::optional<std::string> OptionValue(const std::vector<std::string>& params, const std::string& option) {
     for (const auto& param : params) {
-        const std::string text = Trimmed(param);
+        const std::string text(base::TrimControls(param));
         if (StartsWithUpper(text, option))
             return text.substr(option.size());
     }
@@ -50,7 +41,7 @@ bool HasOption(const std::vector<std::string>& params, const std::string& option
 int CheckSecondsFrom(const std::optional<std::string>& value) {
     if (!value)
         return DefaultCheckSeconds;
-    const std::string text = Trimmed(*value);
+    const std::string text(base::TrimControls(*value));
     long long seconds = 0;
     const char* begin = text.data();
     const char* end = text.data() + text.size();

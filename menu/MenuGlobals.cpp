@@ -1,6 +1,6 @@
 #include "menu/MenuGlobals.h"
 
-#include "menu/CodePages.h"
+#include "menu/MenuCodePages.h"
 #include "menu/TEncStream.h"
 
 #include <cmath>

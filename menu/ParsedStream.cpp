@@ -5,8 +5,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "menu/CodePages.h"
-#include "menu/Utf8Text.h"
+#include "base/Utf8Text.h"
+#include "menu/MenuCodePages.h"
 
 namespace kelmo::menu {
 
@@ -348,7 +348,7 @@ bool ParsedStream::ExpectKeyword(int index, int number) {
 void ParsedStream::SyntaxError(int number) {
     SyntaxErrorReport report;
     report.Line = line;
-    report.LineText = Cp1250ToUtf8(ToTarget(lineText));
+    report.LineText = base::Cp1250ToUtf8(ToTarget(lineText));
     report.Number = number;
     report.ErrorText = SyntaxErrorMessageText(number);
     report.Message = "Linia " + std::to_string(line) + " " + report.LineText + "\r" + report.ErrorText;

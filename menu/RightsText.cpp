@@ -1,6 +1,8 @@
 // The text rights file that goes with a text menu: one section per object, one line per label.
 
-#include "menu/AtomicFile.h"
+#include "base/AtomicFile.h"
+#include "base/FileBytes.h"
+#include "base/Trim.h"
 #include "menu/MenuGlobals.h"
 #include "menu/TMenuFile.h"
 #include "menu/TMenuLocks.h"
@@ -13,6 +15,8 @@ namespace kelmo::menu {
 
 namespace {
 
+// Far more than the rights of any menu: a label per item of 200 menus for thousands of objects.
+constexpr std::size_t MaxRightsTextBytes = 64 * 1024 * 1024;
 constexpr std::string_view UserSectionStart = "[#U#";
 constexpr std::string_view GroupSectionStart = "[#G#";
 
@@ -32,31 +36,6 @@ void AppendSections(std::string& text, const TMenuLocks& locks, std::string_view
     }
 }
 
-std::string ReadWholeFile(const std::string& fileName) {
-    errno = 0;
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (file == nullptr)
-        throw std::system_error(errno != 0 ? errno : EIO, std::generic_category(), fileName);
-    std::string content;
-    char chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        content.append(chunk, got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed)
-        throw std::system_error(EIO, std::generic_category(), fileName);
-    return content;
-}
-
-std::string_view Trimmed(std::string_view line) {
-    while (!line.empty() && static_cast<unsigned char>(line.front()) <= 0x20)
-        line.remove_prefix(1);
-    while (!line.empty() && static_cast<unsigned char>(line.back()) <= 0x20)
-        line.remove_suffix(1);
-    return line;
-}
-
 // Reports 100 % when reading ends, also on failure.
 struct ProgressCompletion {
     ~ProgressCompletion() { ReportProgress(100); }
@@ -68,13 +47,13 @@ void WriteRightsText(const TMenuFile& file, const std::string& fileName) {
     std::string text;
     AppendSections(text, *file.UserLocks, UserSectionStart);
     AppendSections(text, *file.GroupLocks, GroupSectionStart);
-    WriteFileAtomically(fileName, text);
+    base::WriteFileAtomically(fileName, text);
 }
 
 void ReadRightsText(TMenuFile& file, const std::string& fileName) {
     ProgressCompletion completion;
     ReportProgress(0, "Uprawnienia...");
-    ReadRightsTextContent(file, ReadWholeFile(fileName));
+    ReadRightsTextContent(file, base::ReadFileBytes(fileName, MaxRightsTextBytes));
 }
 
 void ReadRightsTextContent(TMenuFile& file, std::string_view content) {
@@ -96,7 +75,7 @@ void ReadRightsTextContent(TMenuFile& file, std::string_view content) {
             ++start;
         charactersRead += static_cast<std::int64_t>(raw.size());
         ReportProgress(Percent(charactersRead, size));
-        const std::string_view line = Trimmed(raw);
+        const std::string_view line = base::TrimControls(raw);
         if (line.empty())
             continue;
         if (line.front() == '[') {

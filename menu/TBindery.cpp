@@ -4,8 +4,8 @@
 #include <limits>
 #include <stdexcept>
 
-#include "menu/AtomicFile.h"
-#include "menu/Cp1250Text.h"
+#include "base/AtomicFile.h"
+#include "base/Cp1250Text.h"
 #include "menu/TEncStream.h"
 
 namespace kelmo::menu {
@@ -146,20 +146,20 @@ void TBindery::Write(TEncStream& stream) const {
 void TBindery::Save(const std::string& fileName) const {
     auto stream = TEncStream::InMemory(BinderyRandomLimit, BinderyPlainLimit);
     Write(stream);
-    WriteFileAtomically(fileName, stream.Bytes());
+    base::WriteFileAtomically(fileName, stream.Bytes());
 }
 
 TBinderyObject& TBindery::Add(std::unique_ptr<TBinderyObject> object) {
     const auto at = std::upper_bound(objects.begin(), objects.end(), object->ObjectName,
                                      [](const std::string& name, const std::unique_ptr<TBinderyObject>& o) {
-                                         return CompareText(name, o->ObjectName) < 0;
+                                         return base::CompareText(name, o->ObjectName) < 0;
                                      });
     return **objects.insert(at, std::move(object));
 }
 
 const TBinderyObject* TBindery::Find(std::string_view name, std::uint8_t type) const {
     for (const auto& object : objects) {
-        if (SameText(object->ObjectName, name) && (type == 15 || object->ObjectType == type)) {
+        if (base::SameText(object->ObjectName, name) && (type == 15 || object->ObjectType == type)) {
             return object.get();
         }
     }

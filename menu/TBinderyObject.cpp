@@ -1,6 +1,6 @@
 #include "menu/TBinderyObject.h"
 
-#include "menu/Cp1250Text.h"
+#include "base/Cp1250Text.h"
 
 namespace kelmo::menu {
 
@@ -52,7 +52,7 @@ void TProperty::SetObjectIds(const std::vector<std::uint32_t>& ids) {
 
 const TProperty* TBinderyObject::FindProperty(const std::string& name) const {
     for (const auto& property : Properties) {
-        if (SameText(property->PropertyName, name)) {
+        if (base::SameText(property->PropertyName, name)) {
             return property.get();
         }
     }

@@ -2,7 +2,7 @@
 // The command part of a menu item: the DOS command line, its working directory, option flags and the
 // code page in which the shell shows the program.
 
-#include "menu/CodePages.h"
+#include "menu/MenuCodePages.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "menu/TDosMenu.h"
 
-#include "menu/Cp1250Text.h"
-#include "menu/Utf8Text.h"
+#include "base/Cp1250Text.h"
+#include "base/Utf8Text.h"
 
 namespace kelmo::menu {
 
@@ -17,13 +17,13 @@ std::unique_ptr<TDosMenuItem> MakeSpecialItem(std::string title) {
 } // namespace
 
 std::string NewStartItemTitle() {
-    return Utf8ToCp1250("<Przy wejściu>");
+    return base::Utf8ToCp1250("<Przy wejściu>");
 }
 std::string LoadedStartItemTitle() {
-    return Utf8ToCp1250("<Przed wejściem>");
+    return base::Utf8ToCp1250("<Przed wejściem>");
 }
 std::string ExitItemTitle() {
-    return Utf8ToCp1250("<Po wyjściu>");
+    return base::Utf8ToCp1250("<Po wyjściu>");
 }
 
 TDosMenu::TDosMenu() : StartItem(MakeSpecialItem(NewStartItemTitle())), ExitItem(MakeSpecialItem(ExitItemTitle())) {}
@@ -38,7 +38,7 @@ TDosMenu::TDosMenu(const TDosMenu& other)
 
 int TDosMenu::IndexOf(std::string_view name) const {
     for (std::size_t i = 0; i < entries.Count(); ++i)
-        if (SameText(entries[i].Name, name))
+        if (base::SameText(entries[i].Name, name))
             return static_cast<int>(i);
     return -1;
 }

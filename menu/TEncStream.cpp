@@ -1,7 +1,7 @@
 #include "menu/TEncStream.h"
 
-#include "menu/AtomicFile.h"
-#include "menu/CodePages.h"
+#include "base/AtomicFile.h"
+#include "menu/MenuCodePages.h"
 
 #include <array>
 #include <cerrno>
@@ -291,7 +291,7 @@ void TEncStream::Flush() {
         std::fflush(file) != 0)
         ThrowFileError(fileName);
     dirty = false;
-    SyncFileToDisk(file, fileName);
+    base::SyncFileToDisk(file, fileName);
 }
 
 void TEncStream::Close() {

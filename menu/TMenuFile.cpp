@@ -1,7 +1,7 @@
 #include "menu/TMenuFile.h"
 
-#include "menu/Cp1250Text.h"
-#include "menu/Utf8Text.h"
+#include "base/Cp1250Text.h"
+#include "base/Utf8Text.h"
 
 namespace kelmo::menu {
 
@@ -40,7 +40,7 @@ TMenuFile::TMenuFile() : TMenuFile(EmptyTag{}) {
     UserLocks->AddAccess("*", "SUPERVISOR");
     auto main = std::make_unique<TDosMenu>();
     main->Id = "MAIN";
-    main->Title = Utf8ToCp1250("Menu Główne");
+    main->Title = base::Utf8ToCp1250("Menu Główne");
     main->Add(MakeLogoutItem("Koniec pracy"));
     Add(std::move(main));
     CreateDefaultButtonBar();
@@ -91,14 +91,14 @@ int TMenuFile::IndexOfMenu(const TDosMenu* menu) const {
 
 TDosMenu* TMenuFile::FindMenu(std::string_view id) {
     for (Entry& entry : entries)
-        if (SameText(entry.Object->Id, id))
+        if (base::SameText(entry.Object->Id, id))
             return entry.Object.get();
     return nullptr;
 }
 
 const TDosMenu* TMenuFile::FindMenu(std::string_view id) const {
     for (const Entry& entry : entries)
-        if (SameText(entry.Object->Id, id))
+        if (base::SameText(entry.Object->Id, id))
             return entry.Object.get();
     return nullptr;
 }
@@ -135,7 +135,7 @@ bool TMenuFile::IsMenuUsed(std::string_view id) const {
         const TDosMenu& menu = *entry.Object;
         for (std::size_t i = 0; i < menu.Count(); ++i) {
             const TCommand& command = menu.Item(i).Command;
-            if ((command.Flags & cfSubMenu) != 0 && SameText(command.Text(), id))
+            if ((command.Flags & cfSubMenu) != 0 && base::SameText(command.Text(), id))
                 return true;
         }
     }

@@ -2,8 +2,8 @@
 // A whole menu file: the menus (entry 0 is the main menu), the button bar, the rights of users and
 // groups and the header it was read with. Loads from and saves to the binary menu file.
 
-#include "menu/CodePages.h"
 #include "menu/HotKeys.h"
+#include "menu/MenuCodePages.h"
 #include "menu/MenuError.h"
 #include "menu/MenuGlobals.h"
 #include "menu/TCommand.h"

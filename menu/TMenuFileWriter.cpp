@@ -1,9 +1,10 @@
 // Saving of the binary menu file.
 
-#include "menu/AtomicFile.h"
+#include "base/AtomicFile.h"
+#include "base/BackupCopy.h"
+#include "base/Utf8Text.h"
 #include "menu/MenuFileFormat.h"
 #include "menu/TMenuFile.h"
-#include "menu/Utf8Text.h"
 
 namespace kelmo::menu {
 
@@ -20,7 +21,7 @@ public:
     static void CheckReadable(const TMenuFile& file) {
         auto check = [](const TDosMenu& menu) {
             if (menu.Count() > static_cast<std::size_t>(MaxMenuItems))
-                throw EMenuError("Menu \"" + Cp1250ToUtf8(menu.Id) + "\" ma więcej niż 200 pozycji");
+                throw EMenuError("Menu \"" + base::Cp1250ToUtf8(menu.Id) + "\" ma więcej niż 200 pozycji");
         };
         for (std::size_t i = 0; i < file.Count(); ++i)
             check(file.Menu(i));
@@ -39,7 +40,7 @@ public:
             throw EMenuError("Lista praw ma więcej niż " + std::to_string(MaxRightsObjects) + " obiektów");
         for (std::size_t i = 0; i < locks.Count(); ++i)
             if (locks.Locks(i).Count() > static_cast<std::size_t>(MaxObjectLabels))
-                throw EMenuError("Obiekt \"" + Cp1250ToUtf8(locks.Names(i)) + "\" ma więcej niż " +
+                throw EMenuError("Obiekt \"" + base::Cp1250ToUtf8(locks.Names(i)) + "\" ma więcej niż " +
                                  std::to_string(MaxObjectLabels) + " etykiet");
     }
 
@@ -124,10 +125,10 @@ private:
 
 void TMenuFile::Save(const std::string& fileName) {
     TMenuFileWriter::CheckReadable(*this);
-    MakeBackupCopy(fileName);
+    base::MakeBackupCopy(fileName);
     MenuFileCompletion completion;
     ScrambleEnabled = false;
-    AtomicFile atomic(fileName);
+    base::AtomicFile atomic(fileName);
     TEncStream stream(atomic.TempPath().string(), MenuRandomLimit, MenuPlainLimit, TEncStream::OpenMode::Create);
     TMenuFileWriter(*this, stream).Write();
     stream.Close();

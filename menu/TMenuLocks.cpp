@@ -1,6 +1,6 @@
 #include "menu/TMenuLocks.h"
 
-#include "menu/Cp1250Text.h"
+#include "base/Cp1250Text.h"
 #include "menu/MenuError.h"
 #include "menu/MenuGlobals.h"
 #include "menu/TEncStream.h"
@@ -79,26 +79,27 @@ void TMenuLocks::Store(TEncStream& stream) const {
 
 std::size_t TMenuLocks::LowerBound(std::string_view name) const {
     const auto it =
-        std::lower_bound(entries.begin(), entries.end(), name,
-                         [](const Entry& entry, std::string_view key) { return CompareText(entry.Name, key) < 0; });
+        std::lower_bound(entries.begin(), entries.end(), name, [](const Entry& entry, std::string_view key) {
+            return base::CompareText(entry.Name, key) < 0;
+        });
     return static_cast<std::size_t>(it - entries.begin());
 }
 
 int TMenuLocks::IndexOf(std::string_view name) const {
     const std::size_t index = LowerBound(name);
-    if (index < entries.size() && CompareText(entries[index].Name, name) == 0)
+    if (index < entries.size() && base::CompareText(entries[index].Name, name) == 0)
         return static_cast<int>(index);
     return -1;
 }
 
 int TMenuLocks::FindObject(std::string_view name) const {
     const int index = IndexOf(name);
-    return index >= 0 ? index : IndexOf(UpperCase(name));
+    return index >= 0 ? index : IndexOf(base::UpperCase(name));
 }
 
 std::size_t TMenuLocks::Insert(std::string_view name, std::unique_ptr<TSortedStrings> labels, bool* inserted) {
     const std::size_t index = LowerBound(name);
-    const bool present = index < entries.size() && CompareText(entries[index].Name, name) == 0;
+    const bool present = index < entries.size() && base::CompareText(entries[index].Name, name) == 0;
     if (inserted != nullptr)
         *inserted = !present;
     if (!present) {
@@ -129,7 +130,7 @@ void TMenuLocks::DelAccess(std::string_view label, std::string_view name) {
         return;
     TSortedStrings& labels = *entries[static_cast<std::size_t>(index)].Labels;
     if (!labels.Remove(label))
-        labels.Remove(UpperCase(label));
+        labels.Remove(base::UpperCase(label));
     if (labels.Empty() && RightsInMenuFile)
         Delete(static_cast<std::size_t>(index));
 }

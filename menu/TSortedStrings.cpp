@@ -1,6 +1,6 @@
 #include "menu/TSortedStrings.h"
 
-#include "menu/Cp1250Text.h"
+#include "base/Cp1250Text.h"
 
 #include <algorithm>
 
@@ -13,14 +13,14 @@ TSortedStrings::TSortedStrings(std::initializer_list<std::string> initial) {
 
 std::size_t TSortedStrings::LowerBound(std::string_view s) const {
     const auto it = std::lower_bound(items.begin(), items.end(), s, [](const std::string& item, std::string_view key) {
-        return CompareText(item, key) < 0;
+        return base::CompareText(item, key) < 0;
     });
     return static_cast<std::size_t>(it - items.begin());
 }
 
 bool TSortedStrings::Add(std::string_view s) {
     const std::size_t index = LowerBound(s);
-    if (index < items.size() && CompareText(items[index], s) == 0)
+    if (index < items.size() && base::CompareText(items[index], s) == 0)
         return false;
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(index), std::string(s));
     return true;
@@ -28,7 +28,7 @@ bool TSortedStrings::Add(std::string_view s) {
 
 int TSortedStrings::IndexOf(std::string_view s) const {
     const std::size_t index = LowerBound(s);
-    if (index < items.size() && CompareText(items[index], s) == 0)
+    if (index < items.size() && base::CompareText(items[index], s) == 0)
         return static_cast<int>(index);
     return -1;
 }

@@ -1,8 +1,8 @@
 #include "menu/TextMenuReader.h"
 
-#include "menu/CodePages.h"
-#include "menu/Cp1250Text.h"
+#include "base/Cp1250Text.h"
 #include "menu/HotKeys.h"
+#include "menu/MenuCodePages.h"
 #include "menu/MenuGlobals.h"
 #include "menu/MyParsedStream.h"
 #include "menu/TMenuFile.h"
@@ -105,7 +105,7 @@ private:
     std::string ExpectName(int number) {
         const int kind = stream.NextToken();
         if (IsNumber(kind)) {
-            return UpperCase(NameFromNumberToken());
+            return base::UpperCase(NameFromNumberToken());
         }
         if (kind != tkIdentifier) {
             stream.SyntaxError(number);
@@ -183,7 +183,7 @@ private:
             return {};
         }
         stream.NextToken();
-        return Cut(kind == tkIdentifier ? stream.TokenText : UpperCase(NameFromNumberToken()), MaxLabelLength);
+        return Cut(kind == tkIdentifier ? stream.TokenText : base::UpperCase(NameFromNumberToken()), MaxLabelLength);
     }
 
     void SubMenuEntry(TDosMenu& menu) {

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "menu/AtomicFile.h"
-#include "menu/CodePages.h"
+#include "base/AtomicFile.h"
+#include "menu/MenuCodePages.h"
 #include "menu/TMenuFile.h"
 
 namespace kelmo::menu {
@@ -148,7 +148,7 @@ std::string TextMenuText(const TMenuFile& file, int codePage) {
 }
 
 void WriteTextMenu(const TMenuFile& file, const std::string& fileName, int codePage) {
-    WriteFileAtomically(fileName, TextMenuText(file, codePage));
+    base::WriteFileAtomically(fileName, TextMenuText(file, codePage));
 }
 
 } // namespace kelmo::menu

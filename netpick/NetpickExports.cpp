@@ -5,8 +5,6 @@
 #include "netpick/TSelectContextForm.h"
 #include "netpick/TSelectServerForm.h"
 
-#include "netware/NetWareClient.h"
-
 #include <QPointer>
 #include <algorithm>
 #include <cstring>
@@ -57,8 +55,6 @@ NETPICK_EXPORT void FreeForms(void) {
     delete contextForm.data();
     serverForm.clear();
     contextForm.clear();
-    // A later session of the library starts with the network as the environment names it then.
-    kelmo::netware::InstallClient(nullptr);
 }
 
 NETPICK_EXPORT int AcceptData(int* changed, char* reason, int reasonSize) {

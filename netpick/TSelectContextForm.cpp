@@ -1,12 +1,12 @@
 #include "netpick/TSelectContextForm.h"
 
-#include "menu/Utf8Text.h"
+#include "base/Utf8Text.h"
 #include "netpick/TSelectServerForm.h"
 #include "netware/ConfigFile.h"
 #include "netware/Connections.h"
+#include "netware/NDSHelpers.h"
 #include "netware/NetWareClient.h"
 #include "netware/NetWarePaths.h"
-#include "netware/NDSHelpers.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -15,8 +15,8 @@
 namespace netpick {
 
 using namespace kelmo::netware;
-using kelmo::menu::Cp1250ToUtf8;
-using kelmo::menu::Utf8ToCp1250;
+using kelmo::base::Cp1250ToUtf8;
+using kelmo::base::Utf8ToCp1250;
 
 namespace {
 

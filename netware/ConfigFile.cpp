@@ -1,7 +1,8 @@
 #include "netware/ConfigFile.h"
 
-#include "menu/AtomicFile.h"
-#include "menu/Cp1250Text.h"
+#include "base/AtomicFile.h"
+#include "base/BackupCopy.h"
+#include "base/Cp1250Text.h"
 #include "netware/NetWareClient.h"
 #include "netware/NetWareErrors.h"
 #include "netware/NetWarePaths.h"
@@ -15,7 +16,7 @@ namespace {
 
 // Upper-cased, without blanks: "  set Bindery Context = x" gives "SETBINDERYCONTEXT=X".
 std::string normalised(const std::string& text) {
-    std::string result = menu::UpperCase(text);
+    std::string result = base::UpperCase(text);
     std::erase_if(result, [](char c) { return c == ' ' || c == '\t'; });
     return result;
 }
@@ -38,7 +39,7 @@ std::string replaceWithBackup(const std::string& workingPath, const std::string&
     std::string content;
     if (const NWCCode code = client.readFile(workingPath, content))
         return failed("Unable to update file", code);
-    if (const NWCCode code = client.writeFile(menu::BackupFileName(workingPath), content))
+    if (const NWCCode code = client.writeFile(base::BackupFileName(workingPath), content))
         return failed("Unable to update file", code);
     if (const NWCCode code = client.writeFile(workingPath, RewriteSetLines(content, parameterName, value)))
         return failed("Unable to update file", code);

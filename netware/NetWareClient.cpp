@@ -1,13 +1,12 @@
 #include "netware/NetWareClient.h"
 
-#include "menu/AtomicFile.h"
+#include "base/AtomicFile.h"
+#include "base/FileBytes.h"
 #include "netware/CompletionCodes.h"
 
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
-
 #include <mutex>
+#include <stdexcept>
+#include <system_error>
 
 namespace kelmo::netware {
 
@@ -15,7 +14,8 @@ namespace {
 
 std::mutex clientMutex;
 std::unique_ptr<NetWareClient> installed;
-ClientFactory defaultFactory = nullptr;
+// Whole files read through the client are configuration and start-up files, mail and menus.
+constexpr std::size_t MaxClientFileBytes = 256 * 1024 * 1024;
 
 } // namespace
 
@@ -23,14 +23,11 @@ NWCCode NetWareClient::readFile(const std::string& path, std::string& content) {
     std::string host;
     if (const NWCCode code = localPath(path, host))
         return code;
-    std::ifstream in(host, std::ios::binary);
-    if (!in)
-        return INVALID_PATH;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
-        return IO_ERROR;
-    content = bytes.str();
+    try {
+        content = base::ReadFileBytes(host, MaxClientFileBytes);
+    } catch (const std::system_error& e) {
+        return e.code() == std::errc::no_such_file_or_directory ? INVALID_PATH : IO_ERROR;
+    }
     return NW_OK;
 }
 
@@ -39,7 +36,7 @@ NWCCode NetWareClient::writeFile(const std::string& path, const std::string& con
     if (const NWCCode code = localPath(path, host))
         return code;
     try {
-        menu::WriteFileAtomically(host, content);
+        base::WriteFileAtomically(host, content);
     } catch (const std::exception&) {
         return IO_ERROR;
     }
@@ -56,11 +53,8 @@ NWCCode NetWareClient::unlockFile(const std::string& /*path*/) {
 
 NetWareClient& Client() {
     std::lock_guard lock(clientMutex);
-    if (!installed) {
-        if (!defaultFactory)
-            throw std::logic_error("no NetWare backend is installed");
-        installed = defaultFactory();
-    }
+    if (!installed)
+        throw std::logic_error("no NetWare backend is installed");
     return *installed;
 }
 
@@ -69,11 +63,6 @@ std::unique_ptr<NetWareClient> InstallClient(std::unique_ptr<NetWareClient> clie
     auto previous = std::move(installed);
     installed = std::move(client);
     return previous;
-}
-
-void SetDefaultClientFactory(ClientFactory factory) {
-    std::lock_guard lock(clientMutex);
-    defaultFactory = factory;
 }
 
 } // namespace kelmo::netware

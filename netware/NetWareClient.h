@@ -159,14 +159,11 @@ public:
                                      std::size_t maxReply) = 0;
 };
 
-// The client in force: the installed one; without one, a client made by the default factory (see
-// SetDefaultClientFactory). Raises std::logic_error when there is neither.
+// The client in force: the one the host program installed. There is one per process: plug-ins and
+// libraries loaded at run time reach the same one through this shared library. Raises std::logic_error
+// when none is installed.
 NetWareClient& Client();
-// Installs a client (nullptr: back to the default); answers the previous one.
+// Installs a client (nullptr: none); answers the previous one.
 std::unique_ptr<NetWareClient> InstallClient(std::unique_ptr<NetWareClient> client);
-// What Client() makes when nothing is installed. A backend library sets it, so that code which never
-// installs a client (tests of widgets, tools) still reaches a network.
-using ClientFactory = std::unique_ptr<NetWareClient> (*)();
-void SetDefaultClientFactory(ClientFactory factory);
 
 } // namespace kelmo::netware

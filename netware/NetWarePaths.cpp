@@ -1,6 +1,6 @@
 #include "netware/NetWarePaths.h"
 
-#include "menu/Cp1250Text.h"
+#include "base/Cp1250Text.h"
 #include "netware/NetWareClient.h"
 #include "netware/ScopedHandles.h"
 #include "netware/Volumes.h"
@@ -75,7 +75,7 @@ std::string ToNetWarePath(const std::string& path) {
         return {};
     const bool longNames = VolumeSupportsNS(handle, VolumeOf(netWarePath), NW_NS_LONG);
     Client().closeConnection(handle);
-    return AnsiToOem(longNames ? netWarePath : menu::UpperCase(netWarePath));
+    return AnsiToOem(longNames ? netWarePath : base::UpperCase(netWarePath));
 }
 
 } // namespace kelmo::netware

@@ -1,6 +1,7 @@
 #include "netware/SetCommands.h"
 
-#include "menu/Cp1250Text.h"
+#include "base/Cp1250Text.h"
+#include "base/Trim.h"
 #include "netware/CompletionCodes.h"
 #include "netware/NetWareClient.h"
 #include "netware/ScopedHandles.h"
@@ -36,15 +37,8 @@ std::string textOf(const std::vector<std::uint8_t>& bytes) {
     return std::string(bytes.begin(), end);
 }
 
-std::string trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 std::optional<std::int64_t> integerOf(const std::string& text) {
-    const std::string t = trimmed(text);
+    const std::string t(base::TrimBlanks(text));
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), value);
     if (t.empty() || error != std::errc() || end != t.data() + t.size())
@@ -154,9 +148,9 @@ TSetCmd::TSetCmd(std::string name, const std::vector<std::uint8_t>& valueBytes, 
 
 int TSetCmdList::IndexOf(const std::string& name) const {
     const auto it = std::lower_bound(items.begin(), items.end(), name, [](const auto& item, const std::string& key) {
-        return menu::CompareText(item->Name, key) < 0;
+        return base::CompareText(item->Name, key) < 0;
     });
-    if (it == items.end() || menu::CompareText((*it)->Name, name) != 0)
+    if (it == items.end() || base::CompareText((*it)->Name, name) != 0)
         return -1;
     return static_cast<int>(it - items.begin());
 }
@@ -171,7 +165,7 @@ bool TSetCmdList::Add(std::unique_ptr<TSetCmd> command) {
         return false;
     const auto it =
         std::lower_bound(items.begin(), items.end(), command->Name, [](const auto& item, const std::string& key) {
-            return menu::CompareText(item->Name, key) < 0;
+            return base::CompareText(item->Name, key) < 0;
         });
     items.insert(it, std::move(command));
     return true;
@@ -226,19 +220,19 @@ void SetValueFromText(TSetCmd& command, const std::string& text) {
         break;
     case TSetCmd::OnOff:
     case TSetCmd::Trigger:
-        command.ValueText = menu::UpperCase(text);
+        command.ValueText = base::UpperCase(text);
         command.Value = command.ValueText == "ON" ? 1 : 0;
         break;
     case TSetCmd::TimeOffset:
         command.ValueText = text;
         try {
             // The same words as a tick count, counted in whole seconds.
-            std::string upper = menu::UpperCase(text);
+            std::string upper = base::UpperCase(text);
             const double days = takeUnit(upper, "DAYS", false).whole;
             const double hours = takeUnit(upper, "HOURS", false).whole;
             const double minutes = takeUnit(upper, "MIN", false).whole;
             const double seconds = takeUnit(upper, "SEC", false).whole;
-            if (trimmed(upper).empty())
+            if (base::TrimBlanks(upper).empty())
                 command.Value = static_cast<std::int32_t>(((days * 24 + hours) * 60 + minutes) * 60 + seconds);
         } catch (const std::exception&) {
             // Left as it was; the text shows what was typed.
@@ -298,13 +292,13 @@ std::string TicksToText(std::int32_t ticks) {
 }
 
 std::int32_t TextToTicks(const std::string& text) {
-    std::string upper = menu::UpperCase(text);
+    std::string upper = base::UpperCase(text);
     const NumberBefore days = takeUnit(upper, "DAYS", false);
     const NumberBefore hours = takeUnit(upper, "HOURS", false);
     const NumberBefore minutes = takeUnit(upper, "MIN", false);
     const NumberBefore seconds = takeUnit(upper, "SEC", true);
-    const std::string rest = trimmed(upper);
-    const bool anyUnit = upper.size() != menu::UpperCase(text).size();
+    const std::string rest(base::TrimBlanks(upper));
+    const bool anyUnit = upper.size() != base::UpperCase(text).size();
     if (rest.empty() && !anyUnit)
         throw std::invalid_argument("no time given");
     double ticks = 0;

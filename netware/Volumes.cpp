@@ -1,6 +1,6 @@
 #include "netware/Volumes.h"
 
-#include "menu/Cp1250Text.h"
+#include "base/Cp1250Text.h"
 #include "netware/CompletionCodes.h"
 #include "netware/NetWareClient.h"
 #include "netware/NetWareErrors.h"
@@ -110,7 +110,7 @@ std::vector<DirEntry> ListDirectories(NWConnHandle handle, const std::string& pa
     if (last != NO_MORE_ENTRIES)
         CheckNetWare("Error geting file list", last);
     std::stable_sort(list.begin(), list.end(),
-                     [](const DirEntry& a, const DirEntry& b) { return menu::CompareText(a.name, b.name) < 0; });
+                     [](const DirEntry& a, const DirEntry& b) { return base::CompareText(a.name, b.name) < 0; });
     return list;
 }
 

@@ -1,7 +1,7 @@
 // Load and save of a large menu file (100 menus of 200 items, rights of 1,000 users), plain and scrambled,
 // each beside a raw read or write of the same number of bytes.
 
-#include "menu/AtomicFile.h"
+#include "base/AtomicFile.h"
 #include "menu/TMenuFile.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +17,7 @@
 #include <unistd.h>
 #endif
 
+using namespace kelmo::base;
 using namespace kelmo::menu;
 namespace fs = std::filesystem;
 

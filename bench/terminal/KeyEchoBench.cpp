@@ -4,8 +4,8 @@
 // decodes and converts. Beside it, the baseline of the same run: one bare loopback TCP round trip of four
 // bytes. The ratio of the two is what the terminal and the module add to the network.
 
-#include "terminal/TControlConnection.h"
-#include "terminal/TTerminalSession.h"
+#include "terminal/session/TControlConnection.h"
+#include "terminal/session/TTerminalSession.h"
 
 #include <QCoreApplication>
 #include <QFile>

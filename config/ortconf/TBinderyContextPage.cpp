@@ -1,7 +1,7 @@
 #include "config/ortconf/TBinderyContextPage.h"
 
-#include "config/BinderyContext.h"
 #include "config/ortconf/TShellPages.h"
+#include "config/server/BinderyContext.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
 #include "netware/Connections.h"

@@ -1,7 +1,7 @@
 #include "config/ortconf/TMailPage.h"
 
-#include "config/MailUsers.h"
 #include "config/ortconf/TShellPages.h"
+#include "config/server/MailUsers.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
 #include "netware/NDSHelpers.h"

@@ -1,16 +1,15 @@
 #include "config/ortconf/TMainForm.h"
 
 #include "config/ConfigError.h"
-#include "config/ServerFiles.h"
 #include "config/ShellSettings.h"
 #include "config/ortconf/TBinderyContextPage.h"
 #include "config/ortconf/TMailPage.h"
 #include "config/ortconf/TNetGradient.h"
 #include "config/ortconf/TShellPages.h"
 #include "config/ortconf/TTerminalPage.h"
+#include "config/server/ServerFiles.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
-#include "menu/CodePages.h"
 #include "netware/Connections.h"
 #include "netware/widgets/TNWConnRefBox.h"
 #include "netware/widgets/TSelectServerDlg.h"
@@ -70,7 +69,6 @@ QString FileError(const std::string& path, const std::exception& error) {
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QString::fromUtf8(StartTitle));
-    menu::SetDefaultCodePages();
 
     auto* fileMenu = menuBar()->addMenu(QStringLiteral("&Plik"));
     QAction* saveAction = fileMenu->addAction(QStringLiteral("&Zapisz"));

@@ -1,8 +1,8 @@
 #include "config/ortconf/TTerminalPage.h"
 
-#include "config/ServerFiles.h"
 #include "config/ortconf/TKWSStationDlg.h"
 #include "config/ortconf/TShellPages.h"
+#include "config/server/ServerFiles.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
 

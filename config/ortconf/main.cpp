@@ -1,13 +1,30 @@
 // ortconf, the configuration program of the VELDAR shell's servers.
 #include "config/ortconf/TMainForm.h"
 
+#include "base/CommandLine.h"
 #include "gui/Prompt.h"
 #include "gui/Translations.h"
 #include "netware/emulation/Backend.h"
 
 #include <QApplication>
 
+namespace {
+
+constexpr const char* Help =
+    "usage: ortconf [SERVER]\n"
+    "The configuration program of the VELDAR shell's servers: VELDAR.CFG and VELDAR.HEA in SYS:LOGIN, the\n"
+    "terminal server's telsrv.cfg in SYS:ETC, the bindery context and the users of the mail system.\n"
+    "  SERVER     the server to configure (default: the one chosen last, else the preferred server)\n"
+    "  --help     show this text     --version  show the version\n"
+    "Environment:\n"
+    "  KELMO_NETWORK      the emulated network's folder (default $XDG_DATA_HOME/kelmo/network)\n"
+    "  KELMO_WORKSTATION  the workstation's state file (default $XDG_STATE_HOME/kelmo/workstation.json)\n";
+
+} // namespace
+
 int main(int argc, char** argv) {
+    if (const auto answered = kelmo::base::AnswerHelpOrVersion(argc, argv, "ortconf", Help))
+        return *answered;
     // The NetWare network this build reaches: the emulated one.
     kelmo::netware::emulation::InstallEmulatedNetWare();
     QApplication app(argc, argv);

@@ -7,9 +7,9 @@
 // holding "OK" exists: the answer must be upper case and offered only for BAT files or names without
 // extension.
 
-#include "editor/BatchFile.h"
-#include "editor/BatchFileLocator.h"
-#include "menu/Cp1250Text.h"
+#include "base/Cp1250Text.h"
+#include "editor/core/BatchFile.h"
+#include "editor/core/BatchFileLocator.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -46,7 +46,7 @@ void CheckLookup(std::string_view bytes) {
         return std::string("/proc/self/exe"); // a regular file
     };
     const BatchLookup found = FindBatchFile({parts[0], parts[1], parts[2], "H:\\NOWE"}, resolve);
-    if (found.fileName != kelmo::menu::UpperCase(found.fileName))
+    if (found.fileName != kelmo::base::UpperCase(found.fileName))
         std::abort();
     if (found.showPage && found.fileName.empty())
         std::abort();

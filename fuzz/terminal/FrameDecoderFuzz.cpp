@@ -6,7 +6,7 @@
 // giving the number of piece sizes, that many piece sizes of one byte each, then the stream. The stream is
 // cut into pieces of those sizes in turn; what is left over is the last piece.
 
-#include "terminal/TFrameDecoder.h"
+#include "terminal/protocol/TFrameDecoder.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Writes seeds for the framing fuzzer: strings around the kept limit, the longest string, reply words of
 // both signs, and streams that stop inside a value.
 
-#include "terminal/ControlProtocol.h"
+#include "terminal/protocol/ControlProtocol.h"
 
 #include <fstream>
 #include <iostream>

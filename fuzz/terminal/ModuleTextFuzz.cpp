@@ -2,10 +2,10 @@
 // information, directory listing lines and file names. Input: one byte choosing the delimiters for a plain
 // word extraction, then the text. Checks what every reader promises whatever the text.
 
-#include "terminal/DirectoryListing.h"
-#include "terminal/StationInfo.h"
-#include "terminal/TextWords.h"
-#include "terminal/TransferNames.h"
+#include "terminal/protocol/DirectoryListing.h"
+#include "terminal/protocol/StationInfo.h"
+#include "terminal/protocol/TextWords.h"
+#include "terminal/protocol/TransferNames.h"
 
 #include <cstdint>
 #include <cstdlib>

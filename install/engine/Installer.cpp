@@ -1,6 +1,6 @@
 #include "install/engine/Installer.h"
 
-#include "menu/AtomicFile.h"
+#include "base/AtomicFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -234,7 +234,7 @@ void copyInto(const fs::path& source, const fs::path& temp) {
     if (!file)
         throw InstallError("Nie można skopiować pliku " + source.string());
     try {
-        menu::SyncFileToDisk(file, temp);
+        base::SyncFileToDisk(file, temp);
     } catch (const std::exception& e) {
         std::fclose(file);
         throw InstallError("Nie można skopiować pliku " + source.string() + ": " + e.what());
@@ -244,7 +244,7 @@ void copyInto(const fs::path& source, const fs::path& temp) {
 
 void writeText(const fs::path& temp, const std::string& content) {
     try {
-        menu::WriteFileAtomically(temp, content);
+        base::WriteFileAtomically(temp, content);
     } catch (const std::exception& e) {
         throw InstallError("Nie można zapisać pliku " + temp.string() + ": " + e.what());
     }

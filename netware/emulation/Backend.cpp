@@ -5,20 +5,8 @@
 
 namespace kelmo::netware::emulation {
 
-namespace {
-
-std::unique_ptr<NetWareClient> makeEmulatedNetWare() {
-    return EmulatedNetWare::fromEnvironment();
-}
-
-} // namespace
-
 void InstallEmulatedNetWare() {
-    InstallClient(makeEmulatedNetWare());
-}
-
-void UseEmulatedNetWareByDefault() {
-    SetDefaultClientFactory(makeEmulatedNetWare);
+    InstallClient(EmulatedNetWare::fromEnvironment());
 }
 
 } // namespace kelmo::netware::emulation

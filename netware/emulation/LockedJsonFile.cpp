@@ -1,5 +1,7 @@
 #include "netware/emulation/LockedJsonFile.h"
 
+#include "base/AtomicFile.h"
+
 #include "netware/emulation/ServerState.h"
 
 #include <cerrno>
@@ -57,27 +59,10 @@ nlohmann::json loadJsonFile(const std::filesystem::path& file) {
 }
 
 void writeFileAtomically(const std::filesystem::path& target, const std::string& content) {
-    std::random_device random;
-    const auto temp = target.parent_path() / (target.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
-                                              std::to_string(random()));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw StateFileError("cannot write " + temp.string() + ": " + std::strerror(errno));
-    std::size_t written = 0;
-    bool ok = true;
-    while (ok && written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        if (ok)
-            written += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        throw StateFileError("cannot write " + target.string());
+    try {
+        base::WriteFileAtomically(target, content);
+    } catch (const std::system_error& e) {
+        throw StateFileError("cannot write " + target.string() + ": " + e.code().message());
     }
 }
 

@@ -1,5 +1,5 @@
 #include "netware/emulation/NameRules.h"
-#include "menu/Cp1250Text.h"
+#include "base/Cp1250Text.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@ namespace kelmo::netware::emulation {
 namespace {
 
 char upper(char c) {
-    return menu::UpperChar(c);
+    return base::UpperChar(c);
 }
 
 bool globMatch(std::string_view pattern, std::string_view name) {
@@ -36,11 +36,11 @@ bool globMatch(std::string_view pattern, std::string_view name) {
 } // namespace
 
 std::string upperCase(std::string_view text) {
-    return menu::UpperCase(text);
+    return base::UpperCase(text);
 }
 
 bool sameName(std::string_view a, std::string_view b) {
-    return menu::SameText(a, b);
+    return base::SameText(a, b);
 }
 
 bool matchesPattern(std::string_view pattern, std::string_view name) {

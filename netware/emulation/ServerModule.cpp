@@ -1,5 +1,6 @@
 #include "netware/emulation/ServerModule.h"
 
+#include "base/FileBytes.h"
 #include "netware/CompletionCodes.h"
 #include "netware/emulation/LockedJsonFile.h"
 #include "netware/emulation/NameRules.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr std::size_t PatternRequestLength = 514;
 constexpr std::size_t MaxPattern = 512;
 constexpr std::size_t MaxCopyReply = 201;
+// The files copied out of the DOS partition for editing are start-up and configuration files.
+constexpr std::size_t MaxCopiedFileBytes = 16 * 1024 * 1024;
 
 // The NUL-terminated strings of a request after its code byte; nullopt when one is not terminated.
 std::optional<std::vector<std::string>> requestStrings(const std::vector<std::uint8_t>& request, std::size_t count) {
@@ -44,23 +47,12 @@ std::optional<fs::path> dosFile(const ServerModuleContext& context, const std::s
     return resolveInVolume(context.dosPartition, splitPath(localPath.substr(3)));
 }
 
-std::optional<std::string> readWhole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
 bool copyFile(const fs::path& from, const fs::path& to) {
-    const auto content = readWhole(from);
-    if (!content || !fs::is_regular_file(from))
-        return false;
     try {
+        const std::string content = base::ReadFileBytes(from, MaxCopiedFileBytes);
         std::error_code error;
         fs::create_directories(to.parent_path(), error);
-        writeFileAtomically(to, *content);
+        writeFileAtomically(to, content);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -1,5 +1,5 @@
 #include "netware/emulation/StateText.h"
-#include "menu/Utf8Text.h"
+#include "base/Utf8Text.h"
 
 #include <nlohmann/json.hpp>
 
@@ -18,11 +18,11 @@ template <typename Recode> void recodeValues(nlohmann::json& node, const Recode&
 } // namespace
 
 std::string cp1250ToUtf8(std::string_view text) {
-    return menu::Cp1250ToUtf8(text);
+    return base::Cp1250ToUtf8(text);
 }
 
 std::string utf8ToCp1250(std::string_view text) {
-    return menu::Utf8ToCp1250(text);
+    return base::Utf8ToCp1250(text);
 }
 
 void textValuesToUtf8(nlohmann::json& document) {

@@ -1,6 +1,6 @@
 #include "netware/widgets/DirectoryRefresh.h"
 
-#include "menu/Cp1250Text.h"
+#include "base/Cp1250Text.h"
 #include "netware/widgets/DirectoryLister.h"
 
 #include <algorithm>
@@ -21,7 +21,7 @@ std::size_t match(const std::vector<std::string>& current, const std::vector<boo
         if (!used[i] && current[i] == name)
             return i;
     for (std::size_t i = 0; i < current.size(); ++i)
-        if (!used[i] && menu::SameText(current[i], name))
+        if (!used[i] && base::SameText(current[i], name))
             return i;
     return None;
 }
@@ -55,7 +55,7 @@ bool PathWithin(const TreePath& path, const TreePath& ancestor) {
     if (path.size() < ancestor.size())
         return false;
     for (std::size_t i = 0; i < ancestor.size(); ++i)
-        if (!menu::SameText(path[i], ancestor[i]))
+        if (!base::SameText(path[i], ancestor[i]))
             return false;
     return true;
 }
@@ -63,7 +63,7 @@ bool PathWithin(const TreePath& path, const TreePath& ancestor) {
 RefreshRequest MergeRequests(const RefreshRequest& a, const RefreshRequest& b) {
     RefreshRequest merged;
     std::size_t common = 0;
-    while (common < a.start.size() && common < b.start.size() && menu::SameText(a.start[common], b.start[common]))
+    while (common < a.start.size() && common < b.start.size() && base::SameText(a.start[common], b.start[common]))
         ++common;
     merged.start.assign(a.start.begin(), a.start.begin() + static_cast<std::ptrdiff_t>(common));
     const auto reach = [&](const RefreshRequest& r) -> int {

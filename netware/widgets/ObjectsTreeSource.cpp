@@ -1,10 +1,10 @@
 #include "netware/widgets/ObjectsTreeSource.h"
 
-#include "menu/Cp1250Text.h"
+#include "base/Cp1250Text.h"
 #include "netware/CompletionCodes.h"
+#include "netware/NDSHelpers.h"
 #include "netware/NetWareClient.h"
 #include "netware/NetWareErrors.h"
-#include "netware/NDSHelpers.h"
 
 #include <algorithm>
 #include <array>
@@ -15,7 +15,7 @@ namespace kelmo::netware {
 namespace {
 
 bool isRoot(const std::string& contextName) {
-    return menu::SameText(contextName, "[Root]");
+    return base::SameText(contextName, "[Root]");
 }
 
 // Windows-1250 lower case, the inverse of the menu core's upper case.
@@ -26,7 +26,7 @@ const std::array<char, 256>& lowerTable() {
             lower[static_cast<std::size_t>(code)] = static_cast<char>(code);
         for (int code = 0; code < 256; ++code) {
             const char c = static_cast<char>(code);
-            const char upper = menu::UpperChar(c);
+            const char upper = base::UpperChar(c);
             if (upper != c)
                 lower[static_cast<unsigned char>(upper)] = c;
         }
@@ -91,7 +91,7 @@ std::string NormalizeNameCase(std::string name) {
     name = lowerCase(std::move(name));
     const std::size_t first = !name.empty() && name.front() == '[' ? 1 : 0;
     if (first < name.size())
-        name[first] = menu::UpperChar(name[first]);
+        name[first] = base::UpperChar(name[first]);
     return name;
 }
 
@@ -138,7 +138,7 @@ std::vector<ObjectEntry> ListNDSContainer(const std::string& treeName, const std
     } while (iteration != NO_MORE_ITERATIONS);
 
     std::stable_sort(entries.begin(), entries.end(),
-                     [](const ObjectEntry& a, const ObjectEntry& b) { return menu::CompareText(a.name, b.name) < 0; });
+                     [](const ObjectEntry& a, const ObjectEntry& b) { return base::CompareText(a.name, b.name) < 0; });
     return entries;
 }
 

@@ -1,8 +1,8 @@
 #include "netware/widgets/TNWDisksView.h"
 
+#include "base/Cp1250Text.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
-#include "menu/Cp1250Text.h"
 #include "netware/CompletionCodes.h"
 #include "netware/NetWareClient.h"
 #include "netware/NetWareErrors.h"
@@ -281,7 +281,7 @@ bool TNWDisksView::SelectPath(const std::string& path) {
     const auto netWarePath = netWarePathOf(path);
     if (!netWarePath)
         return false;
-    const std::vector<std::string> words = splitWords(menu::UpperCase(*netWarePath));
+    const std::vector<std::string> words = splitWords(base::UpperCase(*netWarePath));
     if (words.empty())
         return false;
     QTreeWidgetItem* node = nullptr;
@@ -291,7 +291,7 @@ bool TNWDisksView::SelectPath(const std::string& path) {
             fillNode(node, false);
         QTreeWidgetItem* found = nullptr;
         for (int i = 0; i < childCountOf(node) && !found; ++i)
-            if (menu::UpperCase(textOf(childOf(node, i))) == word)
+            if (base::UpperCase(textOf(childOf(node, i))) == word)
                 found = childOf(node, i);
         if (!found) {
             selectingPath = false;
@@ -330,7 +330,7 @@ QTreeWidgetItem* TNWDisksView::FindNode(const TreePath& path) const {
         QTreeWidgetItem* found = nullptr;
         for (int i = 0; i < childCountOf(node) && !found; ++i) {
             QTreeWidgetItem* child = childOf(node, i);
-            if (child->data(0, KindRole).toInt() != PlaceholderNode && menu::SameText(textOf(child), name))
+            if (child->data(0, KindRole).toInt() != PlaceholderNode && base::SameText(textOf(child), name))
                 found = child;
         }
         if (!found)

@@ -1,12 +1,12 @@
 #include "netware/widgets/TNWObjectsTree.h"
 
+#include "base/Cp1250Text.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
-#include "menu/Cp1250Text.h"
 #include "netware/CompletionCodes.h"
 #include "netware/Connections.h"
-#include "netware/NetWareClient.h"
 #include "netware/NDSHelpers.h"
+#include "netware/NetWareClient.h"
 #include "netware/widgets/NWObjectImages.h"
 #include "netware/widgets/WidgetGuards.h"
 
@@ -213,7 +213,7 @@ std::string TNWObjectsTree::FullName(const QTreeWidgetItem* node) const {
 
 QTreeWidgetItem* TNWObjectsTree::findBinderyNode(const std::string& upperName) const {
     for (int i = 0; i < topLevelItemCount(); ++i)
-        if (menu::UpperCase(textOf(topLevelItem(i))) == upperName)
+        if (base::UpperCase(textOf(topLevelItem(i))) == upperName)
             return topLevelItem(i);
     return nullptr;
 }
@@ -231,7 +231,7 @@ QTreeWidgetItem* TNWObjectsTree::findNDSNode(const std::string& upperName) {
             node = node->child(0);
             continue;
         }
-        if (menu::UpperCase(textOf(node)) != top) {
+        if (base::UpperCase(textOf(node)) != top) {
             node = nextSibling(node);
             continue;
         }
@@ -247,7 +247,7 @@ QTreeWidgetItem* TNWObjectsTree::findNDSNode(const std::string& upperName) {
 }
 
 QTreeWidgetItem* TNWObjectsTree::SelectByName(const std::string& name) {
-    std::string upperName = menu::UpperCase(name);
+    std::string upperName = base::UpperCase(name);
     if (!upperName.empty() && upperName.front() == '.')
         upperName.erase(0, 1);
     QTreeWidgetItem* found = IsNDS() ? findNDSNode(upperName) : findBinderyNode(upperName);

@@ -1,6 +1,6 @@
 #include "netware/widgets/TNWUpdateThread.h"
 
-#include "menu/Cp1250Text.h"
+#include "base/Cp1250Text.h"
 #include "netware/CompletionCodes.h"
 #include "netware/NetWareClient.h"
 #include "netware/NetWareErrors.h"
@@ -26,7 +26,7 @@ public:
 
 const DirSnapshot* snapshotChild(const DirSnapshot& snapshot, const std::string& name) {
     for (const DirSnapshot& child : snapshot.children)
-        if (menu::SameText(child.name, name))
+        if (base::SameText(child.name, name))
             return &child;
     return nullptr;
 }

@@ -1,6 +1,6 @@
 #include "plugins/netware/NetWareDirectory.h"
 
-#include "menu/Utf8Text.h"
+#include "base/Utf8Text.h"
 #include "netware/CompletionCodes.h"
 #include "netware/Connections.h"
 #include "netware/NetWareClient.h"
@@ -141,7 +141,7 @@ void FillBinderyTree(const HomeServer& server, const AddNodeFn& add) {
     const std::vector<std::string> users = ScanNames(server, nw::OT_USER);
     const std::vector<std::string> groups = ScanNames(server, nw::OT_GROUP);
     void* root = add(nullptr, server.Name, std::string(BinderyRootKey), ImageRoot);
-    void* userBranch = add(root, menu::Utf8ToCp1250("Użytkownicy"), std::string(BinderyUsersKey), ImageUsers);
+    void* userBranch = add(root, base::Utf8ToCp1250("Użytkownicy"), std::string(BinderyUsersKey), ImageUsers);
     for (const std::string& name : users)
         add(userBranch, name, name, ImageUser);
     void* groupBranch = add(root, "Grupy", std::string(BinderyGroupsKey), ImageGroup);

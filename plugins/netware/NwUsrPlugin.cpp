@@ -4,7 +4,7 @@
 #include "plugins/common/PluginStrings.h"
 #include "plugins/netware/NetWareDirectory.h"
 
-#include "menu/Utf8Text.h"
+#include "base/Utf8Text.h"
 
 #include <exception>
 #include <string>
@@ -12,8 +12,8 @@
 namespace {
 
 using namespace kelmo::plugins;
-using kelmo::menu::Cp1250ToUtf8;
-using kelmo::menu::Utf8ToCp1250;
+using kelmo::base::Cp1250ToUtf8;
+using kelmo::base::Utf8ToCp1250;
 
 KelmoStatusProc statusProc = nullptr;
 void* statusContext = nullptr;

@@ -1,8 +1,8 @@
 // The bindery context: the context list, and applying it on the emulated network.
 
-#include "config/BinderyContext.h"
-#include "TestNetwork.h"
-#include "menu/AtomicFile.h"
+#include "config/server/BinderyContext.h"
+#include "base/AtomicFile.h"
+#include "tests/support/TestNetwork.h"
 
 #include <fstream>
 #include <sstream>

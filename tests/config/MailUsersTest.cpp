@@ -1,8 +1,8 @@
 // Mail users on the emulated network: the group, memberships, folders and rights, on a fresh server and again.
 
-#include "config/MailUsers.h"
-#include "TestNetwork.h"
+#include "config/server/MailUsers.h"
 #include "netware/CompletionCodes.h"
+#include "tests/support/TestNetwork.h"
 
 #include <algorithm>
 #include <cstring>

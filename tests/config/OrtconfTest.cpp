@@ -1,9 +1,7 @@
 // ortconf's window on the real emulated network: start, page choice, saving order, the close question, the
 // server switch, and the pages' own flows. Every message box goes through the scripted prompt.
 
-#include "TestNetwork.h"
-#include "config/MailUsers.h"
-#include "config/ServerFiles.h"
+#include "base/Utf8Text.h"
 #include "config/ShellHeader.h"
 #include "config/ShellSettings.h"
 #include "config/TerminalSettings.h"
@@ -14,11 +12,12 @@
 #include "config/ortconf/TNetGradient.h"
 #include "config/ortconf/TShellPages.h"
 #include "config/ortconf/TTerminalPage.h"
+#include "config/server/MailUsers.h"
+#include "config/server/ServerFiles.h"
 #include "gui/ScriptedPrompt.h"
-#include "menu/CodePages.h"
-#include "menu/Utf8Text.h"
 #include "netware/widgets/TNWConnRefBox.h"
 #include "netware/widgets/TNWObjectsTree.h"
+#include "tests/support/TestNetwork.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -58,7 +57,6 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                            QString::fromStdString((dir / "cfg").string()));
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString((dir / "cfg").string()));
-        kelmo::menu::SetDefaultCodePages();
         for (const char* server : {"FS1", "FS2"}) {
             const fs::path sys = serverFolder(server) / "SYS";
             fs::create_directories(sys / "LOGIN");
@@ -155,7 +153,7 @@ TEST_F(OrtconfTest, ChangedHeaderAsksOnCloseAndYesWritesHeaderAndConfigurationNo
     ASSERT_EQ(prompt->messages.size(), 1u);
     EXPECT_EQ(prompt->messages[0].text, QStringLiteral("Parametry zostały zmodyfikowane.\rCzy chcesz zapisać zmiany?"));
     EXPECT_EQ(ReadShellHeader(Login("FS1", "VELDAR.HEA").string()).Lines(),
-              std::vector<std::string>{kelmo::menu::Utf8ToCp1250("Nowy nagłówek")});
+              std::vector<std::string>{kelmo::base::Utf8ToCp1250("Nowy nagłówek")});
     EXPECT_EQ(ReadAll(Login("FS1", "VELDAR.CFG")), configBefore);
     EXPECT_EQ(ReadAll(Telsrv("FS1")), "download=SYS:D\r\n1,80C8,1,Sekretariat\r\n");
 }

@@ -2,14 +2,15 @@
 
 #include "config/ConfigError.h"
 #include "config/ShellSettings.h"
-#include "tests/menu/support/MenuTestSupport.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
 
 using namespace kelmo::config;
-using kelmo::menu::test::ReadBytes;
-using kelmo::menu::test::TempDir;
-using kelmo::menu::test::WriteBytes;
+using kelmo::test::ReadBytes;
+using kelmo::test::TempDir;
+using kelmo::test::WriteBytes;
 
 namespace {
 

@@ -2,18 +2,18 @@
 
 #include "config/ShellHeader.h"
 #include "config/ConfigError.h"
-#include "menu/CodePages.h"
-#include "tests/menu/support/MenuTestSupport.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 using namespace kelmo::config;
-using kelmo::menu::test::ReadBytes;
-using kelmo::menu::test::TempDir;
-using kelmo::menu::test::W;
-using kelmo::menu::test::WriteBytes;
+using kelmo::test::ReadBytes;
+using kelmo::test::TempDir;
+using kelmo::test::W;
+using kelmo::test::WriteBytes;
 
 namespace {
 
@@ -63,7 +63,6 @@ std::string Unscramble(std::string record) {
 
 class ShellHeaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { kelmo::menu::SetDefaultCodePages(); }
     TempDir dir;
     std::string path = dir.File("VELDAR.HEA");
 };

@@ -2,13 +2,14 @@
 
 #include "config/TerminalSettings.h"
 #include "config/ConfigError.h"
-#include "tests/menu/support/MenuTestSupport.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/TestText.h"
 
 #include <gtest/gtest.h>
 
 using namespace kelmo::config;
-using kelmo::menu::test::ReadBytes;
-using kelmo::menu::test::TempDir;
+using kelmo::test::ReadBytes;
+using kelmo::test::TempDir;
 
 namespace {
 

@@ -1,10 +1,10 @@
 // The batch file editor page: which file a command starts, found on the emulated network through the
 // workstation's drive table, and how its text is opened, kept and saved.
 
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 
-#include "editor/EditorState.h"
-#include "menu/Utf8Text.h"
+#include "base/Utf8Text.h"
+#include "editor/core/EditorState.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -191,7 +191,7 @@ TEST_F(BatchPageTest, BrowsersAnswerTheStationsDosPaths) {
     const std::vector<Case> cases = {
         {"folder", folder, &TItemPage::I_Dir, [](TItemPage& p) { p.OvcAttachedButton1Click(); }, "F:\\APPS\\WP51"},
         {"program", program, &TItemPage::I_Cmd, [](TItemPage& p) { p.CommandPickerClick(); }, "F:\\APPS\\WP51\\WP.EXE"},
-        {"folder off the network", QString::fromStdString(dir.Path()), &TItemPage::I_Dir,
+        {"folder off the network", QString::fromStdString(dir.Path().string()), &TItemPage::I_Dir,
          [](TItemPage& p) { p.OvcAttachedButton1Click(); }, nullptr},
     };
     for (const Case& c : cases) {

@@ -1,11 +1,11 @@
-#include "editor/EditorState.h"
-#include "editor/MenuFileNames.h"
-#include "editor/UserSourceChooser.h"
-#include "editor/UserSourceOperations.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/MenuFileNames.h"
+#include "editor/core/UserSourceChooser.h"
+#include "editor/core/UserSourceOperations.h"
 
+#include "base/Utf8Text.h"
 #include "menu/MenuGlobals.h"
 #include "menu/TMenuFile.h"
-#include "menu/Utf8Text.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -173,7 +173,7 @@ TEST_F(EditorCoreTest, MenuFileTreeListsRightsHoldersAndBuiltInLookupFindsThem) 
 
     DirectoryNode* users = FindObjectNodeBuiltIn(tree, "", ImageUser);
     ASSERT_NE(users, nullptr);
-    EXPECT_EQ(users->text, menu::Utf8ToCp1250("Użytkownicy"));
+    EXPECT_EQ(users->text, base::Utf8ToCp1250("Użytkownicy"));
     DirectoryNode* jan = FindObjectNodeBuiltIn(tree, "jan", ImageUser);
     ASSERT_NE(jan, nullptr);
     EXPECT_EQ(jan->text, "JAN");

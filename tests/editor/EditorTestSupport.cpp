@@ -1,9 +1,9 @@
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 
-#include "editor/EditorState.h"
-#include "editor/UserSourcePlugins.h"
+#include "base/Utf8Text.h"
+#include "editor/core/EditorState.h"
+#include "editor/tavolo/UserSourcePlugins.h"
 #include "menu/MenuGlobals.h"
-#include "menu/Utf8Text.h"
 
 #include "netware/emulation/EmulatedNetWare.h"
 #include "netware/emulation/NetworkAdmin.h"
@@ -18,27 +18,12 @@
 
 namespace kelmo::editor::test {
 
-TempDir::TempDir() {
-    const char* base = std::getenv("KELMO_TEST_TMP");
-    std::filesystem::path root = base && *base ? base : "/tmp";
-    std::filesystem::create_directories(root);
-    std::string pattern = (root / "tavolo-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code error;
-    std::filesystem::remove_all(path, error);
-}
-
 QString TempDir::File(const QString& name) const {
-    return QString::fromStdString(path) + "/" + name;
+    return QString::fromStdString(Path().string()) + "/" + name;
 }
 
 std::string Cp(const char* utf8) {
-    return menu::Utf8ToCp1250(utf8);
+    return base::Utf8ToCp1250(utf8);
 }
 
 namespace {
@@ -134,11 +119,11 @@ EditorTest::EditorTest() {
         std::make_unique<netware::emulation::EmulatedNetWare>(root / "empty-network", root / "empty-workstation.json"));
     for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
-            QSettings::setPath(format, scope, QString::fromStdString(settingsDir.Path()));
+            QSettings::setPath(format, scope, QString::fromStdString(settingsDir.Path().string()));
     menu::ResetMenuGlobals();
     ResetEditorState();
     // No plug-in unless a test brings its own: the real ones would look at the user's own network.
-    SetUserSourcePluginFolder(QString::fromStdString(pluginDir.Path()));
+    SetUserSourcePluginFolder(QString::fromStdString(pluginDir.Path().string()));
 }
 
 EditorTest::~EditorTest() {

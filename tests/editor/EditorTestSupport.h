@@ -2,33 +2,27 @@
 // Fixtures of the editor's widget tests: a private temporary folder, settings kept inside it, a scripted
 // prompt, and sample menus.
 
-#include "editor/TBatchPage.h"
-#include "editor/TItemPage.h"
-#include "editor/TMainForm.h"
-#include "editor/TSetingsDlg.h"
+#include "editor/tavolo/TBatchPage.h"
+#include "editor/tavolo/TItemPage.h"
+#include "editor/tavolo/TMainForm.h"
+#include "editor/tavolo/TSetingsDlg.h"
 #include "gui/ScriptedPrompt.h"
 #include "menu/TMenuFile.h"
 #include "netware/NetWareClient.h"
 
+#include "tests/support/TestFiles.h"
 #include <QString>
 #include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
 namespace kelmo::editor::test {
 
-// A unique folder under $KELMO_TEST_TMP (else /tmp), removed with everything in it.
-class TempDir {
+// A private temporary folder whose files the windows name as QStrings.
+class TempDir : public kelmo::test::TempDir {
 public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& Path() const { return path; }
     QString File(const QString& name) const;
-
-private:
-    std::string path;
 };
 
 // Text of the model (Windows 1250) from UTF-8.

@@ -1,12 +1,12 @@
 // The item properties page and the editing commands of the main window, driven through the window's own
 // controls and handlers.
 
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 
-#include "editor/TItemPage.h"
-#include "editor/TMenuCommands.h"
+#include "base/Utf8Text.h"
+#include "editor/tavolo/TItemPage.h"
+#include "editor/tavolo/TMenuCommands.h"
 #include "menu/HotKeys.h"
-#include "menu/Utf8Text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,7 +79,7 @@ TEST_F(ItemPageTest, EachFieldIsShownEditedAndCommittedWhenTheSelectionMoves) {
         {"folder", [](TMainForm& f) { f.ItemPage->I_Dir->setText("F:\\PUBLIC"); },
          [](Item i) { return i.Command.WorkDir() == "F:\\PUBLIC" && (i.Command.Flags & menu::cfPDir); }},
         {"title", [](TMainForm& f) { f.MenuView->currentItem()->setText(0, QString::fromUtf8("Notatnik Łódź")); },
-         [](Item i) { return i.Title == menu::Utf8ToCp1250("Notatnik Łódź"); }},
+         [](Item i) { return i.Title == base::Utf8ToCp1250("Notatnik Łódź"); }},
         {"wait", [](TMainForm& f) { Box(f, "I_OWait")->setChecked(true); },
          [](Item i) { return i.Command.Flags & menu::cfWait; }},
         {"wait on error", [](TMainForm& f) { Box(f, "I_OWAITERR")->setChecked(true); },
@@ -190,7 +190,7 @@ TEST_F(ItemPageTest, MenuWideFolderAndCodePageMarkTheMenuModified) {
     EXPECT_EQ(tool.Command.WorkDir(), "F:\\NARZ");
     EXPECT_EQ(tool.Command.CodePage, menu::cpLatin2);
     // The submenu item's title became the menu's title.
-    EXPECT_EQ(form.CurrentMenu()->FindMenu("NARZ")->Title, menu::Utf8ToCp1250("Narzędzia"));
+    EXPECT_EQ(form.CurrentMenu()->FindMenu("NARZ")->Title, base::Utf8ToCp1250("Narzędzia"));
 }
 
 TEST_F(ItemPageTest, HotKeyChoiceRewritesOnlyTheLeadingPrefix) {
@@ -331,7 +331,7 @@ TEST_F(ItemPageTest, CopyOfAMenuThatOpensItselfEnds) {
     ASSERT_EQ(file.Count(), 2u);
     const menu::TDosMenu& copy = file.Menu(1);
     // The copy's own loop opens the copy.
-    const int loop = copy.IndexOf(menu::Utf8ToCp1250("Pętla"));
+    const int loop = copy.IndexOf(base::Utf8ToCp1250("Pętla"));
     ASSERT_GE(loop, 0);
     EXPECT_EQ(copy.Item(static_cast<std::size_t>(loop)).Command.Text(), copy.Id);
 }
@@ -343,7 +343,7 @@ TEST_F(ItemPageTest, PasteWithoutPlaceKeepsTheClipboard) {
     form.MenuView->setCurrentItem(form.MenuView->topLevelItem(0));
     form.Commands().Wklej1Click();
     ASSERT_NE(form.Commands().Clipboard(), nullptr);
-    EXPECT_EQ(form.Commands().Clipboard()->Title, menu::Utf8ToCp1250("Księgowość"));
+    EXPECT_EQ(form.Commands().Clipboard()->Title, base::Utf8ToCp1250("Księgowość"));
 }
 
 TEST_F(ItemPageTest, DeleteRemovesItemAndNodeAndRefusesSpecialItems) {

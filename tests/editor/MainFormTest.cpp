@@ -1,13 +1,13 @@
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 
-#include "editor/EditorState.h"
-#include "editor/MenuFileDialogs.h"
-#include "editor/TAboutBox.h"
-#include "editor/TSplashForm.h"
+#include "base/Utf8Text.h"
+#include "editor/core/EditorState.h"
+#include "editor/tavolo/MenuFileDialogs.h"
+#include "editor/tavolo/TAboutBox.h"
+#include "editor/tavolo/TSplashForm.h"
 #include "menu/MenuGlobals.h"
 #include "menu/TextMenuReader.h"
 #include "menu/TextMenuWriter.h"
-#include "menu/Utf8Text.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -647,7 +647,7 @@ TEST_F(MainFormTest, SaveDialogExtrasFollowTheChosenType) {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDirectory(QString::fromStdString(dir.Path()));
+    dialog.setDirectory(QString::fromStdString(dir.Path().string()));
     dialog.setNameFilters(request.filters);
     dialog.selectNameFilter(request.filters.value(request.filterIndex));
     dialog.setDefaultSuffix(request.defaultSuffix);

@@ -1,14 +1,15 @@
 // The editor's model rules without widgets: item options, structural edits, command states and the
 // batch file lookup.
 
-#include "editor/BatchFile.h"
-#include "editor/BatchFileLocator.h"
-#include "editor/CommandStates.h"
-#include "editor/EditorState.h"
-#include "editor/ItemOptions.h"
-#include "editor/MenuEditing.h"
+#include "editor/core/BatchFile.h"
+#include "editor/core/BatchFileLocator.h"
+#include "editor/core/CommandStates.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/ItemOptions.h"
+#include "editor/core/MenuEditing.h"
 
-#include "menu/Cp1250Text.h"
+#include "base/BackupCopy.h"
+#include "base/Cp1250Text.h"
 #include "menu/HotKeys.h"
 #include "menu/TMenuFile.h"
 
@@ -20,6 +21,7 @@
 namespace kelmo::editor {
 namespace {
 
+using namespace kelmo::base;
 using namespace kelmo::menu;
 
 constexpr std::size_t Wait = 0, Leave = 2, ClearScreen = 3, KeyboardLock = 5, Audit = 7;
@@ -393,7 +395,7 @@ TEST(BatchFile, BytesComeBackAsTheyWere) {
     }
     // A file that mixes line ends gets CR LF throughout.
     EXPECT_EQ(EncodeBatch(DecodeBatch("A\r\nB\nC")), "A\r\nB\r\nC");
-    EXPECT_EQ(BackupPath("/x/START.BAT"), std::filesystem::path("/x/START.BAK"));
+    EXPECT_EQ(kelmo::base::BackupFileName("/x/START.BAT"), "/x/START.BAK");
 }
 
 TEST(BatchFileLocator, SearchPathOfTheSettings) {

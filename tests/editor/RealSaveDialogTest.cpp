@@ -1,9 +1,9 @@
 // "Zapisz jako..." through the program's own file dialog (the real QFileDialog of the prompt seam), choosing
 // each file type in its type list as a user would.
 
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 
-#include "editor/MenuFileDialogs.h"
+#include "editor/tavolo/MenuFileDialogs.h"
 #include "gui/QtPrompt.h"
 #include "menu/TextMenuReader.h"
 

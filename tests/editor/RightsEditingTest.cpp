@@ -1,12 +1,12 @@
 // The rights page, the users-and-rights window and the label box, driven as the user drives them.
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 
-#include "editor/DirectoryTreeWidget.h"
-#include "editor/EditorState.h"
-#include "editor/LabelComboBox.h"
-#include "editor/RightsPage.h"
-#include "editor/TUsersRightsForm.h"
-#include "editor/UserSourceOperations.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/UserSourceOperations.h"
+#include "editor/tavolo/DirectoryTreeWidget.h"
+#include "editor/tavolo/LabelComboBox.h"
+#include "editor/tavolo/RightsPage.h"
+#include "editor/tavolo/TUsersRightsForm.h"
 #include "gui/Cp1250Codec.h"
 #include "menu/MenuGlobals.h"
 #include "menu/TMenuFile.h"
@@ -231,7 +231,7 @@ TEST_F(RightsEditingTest, ShowingAnotherLabelChangesNoRights) {
 TEST_F(RightsEditingTest, ASourceWithoutObjectsFallsBackToTheMenuFile) {
     UserSourceOps.FillUserTree = [](DirectoryTree&) {};
     const std::string programDirectory = ProgramDirectory;
-    ProgramDirectory = dir.Path(); // no BIND.DAT there
+    ProgramDirectory = dir.Path().string(); // no BIND.DAT there
     Show("ADMIN");
     ProgramDirectory = programDirectory;
     EXPECT_EQ(UserSource, SourceMenuFile);

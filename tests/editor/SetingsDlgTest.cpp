@@ -1,7 +1,7 @@
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 
-#include "editor/TSetingsDlg.h"
-#include "editor/TavoloSettings.h"
+#include "editor/tavolo/TSetingsDlg.h"
+#include "editor/tavolo/TavoloSettings.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The source chooser dialog over the window's chooser state.
-#include "EditorTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
 
-#include "editor/TSetingsForm.h"
+#include "editor/tavolo/TSetingsForm.h"
 
 #include <QRadioButton>
 #include <QTimer>

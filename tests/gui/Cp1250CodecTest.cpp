@@ -1,5 +1,5 @@
 #include "gui/Cp1250Codec.h"
-#include "menu/Utf8Text.h"
+#include "base/Utf8Text.h"
 
 #include <QLineEdit>
 
@@ -25,6 +25,6 @@ TEST(Cp1250Codec, EveryByteSurvivesAWidgetAndAgreesWithTheMenuCore) {
     QLineEdit edit;
     edit.setText(fromCp1250(all));
     EXPECT_EQ(toCp1250(edit.text()), all);
-    EXPECT_EQ(fromCp1250(all).toStdString(), kelmo::menu::Cp1250ToUtf8(all));
-    EXPECT_EQ(toCp1250(QString::fromStdString(kelmo::menu::Cp1250ToUtf8(all))), all);
+    EXPECT_EQ(fromCp1250(all).toStdString(), kelmo::base::Cp1250ToUtf8(all));
+    EXPECT_EQ(toCp1250(QString::fromStdString(kelmo::base::Cp1250ToUtf8(all))), all);
 }

@@ -1,5 +1,14 @@
+#include "gui/QtPrompt.h"
+#include "gui/ScriptedEffects.h"
 #include "gui/ScriptedPrompt.h"
+#include "gui/WaitCursor.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace kelmo::gui;
@@ -29,4 +38,114 @@ TEST(ScriptedPrompt, FileDialogCancelledUnlessScriptedAndGuardRestoresPrevious) 
         EXPECT_EQ(answer->extras.value("rights").toBool(), true);
     }
     EXPECT_EQ(&prompt(), before);
+}
+
+// The real message box through the real prompt: what the user sees and what each way of answering gives.
+namespace {
+
+struct BoxSeen {
+    QString text;
+    QStringList buttons;
+    QString defaultButton;
+};
+
+// Asks through QtPrompt; `act` runs on the open box (found as the active modal widget) and answers it.
+PromptButton AskTheRealBox(const MessageRequest& request, const std::function<void(QMessageBox&)>& act, BoxSeen& seen) {
+    QtPrompt real;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            ADD_FAILURE() << "no message box is open";
+            return;
+        }
+        seen.text = box->text();
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons << button->text();
+        if (box->defaultButton() != nullptr)
+            seen.defaultButton = box->defaultButton()->text();
+        act(*box);
+    });
+    return real.message(request);
+}
+
+void PressKey(QMessageBox& box, Qt::Key key) {
+    QWidget* target = box.focusWidget() != nullptr ? box.focusWidget() : &box;
+    QTest::keyClick(target, key);
+}
+
+} // namespace
+
+TEST(QtPromptWithTheRealBox, EscAndTheCloseButtonAnswerCancelWhateverTheButtons) {
+    const PromptButtons yesNo = PromptButton::Yes | PromptButton::No;
+    const PromptButtons yesNoCancel = yesNo | PromptButton::Cancel;
+    struct Case {
+        const char* what;
+        PromptButtons buttons;
+        std::function<void(QMessageBox&)> act;
+    };
+    const Case cases[] = {
+        {"Esc on Yes/No/Cancel", yesNoCancel, [](QMessageBox& box) { PressKey(box, Qt::Key_Escape); }},
+        {"Esc on Yes/No", yesNo, [](QMessageBox& box) { PressKey(box, Qt::Key_Escape); }},
+        {"close button on Yes/No", yesNo, [](QMessageBox& box) { box.close(); }},
+        {"Esc on Ok", PromptButton::Ok, [](QMessageBox& box) { PressKey(box, Qt::Key_Escape); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxSeen seen;
+        EXPECT_EQ(AskTheRealBox({PromptKind::Question, "Tytuł", "Zapisać?", c.buttons, PromptButton::Yes}, c.act, seen),
+                  PromptButton::Cancel);
+    }
+}
+
+TEST(QtPromptWithTheRealBox, ShowsTheButtonsAskedTheDefaultAndLineBreaks) {
+    BoxSeen seen;
+    const PromptButton answer = AskTheRealBox(
+        {PromptKind::Question, "Tytuł", "Pierwsza linia\rdruga\r\ntrzecia", PromptButton::Yes | PromptButton::No,
+         PromptButton::No},
+        [](QMessageBox& box) { PressKey(box, Qt::Key_Return); }, seen);
+    EXPECT_EQ(answer, PromptButton::No) << "Enter takes the default button";
+    EXPECT_EQ(seen.text, "Pierwsza linia\ndruga\ntrzecia");
+    EXPECT_EQ(seen.buttons.size(), 2);
+    EXPECT_FALSE(seen.defaultButton.isEmpty());
+
+    BoxSeen clicked;
+    EXPECT_EQ(AskTheRealBox(
+                  {PromptKind::Warning, "", "Uwaga", PromptButton::Yes | PromptButton::No, PromptButton::Yes},
+                  [](QMessageBox& box) { box.button(QMessageBox::No)->click(); }, clicked),
+              PromptButton::No);
+}
+
+TEST(QtPromptWithTheRealBox, TheWaitCursorIsLiftedWhileTheBoxIsOpen) {
+    const WaitCursor wait;
+    Qt::CursorShape during = Qt::WaitCursor;
+    BoxSeen seen;
+    AskTheRealBox(
+        {PromptKind::Information, "", "Gotowe", PromptButton::Ok, PromptButton::None},
+        [&](QMessageBox& box) {
+            during = QGuiApplication::overrideCursor()->shape();
+            PressKey(box, Qt::Key_Return);
+        },
+        seen);
+    EXPECT_EQ(during, Qt::ArrowCursor);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+}
+
+TEST(ScriptedEffects, RecordDialogsProgramsAndExitsWithoutRunningThem) {
+    QDialog dialog;
+    dialog.setObjectName("SettingsDlg");
+    ScriptedEffectsGuard scripted;
+    scripted->answerDialog([](QDialog& d) {
+        d.setWindowTitle("filled");
+        return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(runDialog(dialog), QDialog::Accepted);
+    EXPECT_EQ(dialog.windowTitle(), "filled");
+    EXPECT_EQ(runDialog(dialog), QDialog::Rejected) << "unscripted dialogs are rejected";
+    EXPECT_TRUE(startProgram("melvaw", {"/S"}, "/tmp"));
+    exitProcess(2);
+    ASSERT_EQ(scripted->started.size(), 1u);
+    EXPECT_EQ(scripted->started[0].program, "melvaw");
+    EXPECT_EQ(scripted->exitCodes, std::vector<int>{2});
+    EXPECT_EQ(scripted->dialogTitles.size(), 2u);
 }

@@ -4,7 +4,7 @@
 
 #include "FolderSnapshot.h"
 #include "MemorySettings.h"
-#include "TestNetwork.h"
+#include "tests/support/TestNetwork.h"
 
 #include <fstream>
 #include <sys/stat.h>

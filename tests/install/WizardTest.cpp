@@ -1,11 +1,11 @@
-#include "install/QtSettingsStore.h"
-#include "install/StandardPages.h"
-#include "install/TMainForm.h"
 #include "install/engine/NetWareDestination.h"
+#include "install/kelmo-install/QtSettingsStore.h"
+#include "install/kelmo-install/StandardPages.h"
+#include "install/kelmo-install/TMainForm.h"
 
 #include "FolderSnapshot.h"
-#include "TestNetwork.h"
 #include "gui/ScriptedPrompt.h"
+#include "tests/support/TestNetwork.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,13 +1,12 @@
 // The notifier's mailbox access on the emulated network: user names through NDS and the bindery, the
 // RECEIVED folder made when missing, no mailbox for a connection without a user, and postvak --list.
 
-#include "../netware/TestNetwork.h"
 #include "mailnotify/ListCommand.h"
 #include "mailnotify/MailboxPath.h"
 #include "mailnotify/MessageFile.h"
 #include "mailnotify/TMailConnection.h"
-#include "menu/CodePages.h"
 #include "netware/NetWareClient.h"
+#include "tests/support/TestNetwork.h"
 
 #include <fstream>
 #include <sstream>
@@ -61,7 +60,6 @@ TEST_F(MailConnectionTest, ReadsUserNamesThroughNDSAndTheBindery) {
 }
 
 TEST_F(MailConnectionTest, ScansTheReceivedFolderAndMakesItWhenMissing) {
-    menu::SetDefaultCodePages();
     const NWConnRef ref = loginTo("FS2", "JNOWAK");
     TMailConnection connection;
     connection.OpenMailConnection(ref);
@@ -128,7 +126,6 @@ ListRun RunList(const std::vector<std::string>& params) {
 }
 
 TEST_F(MailConnectionTest, ListCommandPrintsUnreadMessagesOrFails) {
-    menu::SetDefaultCodePages();
     EXPECT_EQ(RunList({"--list"}).code, 2) << "nothing attached";
     EXPECT_EQ(RunList({"--list"}).err, "postvak: stacja nie jest przyłączona do żadnego serwera\n");
 

@@ -1,13 +1,12 @@
 // The mailbox name and path, summary lines, the folder listing, the command line and the message writer.
 
-#include "TempFolder.h"
 #include "mailnotify/MailFolderScan.h"
 #include "mailnotify/MailHeader.h"
 #include "mailnotify/MailSummary.h"
 #include "mailnotify/MailboxPath.h"
 #include "mailnotify/MessageFile.h"
 #include "mailnotify/PostvakOptions.h"
-#include "menu/CodePages.h"
+#include "tests/support/TestFiles.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -19,7 +18,7 @@ namespace kelmo::mailnotify {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using kelmo::test::TempDir;
 
 TEST(MailboxPath, NamesTheMailboxByObjectId) {
     const std::pair<netware::NWObjectId, const char*> cases[] = {
@@ -76,8 +75,8 @@ std::vector<std::string> Names(const TMailList& list) {
 }
 
 TEST(MailFolderScan, ListsUnreadMessagesNewestFirst) {
-    const TempFolder folder;
-    const fs::path& dir = folder.path();
+    const TempDir folder;
+    const fs::path& dir = folder.Path();
     WriteMessage(dir / "00000001", "2026-12-01 08:00:00", "stara");
     WriteMessage(dir / "00000002", "2026-12-03 08:00:00", "nowa");
     WriteMessage(dir / "00000003.MSG", "2026-12-04 08:00:00", "przeczytana");
@@ -149,7 +148,6 @@ TEST(PostvakOptions, ParsesTheCommandLine) {
 }
 
 TEST(MessageFile, WritesWhatTheReaderReads) {
-    menu::SetDefaultCodePages();
     TOutgoingMail mail;
     mail.From = "JKowalski.Sales.Acme";
     mail.To = "Admin.Acme";
@@ -174,8 +172,8 @@ TEST(MessageFile, WritesWhatTheReaderReads) {
 }
 
 TEST(MessageFile, DeliversUnderNewNamesWithoutReplacing) {
-    const TempFolder folder;
-    const fs::path& dir = folder.path();
+    const TempDir folder;
+    const fs::path& dir = folder.Path();
     std::ofstream(dir / "0000001F.MSG") << "FROM: old\r\n";
     std::ofstream(dir / "NOTES") << "x";
     EXPECT_EQ(DeliverMessage(dir, "FROM: A\r\n"), "00000020");

@@ -2,8 +2,7 @@
 // attachments, where the header ends, line breaks, the size bound and files that cannot be read.
 
 #include "mailnotify/MailHeader.h"
-#include "TempFolder.h"
-#include "menu/CodePages.h"
+#include "tests/support/TestFiles.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -82,13 +81,22 @@ const HeaderCase HeaderCases[] = {
 };
 
 TEST(MailHeader, ReadsHeaderLines) {
-    menu::SetDefaultCodePages();
     for (const HeaderCase& c : HeaderCases) {
         SCOPED_TRACE(c.what);
         TMailInfo info;
         ParseMailHeader(c.bytes, info);
         ExpectSameHeader(info, c.expected);
     }
+}
+
+TEST(MailHeader, ConvertsFromTheCodePageItIsGiven) {
+    TMailInfo mazovia;
+    ParseMailHeader("SUBJECT: Zam\xA2wienie \x86\r\n", mazovia);
+    EXPECT_EQ(mazovia.Subject, "Zam\xF3wienie \xB9");
+    TMailInfo latin2;
+    ParseMailHeader("SUBJECT: Zam\xA2wienie \xA5\r\n", latin2,
+                    kelmo::base::CodePageConversion(kelmo::base::cpLatin2, kelmo::base::cpWindows1250));
+    EXPECT_EQ(latin2.Subject, "Zam\xF3wienie \xB9");
 }
 
 TEST(MailHeader, ReadsNoFurtherThanTheBound) {
@@ -103,23 +111,22 @@ TEST(MailHeader, ReadsNoFurtherThanTheBound) {
 }
 
 TEST(MailHeader, ReadMailInfoFromFiles) {
-    menu::SetDefaultCodePages();
-    const testing::TempFolder folder;
-    std::ofstream(folder.path() / "0001ABCD", std::ios::binary) << "FROM: JNOWAK\r\nSUBJECT: Zam\xA2wienie\r\n\r\n";
-    std::ofstream(folder.path() / "0001abce.msg", std::ios::binary) << "FROM: MW\r\n";
+    const kelmo::test::TempDir folder;
+    std::ofstream(folder.Path() / "0001ABCD", std::ios::binary) << "FROM: JNOWAK\r\nSUBJECT: Zam\xA2wienie\r\n\r\n";
+    std::ofstream(folder.Path() / "0001abce.msg", std::ios::binary) << "FROM: MW\r\n";
 
-    const auto unread = ReadMailInfo(folder.path(), "0001ABCD");
+    const auto unread = ReadMailInfo(folder.Path(), "0001ABCD");
     EXPECT_EQ(unread->FileName, "0001ABCD");
     EXPECT_FALSE(unread->IsRead);
     EXPECT_EQ(unread->From, "JNOWAK");
     EXPECT_EQ(unread->Subject, "Zam\xF3wienie");
 
-    const auto read = ReadMailInfo(folder.path(), "0001abce.msg");
+    const auto read = ReadMailInfo(folder.Path(), "0001abce.msg");
     EXPECT_TRUE(read->IsRead);
     EXPECT_EQ(read->From, "MW");
 
     // A file that cannot be opened keeps only its name (cut to 13) and whether it was read.
-    const auto missing = ReadMailInfo(folder.path(), "A-VERY-LONG-MESSAGE-NAME.MSG");
+    const auto missing = ReadMailInfo(folder.Path(), "A-VERY-LONG-MESSAGE-NAME.MSG");
     EXPECT_EQ(missing->FileName, "A-VERY-LONG-M");
     EXPECT_TRUE(missing->IsRead);
     ExpectSameHeader(*missing, TMailInfo{});

@@ -1,15 +1,14 @@
 // The notifier window on the emulated network: checks in a row, "/C", "/N-", an unattached "/S:", the
 // mail program's launch, the sound file lookup and the hidden "Debug" entry.
 
-#include "../netware/TestNetwork.h"
 #include "gui/ScriptedPrompt.h"
 #include "mailnotify/MailboxPath.h"
 #include "mailnotify/MessageFile.h"
-#include "mailnotify/app/MailFiles.h"
-#include "mailnotify/app/MailListDelegate.h"
-#include "mailnotify/app/TMainForm.h"
-#include "menu/CodePages.h"
+#include "mailnotify/postvak/MailFiles.h"
+#include "mailnotify/postvak/MailListDelegate.h"
+#include "mailnotify/postvak/TMainForm.h"
 #include "netware/widgets/AttachedServerList.h"
+#include "tests/support/TestNetwork.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,7 +46,6 @@ class NotifierTest : public kelmo::netware::testing::TestNetwork {
 protected:
     void SetUp() override {
         TestNetwork::SetUp();
-        menu::SetDefaultCodePages();
         own = QString::fromStdString((dir / "own").string());
         QDir().mkpath(own);
         savedStarter = TMainForm::programStarter();

@@ -1,11 +1,10 @@
 // nwemu mail send and the demo's mail on the emulated network: the mailbox made as the configuration
 // program makes it, messages the notifier reads back, and the errors an operator can make.
 
-#include "../netware/TestNetwork.h"
 #include "mailnotify/MailboxPath.h"
 #include "mailnotify/TMailConnection.h"
-#include "menu/CodePages.h"
 #include "netware/NetWareClient.h"
+#include "tests/support/TestNetwork.h"
 #include "tools/nwemu/MailCommand.h"
 
 #include <iostream>
@@ -39,7 +38,6 @@ protected:
 };
 
 TEST_F(NwemuMailTest, SendDeliversAMessageTheNotifierReads) {
-    menu::SetDefaultCodePages();
     ASSERT_EQ(send({"FS1", "jkowalski.sales.acme", "--from", "Admin.Acme", "--subject", "Zam\xF3wienie", "--notify",
                     "--attach", "A.TXT", "--attach", "B.XLS"}),
               0)

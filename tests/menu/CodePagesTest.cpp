@@ -1,9 +1,8 @@
-#include "menu/CodePages.h"
-#include "menu/Cp1250Text.h"
-#include "menu/PolishLetters.h"
-#include "menu/TerminalCodePages.h"
-#include "menu/Utf8Text.h"
-#include "tests/menu/support/MenuTestSupport.h"
+#include "base/Cp1250Text.h"
+#include "base/PolishLetters.h"
+#include "base/Utf8Text.h"
+#include "menu/MenuCodePages.h"
+#include "tests/support/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -11,6 +10,7 @@
 #include <string>
 #include <vector>
 
+using namespace kelmo::base;
 using namespace kelmo::menu;
 using kelmo::menu::test::W;
 
@@ -149,57 +149,4 @@ TEST_F(CodePagesTest, TextNamesByIdAndBack) {
     EXPECT_EQ(CodePageFromTextName("mazovia"), 1);
     EXPECT_EQ(CodePageFromTextName("Cyrillic"), -1);
     EXPECT_EQ(CodePageTextName(255), "");
-}
-
-TEST(TerminalCodePagesTest, StartsAsIdentity) {
-    TerminalCodePages pages;
-    std::string all;
-    for (int c = 0; c < 0x100; ++c)
-        all += static_cast<char>(c);
-    EXPECT_EQ(pages.ToTarget(all), all);
-}
-
-TEST(TerminalCodePagesTest, UsesItsOwnIds) {
-    TerminalCodePages pages;
-    pages.SetCodePages(TerminalCodePages::tcpMazovia, TerminalCodePages::tcpWindows1250);
-    EXPECT_EQ(pages.ToTarget(std::string("Menu G\x92\xA2wne")), W("Menu Główne"));
-    pages.SetCodePages(TerminalCodePages::tcpLatin2, TerminalCodePages::tcpWindows1250);
-    unsigned char c = 0x8F;
-    EXPECT_EQ(pages.ToTarget(c), 0xC6);
-    char cell = '\xA8';
-    pages.ToTarget(cell);
-    EXPECT_EQ(cell, '\xCA');
-}
-
-TEST(TerminalCodePagesTest, UnknownIdGivesIdentity) {
-    TerminalCodePages pages;
-    pages.SetCodePages(3, TerminalCodePages::tcpWindows1250);
-    EXPECT_EQ(pages.ToTarget(std::string("\x86\x8F")), "\x86\x8F");
-}
-
-TEST(Cp1250TextTest, TableMatchesTheSystemConverter) {
-    for (int c = 0x80; c < 0x100; ++c) {
-        const std::string byte(1, static_cast<char>(c));
-        const std::string expected = Iconv("UTF-8", "CP1250", byte);
-        if (expected.empty())
-            continue; // unassigned in the code page
-        EXPECT_EQ(Cp1250ToUtf8(byte), expected) << std::hex << c;
-        EXPECT_EQ(Utf8ToCp1250(expected), byte) << std::hex << c;
-    }
-    EXPECT_EQ(Utf8ToCp1250("ж"), "?");
-}
-
-TEST(Cp1250TextTest, CaseFoldingCoversPolishLetters) {
-    EXPECT_EQ(UpperCase(W("zażółć gęślą jaźń")), W("ZAŻÓŁĆ GĘŚLĄ JAŹŃ"));
-    EXPECT_TRUE(SameText(W("łódź"), W("ŁÓDŹ")));
-    EXPECT_FALSE(SameText("abc", "abd"));
-}
-
-TEST(Cp1250TextTest, PolishLettersSortAfterTheirBaseLetter) {
-    const std::vector<std::string> ordered{"a", W("ą"), "B",    "c", W("Ć"), "d",    "l",   W("ł"),
-                                           "M", "s",    W("ś"), "t", "z",    W("ź"), W("Ż")};
-    for (std::size_t i = 0; i + 1 < ordered.size(); ++i)
-        EXPECT_LT(CompareText(ordered[i], ordered[i + 1]), 0) << i;
-    EXPECT_EQ(CompareText("Admin", "ADMIN"), 0);
-    EXPECT_LT(CompareText("AB", "ABC"), 0);
 }

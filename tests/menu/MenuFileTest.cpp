@@ -1,6 +1,6 @@
 #include "menu/MenuFileFormat.h"
 #include "menu/TMenuFile.h"
-#include "tests/menu/support/MenuTestSupport.h"
+#include "tests/support/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "menu/TMenuFile.h"
-#include "tests/menu/support/MenuTestSupport.h"
+#include "tests/support/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "menu/ParsedStream.h"
-#include "menu/CodePages.h"
+#include "menu/MenuCodePages.h"
 #include "menu/MyParsedStream.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "menu/TBindery.h"
 #include "menu/LocalBindery.h"
 #include "menu/TEncStream.h"
-#include "tests/menu/support/MenuTestSupport.h"
+#include "tests/support/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 

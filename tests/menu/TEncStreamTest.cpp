@@ -1,6 +1,6 @@
 #include "menu/TEncStream.h"
-#include "menu/CodePages.h"
-#include "tests/menu/support/MenuTestSupport.h"
+#include "menu/MenuCodePages.h"
+#include "tests/support/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 

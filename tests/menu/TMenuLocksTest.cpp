@@ -3,7 +3,7 @@
 #include "menu/MenuGlobals.h"
 #include "menu/TEncStream.h"
 #include "menu/TMenuFile.h"
-#include "tests/menu/support/MenuTestSupport.h"
+#include "tests/support/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 

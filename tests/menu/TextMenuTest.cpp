@@ -1,9 +1,9 @@
-#include "menu/CodePages.h"
+#include "menu/MenuCodePages.h"
 #include "menu/MenuGlobals.h"
 #include "menu/TMenuFile.h"
 #include "menu/TextMenuReader.h"
 #include "menu/TextMenuWriter.h"
-#include "tests/menu/support/MenuTestSupport.h"
+#include "tests/support/MenuTestSupport.h"
 
 #include <gtest/gtest.h>
 

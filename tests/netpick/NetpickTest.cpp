@@ -1,8 +1,8 @@
-#include "install/NetpickLibrary.h"
+#include "install/kelmo-install/NetpickLibrary.h"
 
-#include "TestNetwork.h"
 #include "gui/ScriptedPrompt.h"
 #include "netware/SetCommands.h"
+#include "tests/support/TestNetwork.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -58,9 +58,6 @@ class NetpickTest : public netware::testing::TestNetwork {
 protected:
     void SetUp() override {
         TestNetwork::SetUp();
-        // The library keeps a client of its own; it finds the same network through the environment.
-        qputenv("KELMO_NETWORK", QByteArray::fromStdString((dir / "network").string()));
-        qputenv("KELMO_WORKSTATION", QByteArray::fromStdString((dir / "workstation.json").string()));
         qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "config").string()));
         loginTo("FS1", "Admin.Acme");
         loginTo("FS2", "SUPERVISOR");

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace kelmo::netware;
 namespace fs = std::filesystem;
@@ -34,15 +35,14 @@ private:
 
 } // namespace
 
-TEST(BackendTest, WithoutAnInstalledClientTheEmulatedNetworkServes) {
+TEST(BackendTest, OnlyTheBackendAProgramInstallsServes) {
     const NetworkVariable variable("/nonexistent/kelmo-backend-test");
     auto previous = InstallClient(nullptr);
-    auto* emulated = dynamic_cast<emulation::EmulatedNetWare*>(&Client());
-    ASSERT_NE(emulated, nullptr) << "the library linked as kelmo_netware makes the emulation the default";
-    EXPECT_EQ(emulated->network().root(), "/nonexistent/kelmo-backend-test");
+    EXPECT_THROW(Client(), std::logic_error) << "no backend is made behind the program's back";
 
     emulation::InstallEmulatedNetWare();
-    EXPECT_NE(&Client(), emulated) << "a program's main installs a client of its own";
-    EXPECT_NE(dynamic_cast<emulation::EmulatedNetWare*>(&Client()), nullptr);
+    auto* emulated = dynamic_cast<emulation::EmulatedNetWare*>(&Client());
+    ASSERT_NE(emulated, nullptr);
+    EXPECT_EQ(emulated->network().root(), "/nonexistent/kelmo-backend-test");
     InstallClient(std::move(previous));
 }

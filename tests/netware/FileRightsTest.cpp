@@ -1,4 +1,4 @@
-#include "TestNetwork.h"
+#include "tests/support/TestNetwork.h"
 
 #include "netware/CompletionCodes.h"
 #include "netware/ConfigFile.h"

@@ -1,4 +1,4 @@
-#include "TestNetwork.h"
+#include "tests/support/TestNetwork.h"
 
 #include "netware/NetWarePaths.h"
 #include "netware/emulation/NetworkAdmin.h"

@@ -1,13 +1,13 @@
 // The menu editor's window with the real NetWare plug-in over the demo network: rights given to NDS users and
 // kept in the menu file, and rights kept in the bindery.
-#include "../editor/EditorTestSupport.h"
-#include "PluginTestSupport.h"
+#include "tests/editor/EditorTestSupport.h"
+#include "tests/plugins/PluginTestSupport.h"
 
-#include "editor/EditorState.h"
-#include "editor/RightsPage.h"
-#include "editor/TSetingsDlg.h"
-#include "editor/UserSourceOperations.h"
-#include "editor/UserSourcePlugins.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/UserSourceOperations.h"
+#include "editor/tavolo/RightsPage.h"
+#include "editor/tavolo/TSetingsDlg.h"
+#include "editor/tavolo/UserSourcePlugins.h"
 #include "gui/Cp1250Codec.h"
 #include "menu/MenuGlobals.h"
 #include "menu/TMenuFile.h"

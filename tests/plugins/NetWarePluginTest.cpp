@@ -1,10 +1,10 @@
-#include "PluginTestSupport.h"
+#include "tests/plugins/PluginTestSupport.h"
 
-#include "editor/EditorState.h"
-#include "editor/UserSourceChooser.h"
-#include "editor/UserSourcePlugins.h"
+#include "base/Utf8Text.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/UserSourceChooser.h"
+#include "editor/tavolo/UserSourcePlugins.h"
 #include "menu/TMenuLocks.h"
-#include "menu/Utf8Text.h"
 #include "plugins/netware/NetWareDirectory.h"
 
 #include <QTemporaryDir>
@@ -112,7 +112,7 @@ TEST_F(NetWarePluginTest, RightsAreStoredInAndLoadedFromTheBindery) {
 
     users.AddAccess("ADMIN", "JKowalski.Sales.Acme");
     users.AddAccess("KSIEGI", "JKowalski.Sales.Acme");
-    users.AddAccess("ADMIN", menu::Utf8ToCp1250("Zieliński.Dev.Acme"));
+    users.AddAccess("ADMIN", base::Utf8ToCp1250("Zieliński.Dev.Acme"));
     groups.AddAccess("KSIEGI", "Handlowcy.Sales.Acme");
     groups.SetObjectLocks("EVERYONE", std::make_unique<menu::TSortedStrings>());
     BinderyRights.Store(users, groups);

@@ -1,9 +1,9 @@
-#include "PluginTestSupport.h"
+#include "tests/plugins/PluginTestSupport.h"
 
-#include "editor/EditorState.h"
-#include "editor/UserSourceChooser.h"
-#include "editor/UserSourcePlugins.h"
-#include "menu/Utf8Text.h"
+#include "base/Utf8Text.h"
+#include "editor/core/EditorState.h"
+#include "editor/core/UserSourceChooser.h"
+#include "editor/tavolo/UserSourcePlugins.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -92,7 +92,7 @@ TEST_F(PluginLoaderTest, DomainLibraryListsOrdinaryAccountsOnlyAndTakesTheDomain
     DirectoryNode* groups = UserSourceOps.FindObjectNode(tree, "", ImageGroup);
     ASSERT_NE(users, nullptr);
     ASSERT_NE(groups, nullptr);
-    EXPECT_EQ(tree.Text(users), menu::Utf8ToCp1250("Użytkownicy"));
+    EXPECT_EQ(tree.Text(users), base::Utf8ToCp1250("Użytkownicy"));
     for (DirectoryNode* user : tree.Children(users))
         EXPECT_NE(tree.Text(user), "root");
     for (DirectoryNode* group : tree.Children(groups))

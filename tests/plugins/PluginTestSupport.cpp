@@ -1,12 +1,11 @@
-#include "PluginTestSupport.h"
+#include "tests/plugins/PluginTestSupport.h"
 
-#include "editor/EditorState.h"
+#include "editor/core/EditorState.h"
 #include "menu/MenuGlobals.h"
 #include "netware/emulation/DemoNetwork.h"
 #include "netware/emulation/PasswordHash.h"
 
-#include <cstdlib>
-#include <unistd.h>
+#include "tests/support/TestFiles.h"
 
 namespace kelmo::plugins::test {
 
@@ -21,17 +20,8 @@ QString BrokenPluginFolder(const char* variant) {
 }
 
 fs::path DemoNetworkSeed::Root() {
-    // One folder for the whole process: the plug-in keeps the client it made from the environment.
-    static const fs::path root = [] {
-        const char* base = std::getenv("KELMO_TEST_TMP");
-        const fs::path folder =
-            fs::path(base && *base ? base : "/tmp") / ("plugin-network-" + std::to_string(::getpid()));
-        fs::create_directories(folder);
-        ::setenv("KELMO_NETWORK", (folder / "network").c_str(), 1);
-        ::setenv("KELMO_WORKSTATION", (folder / "workstation.json").c_str(), 1);
-        return folder;
-    }();
-    return root;
+    static const kelmo::test::TempDir folder;
+    return folder.Path();
 }
 
 DemoNetworkSeed::DemoNetworkSeed() {
@@ -40,8 +30,14 @@ DemoNetworkSeed::DemoNetworkSeed() {
     fs::remove_all(root / "network", error);
     fs::remove(root / "workstation.json", error);
     netware::emulation::setPasswordHashCost(netware::emulation::HashCost::Minimal);
-    client = std::make_unique<netware::emulation::EmulatedNetWare>(root / "network", root / "workstation.json");
+    auto emulated = std::make_unique<netware::emulation::EmulatedNetWare>(root / "network", root / "workstation.json");
+    client = emulated.get();
+    previous = netware::InstallClient(std::move(emulated));
     netware::emulation::seedDemoNetwork(*client, DemoPassword);
+}
+
+DemoNetworkSeed::~DemoNetworkSeed() {
+    netware::InstallClient(std::move(previous));
 }
 
 PluginNetworkTest::PluginNetworkTest() {

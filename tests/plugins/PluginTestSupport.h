@@ -1,8 +1,8 @@
 #pragma once
-// Fixtures of the plug-in tests: the demo network in a private folder of this test process, which the
-// NetWare plug-in reaches through KELMO_NETWORK and KELMO_WORKSTATION, and a directory tree widget.
+// Fixtures of the plug-in tests: the demo network in a private folder of this test process, installed as the
+// process's client, which the NetWare plug-in reaches through the shared client API; a directory tree widget.
 
-#include "editor/DirectoryTreeWidget.h"
+#include "editor/tavolo/DirectoryTreeWidget.h"
 #include "netware/emulation/EmulatedNetWare.h"
 
 #include <QString>
@@ -20,15 +20,21 @@ QString PluginFolder();
 // The folder of one broken library ("missing_find", "missing_store", "version", "table_version").
 QString BrokenPluginFolder(const char* variant);
 
-// The demo network, seeded afresh: FS1 (NDS tree ACME) and FS2 (bindery), the workstation logged in to FS1
-// as Admin.Acme (preferred) and to FS2 as SUPERVISOR.
+// The demo network, seeded afresh and installed as Client() while it lives: FS1 (NDS tree ACME) and FS2
+// (bindery), the workstation logged in to FS1 as Admin.Acme (preferred) and to FS2 as SUPERVISOR.
 class DemoNetworkSeed {
 public:
     DemoNetworkSeed();
+    ~DemoNetworkSeed();
+    DemoNetworkSeed(const DemoNetworkSeed&) = delete;
+    DemoNetworkSeed& operator=(const DemoNetworkSeed&) = delete;
     // Logs the workstation out of every server, then in to one server as one user.
     void LoginOnly(const std::string& server, const std::string& user);
     static std::filesystem::path Root();
-    std::unique_ptr<netware::emulation::EmulatedNetWare> client;
+    netware::emulation::EmulatedNetWare* client; // owned by Client()
+
+private:
+    std::unique_ptr<netware::NetWareClient> previous;
 };
 
 class PluginNetworkTest : public ::testing::Test {

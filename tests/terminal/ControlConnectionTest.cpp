@@ -1,6 +1,6 @@
 #include "ScriptedPeer.h"
 #include "TestSupport.h"
-#include "terminal/TControlConnection.h"
+#include "terminal/session/TControlConnection.h"
 
 #include <sys/socket.h>
 

@@ -1,7 +1,7 @@
 #include "ScriptedPeer.h"
 #include "TestSupport.h"
-#include "terminal/TFileTransfer.h"
-#include "terminal/TransferRequests.h"
+#include "terminal/session/TFileTransfer.h"
+#include "terminal/session/TransferRequests.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "terminal/TFrameDecoder.h"
+#include "terminal/protocol/TFrameDecoder.h"
 
 #include <gtest/gtest.h>
 

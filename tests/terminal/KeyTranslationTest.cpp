@@ -1,6 +1,6 @@
-#include "terminal/KeyTranslation.h"
-#include "menu/TerminalCodePages.h"
-#include "terminal/QtKeyMap.h"
+#include "terminal/session/KeyTranslation.h"
+#include "terminal/protocol/TerminalCodePages.h"
+#include "terminal/session/QtKeyMap.h"
 
 #include <QKeyEvent>
 #include <gtest/gtest.h>
@@ -78,8 +78,9 @@ TEST(TranslateKey, AltGrLetterIsSentAsThePolishLetterInMazovia) {
     const QKeyEvent event(QEvent::KeyPress, Qt::Key_A, Qt::GroupSwitchModifier, QStringLiteral("ą"));
     std::uint16_t lastScanWord = 0;
     ASSERT_FALSE(TranslateKey(KeyInputFrom(event), lastScanWord));
-    kelmo::menu::TerminalCodePages codePages;
-    codePages.SetCodePages(kelmo::menu::TerminalCodePages::tcpWindows1250, kelmo::menu::TerminalCodePages::tcpMazovia);
+    kelmo::terminal::TerminalCodePages codePages;
+    codePages.SetCodePages(kelmo::terminal::TerminalCodePages::tcpWindows1250,
+                           kelmo::terminal::TerminalCodePages::tcpMazovia);
     const auto windows1250 = static_cast<unsigned char>(0xB9); // ą
     EXPECT_EQ(KeyPressWord(lastScanWord, codePages.ToTarget(windows1250)), 0x1E86);
 }
@@ -141,3 +142,29 @@ TEST(TranslateKey, ScanCodeComesFromThePhysicalKey) {
     }
 }
 #endif
+
+TEST(TerminalCodePagesTest, StartsAsIdentity) {
+    TerminalCodePages pages;
+    std::string all;
+    for (int c = 0; c < 0x100; ++c)
+        all += static_cast<char>(c);
+    EXPECT_EQ(pages.ToTarget(all), all);
+}
+
+TEST(TerminalCodePagesTest, UsesItsOwnIds) {
+    TerminalCodePages pages;
+    pages.SetCodePages(TerminalCodePages::tcpMazovia, TerminalCodePages::tcpWindows1250);
+    EXPECT_EQ(pages.ToTarget(std::string("Menu G\x92\xA2wne")), std::string("Menu G\xB3\xF3wne"));
+    pages.SetCodePages(TerminalCodePages::tcpLatin2, TerminalCodePages::tcpWindows1250);
+    unsigned char c = 0x8F;
+    EXPECT_EQ(pages.ToTarget(c), 0xC6);
+    char cell = '\xA8';
+    pages.ToTarget(cell);
+    EXPECT_EQ(cell, '\xCA');
+}
+
+TEST(TerminalCodePagesTest, UnknownIdGivesIdentity) {
+    TerminalCodePages pages;
+    pages.SetCodePages(3, TerminalCodePages::tcpWindows1250);
+    EXPECT_EQ(pages.ToTarget(std::string("\x86\x8F")), "\x86\x8F");
+}

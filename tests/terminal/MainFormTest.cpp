@@ -1,14 +1,14 @@
 #include "TestSupport.h"
 #include "gui/ScriptedPrompt.h"
-#include "terminal/app/TAboutBox.h"
-#include "terminal/app/TDlg_Upload.h"
-#include "terminal/app/TDownload_Dlg.h"
-#include "terminal/app/TInfoDlg.h"
-#include "terminal/app/TMainForm.h"
-#include "terminal/app/TPasswordDlg.h"
-#include "terminal/app/TSplash.h"
 #include "terminal/crt/TWCrt.h"
 #include "terminal/screenpack/Cp852.h"
+#include "terminal/telark/TAboutBox.h"
+#include "terminal/telark/TDlg_Upload.h"
+#include "terminal/telark/TDownload_Dlg.h"
+#include "terminal/telark/TInfoDlg.h"
+#include "terminal/telark/TMainForm.h"
+#include "terminal/telark/TPasswordDlg.h"
+#include "terminal/telark/TSplash.h"
 
 #include <QAction>
 #include <QApplication>

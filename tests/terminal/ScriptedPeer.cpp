@@ -1,6 +1,6 @@
 #include "ScriptedPeer.h"
 
-#include "terminal/ControlProtocol.h"
+#include "terminal/protocol/ControlProtocol.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

@@ -1,7 +1,7 @@
 #include "ScriptedPeer.h"
 #include "TestSupport.h"
-#include "terminal/TTerminalSession.h"
 #include "terminal/screenpack/encoder/ScreenEncoder.h"
+#include "terminal/session/TTerminalSession.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "terminal/TControlConnection.h"
-#include "terminal/TransferRequests.h"
+#include "terminal/session/TControlConnection.h"
+#include "terminal/session/TransferRequests.h"
 #include "tools/telsim/SimText.h"
 #include "tools/telsim/SimTransfer.h"
 #include "tools/telsim/TelsimConfig.h"

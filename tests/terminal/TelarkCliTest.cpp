@@ -1,6 +1,6 @@
 #include "ScriptedPeer.h"
 #include "TestSupport.h"
-#include "terminal/ControlProtocol.h"
+#include "terminal/protocol/ControlProtocol.h"
 #include "terminal/screenpack/encoder/ScreenEncoder.h"
 
 #include <QDir>

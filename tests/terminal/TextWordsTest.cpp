@@ -1,5 +1,5 @@
-#include "terminal/TextWords.h"
-#include "terminal/StationInfo.h"
+#include "terminal/protocol/TextWords.h"
+#include "terminal/protocol/StationInfo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "terminal/DirectoryListing.h"
-#include "terminal/TransferNames.h"
-#include "terminal/TransferProgress.h"
+#include "terminal/protocol/DirectoryListing.h"
+#include "terminal/protocol/TransferNames.h"
+#include "terminal/protocol/TransferProgress.h"
 
 #include <gtest/gtest.h>
 

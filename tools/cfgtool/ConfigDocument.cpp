@@ -1,9 +1,9 @@
 #include "tools/cfgtool/ConfigDocument.h"
 
+#include "base/Cp1250Text.h"
+#include "base/Utf8Text.h"
 #include "config/ConfigError.h"
-#include "config/ServerFiles.h"
-#include "menu/Cp1250Text.h"
-#include "menu/Utf8Text.h"
+#include "config/server/ServerFiles.h"
 
 #include <filesystem>
 #include <set>
@@ -12,8 +12,8 @@
 namespace cfgtool {
 
 using namespace kelmo::config;
-using kelmo::menu::Cp1250ToUtf8;
-using kelmo::menu::Utf8ToCp1250;
+using kelmo::base::Cp1250ToUtf8;
+using kelmo::base::Utf8ToCp1250;
 using nlohmann::json;
 using nlohmann::ordered_json;
 
@@ -90,7 +90,7 @@ int EmulationOf(const json& v) {
             return index;
     } else if (v.is_string()) {
         for (std::size_t i = 0; i < EmulationNames.size(); ++i)
-            if (kelmo::menu::SameText(Utf8ToCp1250(v.get<std::string>()), Utf8ToCp1250(EmulationNames[i])))
+            if (kelmo::base::SameText(Utf8ToCp1250(v.get<std::string>()), Utf8ToCp1250(EmulationNames[i])))
                 return static_cast<int>(i);
     }
     throw UsageError("emulation: expected 0 to 4 or one of the names of the emulation list");
@@ -116,11 +116,11 @@ TTerminalStation StationOf(const json& v) {
 
 FileKind KindOfFile(const std::string& path) {
     const std::string name = BaseName(path);
-    if (kelmo::menu::SameText(name, ShellConfigFileName))
+    if (kelmo::base::SameText(name, ShellConfigFileName))
         return FileKind::ShellConfig;
-    if (kelmo::menu::SameText(name, ShellHeaderFileName))
+    if (kelmo::base::SameText(name, ShellHeaderFileName))
         return FileKind::ShellHeader;
-    if (kelmo::menu::SameText(name, TerminalSettingsFileName))
+    if (kelmo::base::SameText(name, TerminalSettingsFileName))
         return FileKind::TerminalSettings;
     throw UsageError(path + ": not VELDAR.CFG, VELDAR.HEA or telsrv.cfg");
 }

@@ -1,24 +1,21 @@
 #include "tools/cfgtool/DemoFiles.h"
 
+#include "base/Utf8Text.h"
 #include "config/ShellHeader.h"
 #include "config/ShellSettings.h"
 #include "config/TerminalSettings.h"
-#include "menu/CodePages.h"
-#include "menu/Utf8Text.h"
 
 namespace cfgtool {
 
 namespace fs = std::filesystem;
 using namespace kelmo::config;
-using kelmo::menu::Utf8ToCp1250;
+using kelmo::base::Utf8ToCp1250;
 
 void WriteDemoConfigFiles(const fs::path& serverFolder, const std::string& serverName) {
     const fs::path login = serverFolder / "SYS" / "LOGIN";
     const fs::path etc = serverFolder / "SYS" / "ETC";
     fs::create_directories(login);
     fs::create_directories(etc);
-    kelmo::menu::ScopedCodePages restore;
-    kelmo::menu::SetDefaultCodePages();
 
     TShellSettings shell;
     shell.loginServer = serverName;

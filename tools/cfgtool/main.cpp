@@ -1,9 +1,9 @@
 // cfgtool: VELDAR.CFG, VELDAR.HEA and telsrv.cfg for administrators and scripts, on the configuration
 // program's core. Output is UTF-8; a failure is one line on stderr and exit status 2.
 
+#include "base/CommandLine.h"
 #include "tools/cfgtool/ConfigDocument.h"
 
-#include "menu/CodePages.h"
 #include "netware/emulation/Backend.h"
 
 #include <fstream>
@@ -72,6 +72,8 @@ int Apply(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = kelmo::base::AnswerVersion(argc, argv, "cfgtool"))
+        return *answered;
     // The NetWare network this build reaches: the emulated one.
     kelmo::netware::emulation::InstallEmulatedNetWare();
     const std::vector<std::string> all(argv + 1, argv + argc);
@@ -79,7 +81,6 @@ int main(int argc, char** argv) {
         (all.empty() ? std::cerr : std::cout) << HelpText;
         return all.empty() ? ExitError : ExitOk;
     }
-    kelmo::menu::SetDefaultCodePages();
     const std::vector<std::string> rest(all.begin() + 1, all.end());
     try {
         if (all[0] == "dump")

@@ -4,9 +4,10 @@
 #include <map>
 #include <stdexcept>
 
-#include "menu/Cp1250Text.h"
-#include "menu/Utf8Text.h"
+#include "base/Cp1250Text.h"
+#include "base/Utf8Text.h"
 
+using namespace kelmo::base;
 using namespace kelmo::menu;
 
 namespace mnutool {

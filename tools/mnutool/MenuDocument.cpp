@@ -4,10 +4,11 @@
 #include <array>
 #include <filesystem>
 
-#include "menu/Cp1250Text.h"
+#include "base/Cp1250Text.h"
 #include "menu/MenuFileFormat.h"
 #include "menu/TextMenuReader.h"
 
+using namespace kelmo::base;
 using namespace kelmo::menu;
 
 namespace mnutool {

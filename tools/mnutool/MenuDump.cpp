@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "menu/Utf8Text.h"
+#include "base/Utf8Text.h"
 
+using namespace kelmo::base;
 using namespace kelmo::menu;
 
 namespace mnutool {

@@ -5,8 +5,9 @@
 #include <map>
 
 #include "MenuDump.h"
-#include "menu/Cp1250Text.h"
+#include "base/Cp1250Text.h"
 
+using namespace kelmo::base;
 using namespace kelmo::menu;
 
 namespace mnutool {

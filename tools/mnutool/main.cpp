@@ -1,6 +1,7 @@
 // mnutool: menu files and the local user database for administrators, on the command line.
 // Output is UTF-8; errors go to stderr with the readers' own texts.
 
+#include "base/CommandLine.h"
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -333,6 +334,8 @@ std::vector<char*> JoinOptionValues(int argc, char** argv, std::vector<std::stri
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = kelmo::base::AnswerVersion(argc, argv, "mnutool"))
+        return *answered;
     std::vector<std::string> storage;
     std::vector<char*> args = JoinOptionValues(argc, argv, storage);
     const int count = static_cast<int>(args.size());

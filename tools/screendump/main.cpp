@@ -3,6 +3,7 @@
 // zeroed screen and prints its 25 rows as UTF-8 text. --attrs adds the attribute bytes as hexadecimal rows,
 // --cursor the cursor column and row of the last packet. A malformed packet ends with a message and exit code 1.
 
+#include "base/CommandLine.h"
 #include "terminal/screenpack/EMalformedScreenPacket.h"
 #include "terminal/screenpack/ScreenStream.h"
 
@@ -64,6 +65,8 @@ bool ReadAll(const std::string& path, std::vector<std::uint8_t>& bytes) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto answered = kelmo::base::AnswerVersion(argc, argv, "screendump"))
+        return *answered;
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
             std::cout << kUsage << kHelp;

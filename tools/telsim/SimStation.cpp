@@ -1,6 +1,6 @@
 #include "tools/telsim/SimStation.h"
 
-#include "terminal/TextWords.h"
+#include "terminal/protocol/TextWords.h"
 
 #include <algorithm>
 #include <cctype>

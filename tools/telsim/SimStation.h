@@ -1,7 +1,7 @@
 #pragma once
 // One simulated DOS station: a command prompt inside a frame, echoing the keystroke words it is sent.
 
-#include "terminal/ControlProtocol.h"
+#include "terminal/protocol/ControlProtocol.h"
 #include "terminal/screenpack/TScreenImage.h"
 #include "tools/telsim/SimText.h"
 #include "tools/telsim/TelsimConfig.h"

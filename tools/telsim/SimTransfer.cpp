@@ -1,7 +1,7 @@
 #include "tools/telsim/SimTransfer.h"
 
-#include "menu/Utf8Text.h"
-#include "terminal/ControlProtocol.h"
+#include "base/Utf8Text.h"
+#include "terminal/protocol/ControlProtocol.h"
 
 #include <QFile>
 #include <QTimer>
@@ -29,7 +29,7 @@ quint16 SimTransfer::Listen(const QHostAddress& address) {
 
 QString SimTransfer::SafeName(const QByteArray& name) {
     // Names travel in Windows-1250; host file names are Unicode.
-    QString plain = QString::fromStdString(menu::Cp1250ToUtf8(name.toStdString()));
+    QString plain = QString::fromStdString(base::Cp1250ToUtf8(name.toStdString()));
     const qsizetype cut = std::max({plain.lastIndexOf('\\'), plain.lastIndexOf('/'), plain.lastIndexOf(':')});
     plain = plain.mid(cut + 1).trimmed();
     if (plain.isEmpty() || plain == QLatin1String(".") || plain == QLatin1String(".."))

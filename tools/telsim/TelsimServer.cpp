@@ -1,6 +1,6 @@
 #include "tools/telsim/TelsimServer.h"
 
-#include "terminal/ControlProtocol.h"
+#include "terminal/protocol/ControlProtocol.h"
 #include "terminal/screenpack/encoder/ScreenEncoder.h"
 #include "tools/telsim/SimTransfer.h"
 

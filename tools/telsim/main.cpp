@@ -1,4 +1,5 @@
 // telsim: plays the remote terminal's server module on this machine, for tests and demonstrations.
+#include "base/CommandLine.h"
 #include "tools/telsim/TelsimServer.h"
 
 #include <QCommandLineParser>
@@ -9,6 +10,8 @@
 using namespace kelmo::telsim;
 
 int main(int argc, char** argv) {
+    if (const auto answered = kelmo::base::AnswerVersion(argc, argv, "telsim"))
+        return *answered;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("telsim"));
     QCommandLineParser parser;

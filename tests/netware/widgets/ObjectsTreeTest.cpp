@@ -1,9 +1,9 @@
-#include "TestNetwork.h"
+#include "tests/support/TestNetwork.h"
 
+#include "base/Cp1250Text.h"
 #include "gui/ScriptedPrompt.h"
-#include "menu/Cp1250Text.h"
-#include "netware/emulation/NetworkAdmin.h"
 #include "netware/NDSHelpers.h"
+#include "netware/emulation/NetworkAdmin.h"
 #include "netware/widgets/ObjectsTreeSource.h"
 #include "netware/widgets/TNWObjectsTree.h"
 
@@ -171,7 +171,7 @@ TEST_F(ObjectsTreeTest, FiltersByContainerAndClass) {
          [](TNWObjectsTree& t) {
              // The container part of the name comes as the tree shows it ("Sales.acme").
              t.OnFilter = [](const std::string& name, const std::string&, int) {
-                 return !kelmo::menu::SameText(name, "Admin.Acme") && !kelmo::menu::SameText(name, "LJ4.Sales.Acme");
+                 return !kelmo::base::SameText(name, "Admin.Acme") && !kelmo::base::SameText(name, "LJ4.Sales.Acme");
              };
          },
          {"Acme", "Pl"},

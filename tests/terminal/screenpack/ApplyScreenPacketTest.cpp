@@ -1,6 +1,6 @@
 #include "terminal/screenpack/ApplyScreenPacket.h"
 
-#include "support/PacketBuilder.h"
+#include "tests/support/PacketBuilder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,16 @@
+#pragma once
+// Model text is Windows-1250; messages and command-line output are UTF-8. These two functions are the
+// crossing point for code without Qt (tools, error messages that quote file contents).
+
+#include <string>
+#include <string_view>
+
+namespace kelmo::base {
+
+// The five bytes Windows-1250 leaves undefined become the C1 controls of the same value, so that any byte
+// string survives the round trip back through Utf8ToCp1250.
+std::string Cp1250ToUtf8(std::string_view text);
+// Characters that Windows-1250 cannot hold, and malformed UTF-8, become '?'.
+std::string Utf8ToCp1250(std::string_view text);
+
+} // namespace kelmo::base

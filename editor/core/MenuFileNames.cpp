@@ -1,0 +1,69 @@
+#include "editor/core/MenuFileNames.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+namespace kelmo::editor {
+
+namespace {
+
+std::string AsciiUpper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+std::string ExtensionWithoutDot(const std::string& fileName) {
+    std::string ext = std::filesystem::path(fileName).extension().string();
+    return ext.empty() ? ext : ext.substr(1);
+}
+
+bool IsLowerCase(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), [](unsigned char c) { return std::islower(c); }) &&
+           std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isupper(c); });
+}
+
+} // namespace
+
+std::string MenuExtension(const std::string& fileName) {
+    return AsciiUpper(ExtensionWithoutDot(fileName).substr(0, 3));
+}
+
+bool HasExtension(const std::string& fileName) {
+    return !ExtensionWithoutDot(fileName).empty();
+}
+
+bool IsBinaryMenuName(const std::string& fileName) {
+    return MenuExtension(fileName) == "MNU";
+}
+
+bool IsTextMenuName(const std::string& fileName) {
+    return MenuExtension(fileName) == "TXT";
+}
+
+std::string WithExtension(const std::string& fileName, const std::string& newExtension) {
+    std::filesystem::path path(fileName);
+    path.replace_extension(newExtension);
+    return path.string();
+}
+
+std::string RightsFileName(const std::string& textMenuName) {
+    return WithExtension(textMenuName, IsLowerCase(ExtensionWithoutDot(textMenuName)) ? "ini" : "INI");
+}
+
+std::string ExistingRightsFileName(const std::string& textMenuName) {
+    std::string preferred = RightsFileName(textMenuName);
+    std::string other = WithExtension(textMenuName, IsLowerCase(ExtensionWithoutDot(preferred)) ? "INI" : "ini");
+    std::error_code error;
+    if (!std::filesystem::exists(preferred, error) && std::filesystem::exists(other, error))
+        return other;
+    return preferred;
+}
+
+std::string DirectoryOf(const std::string& fileName) {
+    return std::filesystem::path(fileName).parent_path().string();
+}
+
+} // namespace kelmo::editor

@@ -1,0 +1,340 @@
+#include "editor/tavolo/TItemPage.h"
+
+#include "editor/core/BatchFileLocator.h"
+#include "editor/tavolo/MenuFileDialogs.h"
+#include "editor/tavolo/MenuTreeNodes.h"
+#include "gui/Cp1250Codec.h"
+#include "gui/Prompt.h"
+#include "menu/HotKeys.h"
+#include "menu/TMenuFile.h"
+#include "netware/NetWareClient.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace kelmo::editor {
+
+namespace {
+
+// The host folder where a DOS path of the network lies, for the browsers to start in.
+QString HostFolderOf(const QString& dosPath) {
+    std::string host;
+    if (dosPath.trimmed().isEmpty() || netware::Client().localPath(gui::toCp1250(dosPath.trimmed()), host) != 0)
+        return QDir::homePath();
+    return QString::fromStdString(host);
+}
+
+// A host path chosen in a browser as the station's DOS path; empty when no drive leads there.
+QString DosPathOf(const QString& hostPath) {
+    const std::optional<std::string> dos = DosPathOfHost(hostPath.toStdString());
+    return dos ? gui::fromCp1250(*dos) : QString();
+}
+
+void ReportNoDrive() {
+    gui::inform(QString::fromUtf8("Wskazane miejsce nie leży na żadnym dysku sieciowym stacji."));
+}
+
+} // namespace
+
+TItemPage::TItemPage(QWidget* parent) : QWidget(parent) {
+    setObjectName("ItemPage");
+    ItemPanel = new QWidget(this);
+    ItemPanel->setObjectName("ItemPanel");
+
+    I_Cmd = new QLineEdit;
+    I_Cmd->setObjectName("I_Cmd");
+    I_CmdButton = new QToolButton;
+    I_CmdButton->setObjectName("I_CmdButton");
+    I_CmdButton->setText("...");
+    L_Cmd = new QLabel("&Komenda");
+    L_Cmd->setBuddy(I_Cmd);
+    I_Dir = new QLineEdit;
+    I_Dir->setObjectName("I_Dir");
+    I_DirButton = new QToolButton;
+    I_DirButton->setObjectName("I_DirButton");
+    I_DirButton->setText("...");
+    auto* dirLabel = new QLabel("Katalog roboczy");
+    dirLabel->setBuddy(I_Dir);
+
+    auto* options = new QGroupBox("O&pcje wykonania ");
+    auto* optionsLayout = new QVBoxLayout(options);
+    for (std::size_t i = 0; i < OptionBoxCount; ++i) {
+        Options[i] = new QCheckBox(QString::fromUtf8(OptionBoxes[i].caption));
+        Options[i]->setObjectName(OptionBoxes[i].name);
+        optionsLayout->addWidget(Options[i]);
+    }
+
+    I_Key = new QComboBox;
+    I_Key->setObjectName("I_Key");
+    for (const menu::THotKey& key : menu::HotKeys)
+        I_Key->addItem(QString::fromLatin1(key.Name.data(), static_cast<qsizetype>(key.Name.size())));
+    L_Key = new QLabel("K&lawisz skrótu");
+    L_Key->setObjectName("L_Key");
+    L_Key->setBuddy(I_Key);
+    I_CP = new QComboBox;
+    I_CP->setObjectName("I_CP");
+    I_CP->addItems({"Default", "Mazovia", "Latin2", "Windows", "Iso Latin2"});
+    auto* cpLabel = new QLabel(QString::fromUtf8("Standard polskich znaków"));
+    cpLabel->setBuddy(I_CP);
+    c_SubMenu = new QCheckBox("Stosuj do podmenu...");
+    c_SubMenu->setObjectName("c_SubMenu");
+    I_ID = new QLineEdit;
+    I_ID->setObjectName("I_ID");
+    I_ID->setVisible(false);
+
+    auto* form = new QFormLayout;
+    auto* cmdRow = new QHBoxLayout;
+    cmdRow->addWidget(I_Cmd, 1);
+    cmdRow->addWidget(I_CmdButton);
+    form->addRow(L_Cmd, cmdRow);
+    auto* dirRow = new QHBoxLayout;
+    dirRow->addWidget(I_Dir, 1);
+    dirRow->addWidget(I_DirButton);
+    form->addRow(dirLabel, dirRow);
+    auto* keyRow = new QHBoxLayout;
+    keyRow->addWidget(L_Key);
+    keyRow->addWidget(I_Key);
+    keyRow->addStretch(1);
+    keyRow->addWidget(cpLabel);
+    keyRow->addWidget(I_CP);
+    auto* panelLayout = new QVBoxLayout(ItemPanel);
+    panelLayout->addLayout(form);
+    panelLayout->addWidget(options);
+    panelLayout->addLayout(keyRow);
+    panelLayout->addWidget(c_SubMenu);
+    panelLayout->addWidget(I_ID);
+    panelLayout->addStretch(1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(ItemPanel, 1);
+
+    connect(I_Cmd, &QLineEdit::textChanged, this, &TItemPage::CommandChanged);
+    connect(I_Key, &QComboBox::activated, this, [this](int index) {
+        hotKeyChanged = true;
+        emit HotKeyChosen(index);
+    });
+    connect(I_DirButton, &QToolButton::clicked, this, &TItemPage::OvcAttachedButton1Click);
+    connect(I_CmdButton, &QToolButton::clicked, this, &TItemPage::CommandPickerClick);
+    connect(c_SubMenu, &QCheckBox::clicked, this, &TItemPage::SubMenusToggled);
+}
+
+void TItemPage::ShowNode(const QTreeWidgetItem* node) {
+    const menu::TDosMenuItem* item = MenuTreeNodes::Item(node);
+    if (item && !(item->Command.Flags & menu::cfSubMenu)) {
+        ShowItem(*item);
+        return;
+    }
+    std::string id;
+    if (const menu::TDosMenu* dosMenu = MenuTreeNodes::Menu(node))
+        id = dosMenu->Title.substr(0, menu::MaxLabelLength);
+    else if (item)
+        id = item->Command.Text();
+    const std::vector<menu::TDosMenuItem*> items = MenuWideItems(node);
+    ShowMenuWide(id, std::vector<const menu::TDosMenuItem*>(items.begin(), items.end()));
+}
+
+std::vector<menu::TDosMenuItem*> TItemPage::MenuWideItems(const QTreeWidgetItem* node) const {
+    std::vector<menu::TDosMenuItem*> items;
+    const bool nested = SubMenusIncluded();
+    std::function<void(const QTreeWidgetItem*)> walk = [&](const QTreeWidgetItem* parent) {
+        for (int i = 0; i < parent->childCount(); ++i) {
+            const QTreeWidgetItem* child = parent->child(i);
+            if (nested && child->childCount() > 0)
+                walk(child);
+            else if (menu::TDosMenuItem* item = MenuTreeNodes::Item(child))
+                items.push_back(item);
+        }
+    };
+    walk(node);
+    return items;
+}
+
+bool TItemPage::ApplyMenuWideChanges(const QTreeWidgetItem* node) {
+    if (!menuWide)
+        return false;
+    const MenuWideChange change = MenuWideValues();
+    bool changed = MenuWideBoxesChanged();
+    for (menu::TDosMenuItem* item : MenuWideItems(node))
+        changed = ApplyMenuWide(*item, change) || changed;
+    return changed;
+}
+
+bool TItemPage::CommitNode(QTreeWidgetItem* node, menu::TMenuFile& file) {
+    const std::string text = gui::toCp1250(node->text(0));
+    bool changed = false;
+    auto retitle = [&changed, &text](std::string& title) {
+        if (title != text) {
+            title = text;
+            changed = true;
+        }
+    };
+    if (menu::TDosMenu* dosMenu = MenuTreeNodes::Menu(node)) {
+        changed = ApplyMenuWideChanges(node);
+        retitle(dosMenu->Title);
+        return changed;
+    }
+    menu::TDosMenuItem* item = MenuTreeNodes::Item(node);
+    if (!item)
+        return false;
+    if (!(item->Command.Flags & menu::cfSubMenu))
+        return CommitItem(*item, Values(text));
+    retitle(item->Title);
+    changed = ApplyMenuWideChanges(node) || changed;
+    // An item whose menu is gone has nothing to retitle.
+    if (menu::TDosMenu* opened = file.FindMenu(item->Command.Text()); opened && opened->Title != item->Title) {
+        opened->Title = item->Title;
+        changed = true;
+    }
+    return changed;
+}
+
+void TItemPage::ApplyHotKey(QTreeWidgetItem* node, int index) {
+    if (!node || index < 0 || index >= static_cast<int>(menu::HotKeys.size()))
+        return;
+    const std::string_view name = menu::HotKeys[static_cast<std::size_t>(index)].Name;
+    node->setText(0, gui::fromCp1250(WithHotKeyPrefix(gui::toCp1250(node->text(0)), name)));
+}
+
+void TItemPage::RestoreNodeText(QTreeWidgetItem* node) {
+    if (const menu::TDosMenuItem* item = MenuTreeNodes::Item(node))
+        node->setText(0, gui::fromCp1250(item->Title));
+    else if (const menu::TDosMenu* dosMenu = MenuTreeNodes::Menu(node))
+        node->setText(0, gui::fromCp1250(dosMenu->Title));
+}
+
+bool TItemPage::SubMenusIncluded() const {
+    return c_SubMenu->isChecked();
+}
+
+void TItemPage::SetBoxes(const BoxStates& states, bool allowMixed) {
+    for (std::size_t i = 0; i < OptionBoxCount; ++i) {
+        Options[i]->setTristate(allowMixed && states[i] == BoxState::Mixed);
+        Options[i]->setCheckState(states[i] == BoxState::Mixed     ? Qt::PartiallyChecked
+                                  : states[i] == BoxState::Checked ? Qt::Checked
+                                                                   : Qt::Unchecked);
+    }
+}
+
+BoxStates TItemPage::Boxes() const {
+    BoxStates states{};
+    for (std::size_t i = 0; i < OptionBoxCount; ++i) {
+        const Qt::CheckState state = Options[i]->checkState();
+        states[i] = state == Qt::PartiallyChecked ? BoxState::Mixed
+                    : state == Qt::Checked        ? BoxState::Checked
+                                                  : BoxState::Unchecked;
+    }
+    return states;
+}
+
+void TItemPage::ShowItem(const menu::TDosMenuItem& item) {
+    menuWide = false;
+    L_Cmd->setEnabled(true);
+    I_Cmd->setEnabled(true);
+    I_CmdButton->setEnabled(true);
+    c_SubMenu->setVisible(false);
+    {
+        // Showing is no edit: the window looks the batch file up once the whole item is shown.
+        const QSignalBlocker quietCommand(I_Cmd);
+        const QSignalBlocker quietFolder(I_Dir);
+        I_Cmd->setText(gui::fromCp1250(item.Command.Text()));
+        I_Dir->setText(gui::fromCp1250(item.Command.WorkDir()));
+    }
+    SetBoxes(BoxesOfFlags(item.Command.Flags), false);
+    const bool hasKey = item.Command.Flags & menu::cfButton;
+    I_Key->setVisible(hasKey);
+    L_Key->setVisible(hasKey);
+    I_Key->setCurrentIndex(ShownHotKeyIndex(item.HotKey));
+    hotKeyChanged = false;
+    I_CP->setCurrentIndex(ListIndexOfCodePage(item.Command.CodePage));
+}
+
+void TItemPage::ShowMenuWide(const std::string& id, const std::vector<const menu::TDosMenuItem*>& items) {
+    menuWide = true;
+    L_Cmd->setEnabled(false);
+    I_Cmd->setEnabled(false);
+    I_CmdButton->setEnabled(false);
+    c_SubMenu->setVisible(true);
+    ItemPanel->setVisible(true);
+    I_ID->setText(gui::fromCp1250(id));
+    {
+        const QSignalBlocker quietCommand(I_Cmd);
+        const QSignalBlocker quietFolder(I_Dir);
+        I_Cmd->clear();
+        I_Dir->clear();
+    }
+    seen = {};
+    for (const menu::TDosMenuItem* item : items)
+        seen.Add(item->Command.Flags);
+    SetBoxes(BoxesOfMasks(seen), true);
+    I_Key->setVisible(false);
+    L_Key->setVisible(false);
+    I_CP->setCurrentIndex(-1);
+}
+
+ItemValues TItemPage::Values(const std::string& title) const {
+    ItemValues values;
+    values.title = title;
+    values.text = gui::toCp1250(I_Cmd->text());
+    values.workDir = gui::toCp1250(I_Dir->text());
+    values.boxes = Boxes();
+    if (!I_Key->isHidden())
+        values.hotKeyIndex = std::max(0, I_Key->currentIndex());
+    values.hotKeyChanged = hotKeyChanged;
+    values.codePageIndex = I_CP->currentIndex();
+    return values;
+}
+
+MenuWideChange TItemPage::MenuWideValues() const {
+    MenuWideChange change;
+    change.bits = ChangeOfBoxes(Boxes());
+    change.workDir = gui::toCp1250(I_Dir->text().trimmed());
+    if (I_CP->currentIndex() >= 0)
+        change.codePage = CodePageOfListIndex(I_CP->currentIndex());
+    return change;
+}
+
+bool TItemPage::MenuWideBoxesChanged() const {
+    // A mixed box shown and left mixed is no change.
+    return !(ChangeOfBoxes(Boxes()) == ChangeOfBoxes(BoxesOfMasks(seen)));
+}
+
+void TItemPage::SetCodePageEnabled(bool enabled) {
+    I_CP->setEnabled(enabled);
+}
+
+void TItemPage::OvcAttachedButton1Click() {
+    gui::FileRequest request;
+    request.mode = gui::FileDialogMode::Directory;
+    request.title = QString::fromUtf8("Wskaż katalog roboczy dla programu...");
+    request.directory = HostFolderOf(I_Dir->text());
+    const std::optional<gui::FileAnswer> answer = gui::prompt().file(request);
+    if (!answer || answer->file().isEmpty())
+        return;
+    const QString dos = DosPathOf(answer->file());
+    if (dos.isEmpty())
+        ReportNoDrive();
+    else
+        I_Dir->setText(dos);
+}
+
+void TItemPage::CommandPickerClick() {
+    const std::optional<gui::FileAnswer> answer = gui::prompt().file(CommandFileRequest(HostFolderOf(I_Dir->text())));
+    if (!answer || answer->file().isEmpty())
+        return;
+    const QString dos = DosPathOf(answer->file());
+    if (dos.isEmpty())
+        ReportNoDrive();
+    else
+        I_Cmd->setText(dos);
+}
+
+} // namespace kelmo::editor

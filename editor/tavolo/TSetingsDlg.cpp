@@ -1,0 +1,195 @@
+#include "editor/tavolo/TSetingsDlg.h"
+#include "editor/tavolo/TavoloSettings.h"
+
+#include "gui/Prompt.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace kelmo::editor {
+
+namespace {
+constexpr const char* AllwaysSaveKey = "AllwaysSaveRightsInFile.Checked";
+constexpr const char* SearchOnPathKey = "SearchOnPath.Checked";
+constexpr const char* BatSearchPathKey = "BatSearchPath.Text";
+constexpr const char* NewBatchPathKey = "NewBatchPath.Text";
+constexpr const char* ConfirmKey = "ConfirmMenuOperations.Checked";
+constexpr const char* ManagedDomainsKey = "ManagedDomains.Text";
+constexpr const char* NTSynchronizeKey = "NTSynchronize.Checked";
+
+QLabel* Caption(const char* text, QWidget* buddy) {
+    auto* label = new QLabel(QString::fromUtf8(text));
+    label->setBuddy(buddy);
+    return label;
+}
+} // namespace
+
+TSetingsDlg::TSetingsDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName("SetingsDlg");
+    setWindowTitle("Ustawienia...");
+    Pages = new QTabWidget(this);
+    Pages->addTab(CreateMainTab(), QString::fromUtf8("Główne"));
+    Pages->addTab(CreateEditorTab(), "Edytor");
+    Pages->addTab(CreateNtTab(), "Windows NT");
+
+    OKBtn = new QPushButton("OK", this);
+    OKBtn->setDefault(true);
+    CancelBtn = new QPushButton("Anuluj", this);
+    connect(OKBtn, &QPushButton::clicked, this, &TSetingsDlg::OKBtnClick);
+    connect(CancelBtn, &QPushButton::clicked, this, &TSetingsDlg::CancelBtnClick);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(OKBtn);
+    buttons->addWidget(CancelBtn);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Pages);
+    layout->addLayout(buttons);
+    setFixedSize(440, 260);
+    RestorePlacement(*this, SetingsGroup);
+    RestoreValues();
+}
+
+QWidget* TSetingsDlg::CreateMainTab() {
+    auto* page = new QWidget;
+    AllwaysSaveRightsInFile = new QCheckBox("Zawsze zapisuj uprawnienia w pliku menu ", page);
+    AllwaysSaveRightsInFile->setObjectName("AllwaysSaveRightsInFile");
+    ConfirmMenuOperations = new QCheckBox(QString::fromUtf8("Potwierdzaj operacje na całych menu"), page);
+    ConfirmMenuOperations->setObjectName("ConfirmMenuOperations");
+    ConfirmMenuOperations->setEnabled(false);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(AllwaysSaveRightsInFile);
+    layout->addWidget(ConfirmMenuOperations);
+    layout->addStretch(1);
+    return page;
+}
+
+QWidget* TSetingsDlg::CreateEditorTab() {
+    auto* page = new QWidget;
+    SearchOnPath = new QCheckBox(QString::fromUtf8("Szukaj według zmiennej PATH"), page);
+    SearchOnPath->setObjectName("SearchOnPath");
+    connect(SearchOnPath, &QCheckBox::clicked, this, &TSetingsDlg::SearchOnPathClick);
+    BatSearchPath = new QLineEdit(page);
+    BatSearchPath->setObjectName("BatSearchPath");
+    NewBatchPath = new QLineEdit(page);
+    NewBatchPath->setObjectName("NewBatchPath");
+    NewBatchPathButton = new QPushButton("...", page);
+    NewBatchPathButton->setObjectName("OvcAttachedButton1");
+    NewBatchPathButton->setFixedWidth(28);
+    connect(NewBatchPathButton, &QPushButton::clicked, this, &TSetingsDlg::OvcAttachedButton1Click);
+    auto* newBatchRow = new QHBoxLayout;
+    newBatchRow->setSpacing(0);
+    newBatchRow->addWidget(NewBatchPath);
+    newBatchRow->addWidget(NewBatchPathButton);
+
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(Caption("Scieżka przeszukiwania komend .bat", BatSearchPath));
+    layout->addWidget(BatSearchPath);
+    layout->addWidget(SearchOnPath);
+    layout->addSpacing(8);
+    layout->addWidget(Caption("Katalog dla nowo tworzonych plików komend", NewBatchPath));
+    layout->addLayout(newBatchRow);
+    layout->addStretch(1);
+    // Tab follows the fields from top to bottom.
+    setTabOrder(BatSearchPath, SearchOnPath);
+    setTabOrder(SearchOnPath, NewBatchPath);
+    return page;
+}
+
+QWidget* TSetingsDlg::CreateNtTab() {
+    auto* page = new QWidget;
+    NTSynchronize = new QCheckBox(QString::fromUtf8("Synchronizuj bazę użytkowników przy wyjściu z programu"), page);
+    NTSynchronize->setObjectName("NTSynchronize");
+    ManagedDomains = new QLineEdit(page);
+    ManagedDomains->setObjectName("ManagedDomains");
+    ManagedDomains->setToolTip(QString::fromUtf8("Wskaż nazwy domen jakie program ma przeglądać\n"
+                                                 "w celu utworzenia listy użytkownikow. Nazwy oddziel przecinkami."));
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(NTSynchronize);
+    layout->addSpacing(8);
+    layout->addWidget(Caption("Przeglądaj domeny:", ManagedDomains));
+    layout->addWidget(ManagedDomains);
+    layout->addStretch(1);
+    return page;
+}
+
+void TSetingsDlg::RestoreValues() {
+    auto settings = TavoloSettings();
+    settings->beginGroup(SetingsGroup);
+    AllwaysSaveRightsInFile->setChecked(settings->value(AllwaysSaveKey, true).toBool());
+    ConfirmMenuOperations->setChecked(settings->value(ConfirmKey, false).toBool());
+    SearchOnPath->setChecked(settings->value(SearchOnPathKey, true).toBool());
+    BatSearchPath->setText(settings->value(BatSearchPathKey, QString()).toString());
+    NewBatchPath->setText(settings->value(NewBatchPathKey, QString()).toString());
+    NTSynchronize->setChecked(settings->value(NTSynchronizeKey, true).toBool());
+    ManagedDomains->setText(settings->value(ManagedDomainsKey, QString()).toString());
+    SearchOnPathClick();
+}
+
+void TSetingsDlg::StoreValues() const {
+    auto settings = TavoloSettings();
+    settings->beginGroup(SetingsGroup);
+    settings->setValue(AllwaysSaveKey, AllwaysSaveRightsInFile->isChecked());
+    settings->setValue(SearchOnPathKey, SearchOnPath->isChecked());
+    settings->setValue(BatSearchPathKey, BatSearchPath->text());
+    settings->setValue(NewBatchPathKey, NewBatchPath->text());
+    settings->setValue(ConfirmKey, ConfirmMenuOperations->isChecked());
+    settings->setValue(ManagedDomainsKey, ManagedDomains->text());
+    settings->setValue(NTSynchronizeKey, NTSynchronize->isChecked());
+}
+
+void TSetingsDlg::OKBtnClick() {
+    StoreValues();
+    StorePlacement(*this, SetingsGroup);
+    accept();
+}
+
+void TSetingsDlg::CancelBtnClick() {
+    RestoreValues();
+    StorePlacement(*this, SetingsGroup);
+    QDialog::reject();
+}
+
+void TSetingsDlg::reject() {
+    CancelBtnClick();
+}
+
+void TSetingsDlg::SearchOnPathClick() {
+    BatSearchPath->setEnabled(!SearchOnPath->isChecked());
+}
+
+void TSetingsDlg::OvcAttachedButton1Click() {
+    gui::FileRequest request;
+    request.mode = gui::FileDialogMode::Directory;
+    request.title = QString::fromUtf8("Katalog dla nowo tworzonych plików komend");
+    request.directory = NewBatchPath->text();
+    if (auto answer = gui::prompt().file(request); answer && !answer->file().isEmpty())
+        NewBatchPath->setText(answer->file());
+}
+
+bool TSetingsDlg::AllwaysSaveRightsInFileChecked() const {
+    return AllwaysSaveRightsInFile->isChecked();
+}
+bool TSetingsDlg::SearchOnPathChecked() const {
+    return SearchOnPath->isChecked();
+}
+QString TSetingsDlg::BatSearchPathText() const {
+    return BatSearchPath->text();
+}
+QString TSetingsDlg::NewBatchPathText() const {
+    return NewBatchPath->text();
+}
+bool TSetingsDlg::NTSynchronizeChecked() const {
+    return NTSynchronize->isChecked();
+}
+QString TSetingsDlg::ManagedDomainsText() const {
+    return ManagedDomains->text();
+}
+
+} // namespace kelmo::editor

@@ -1,0 +1,328 @@
+#include "install/kelmo-install/StandardPages.h"
+
+#include "gui/Cp1250Codec.h"
+#include "gui/Prompt.h"
+#include "gui/SuitePaths.h"
+#include "install/engine/NetWareDestination.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringDecoder>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace kelmo::install {
+
+namespace {
+
+QLabel* WrappedLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QString SizeText(std::uint64_t bytes) {
+    if (bytes < 1024)
+        return QStringLiteral("%1 B").arg(bytes);
+    if (bytes < 1024 * 1024)
+        return QStringLiteral("%1 KB").arg((bytes + 1023) / 1024);
+    return QStringLiteral("%1 MB").arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+}
+
+void ShowError(const QString& text) {
+    gui::prompt().message({gui::PromptKind::Error, {}, text, gui::PromptButton::Ok, gui::PromptButton::Ok});
+}
+
+} // namespace
+
+QString ReadInstallerText(const QString& fileName) {
+    for (const QString& folder : {gui::programFolder(), gui::dataFolder()}) {
+        QFile file(QDir(folder).filePath(fileName));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString text = utf8(bytes);
+        return utf8.hasError() ? gui::fromCp1250(std::string_view(bytes.constData(), bytes.size())) : text;
+    }
+    return {};
+}
+
+// --- welcome ---
+
+TWelcomePage::TWelcomePage(TMainForm& wizard) : mainForm(wizard) {
+    setTitle(QStringLiteral("Welcome"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(WrappedLabel(
+        QStringLiteral("Welcome to the Kelmo Ortana Setup program. This program will install Kelmo Ortana on your "
+                       "computer and on the chosen NetWare server.\n\n"
+                       "It is strongly recommended that you exit all programs before running this Setup program.\n\n"
+                       "Click Cancel to quit Setup and then close any programs you have running. Click Next to "
+                       "continue with the Setup program."),
+        this));
+    layout->addStretch();
+}
+
+int TWelcomePage::nextId() const {
+    // The bindery-context page is only for NDS servers.
+    return mainForm.netpick().IsNDS() ? ContextPageId : LicensePageId;
+}
+
+// --- licence and readme ---
+
+TTextFilePage::TTextFilePage(const QString& caption, const QString& file, bool needsAcceptance) : fileName(file) {
+    setTitle(caption);
+    auto* layout = new QVBoxLayout(this);
+    view = new QTextBrowser(this);
+    view->setObjectName("View");
+    // The texts are laid out in lines of their own.
+    view->setLineWrapMode(QTextEdit::NoWrap);
+    layout->addWidget(view, 1);
+    if (needsAcceptance) {
+        accept = new QCheckBox(QStringLiteral("I &accept the terms of the license agreement"), this);
+        accept->setObjectName("Accept");
+        layout->addWidget(accept);
+        connect(accept, &QCheckBox::toggled, this, &QWizardPage::completeChanged);
+    }
+}
+
+void TTextFilePage::initializePage() {
+    const QString text = ReadInstallerText(fileName);
+    view->setPlainText(text.isEmpty() ? QStringLiteral("(%1 not found)").arg(fileName) : text);
+}
+
+bool TTextFilePage::isComplete() const {
+    return !accept || accept->isChecked();
+}
+
+// --- setup type ---
+
+TInstallTypePage::TInstallTypePage(TMainForm& wizard) : mainForm(wizard) {
+    setTitle(QStringLiteral("Setup type"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(WrappedLabel(QStringLiteral("Click the type of Setup you prefer, then click Next."), this));
+    types = new QButtonGroup(this);
+    const std::pair<SetupType, QString> choices[] = {
+        {SetupType::Typical, QStringLiteral("&Typical: programs, libraries, data and the sample menus on the server")},
+        {SetupType::Compact, QStringLiteral("C&ompact: programs and libraries only")},
+        {SetupType::Full, QStringLiteral("&Full: everything, with the command-line tools")},
+        {SetupType::Custom, QStringLiteral("C&ustom: choose the components on the next page")},
+    };
+    for (const auto& [type, text] : choices) {
+        auto* radio = new QRadioButton(text, this);
+        types->addButton(radio, static_cast<int>(type));
+        layout->addWidget(radio);
+    }
+    types->button(static_cast<int>(SetupType::Typical))->setChecked(true);
+    layout->addSpacing(12);
+    auto* label = new QLabel(QStringLiteral("&Destination folder:"), this);
+    layout->addWidget(label);
+    auto* row = new QHBoxLayout;
+    destination = new QLineEdit(this);
+    destination->setObjectName("Destination");
+    label->setBuddy(destination);
+    auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
+    row->addWidget(destination, 1);
+    row->addWidget(browse);
+    layout->addLayout(row);
+    layout->addStretch();
+    connect(browse, &QPushButton::clicked, this, [this] {
+        gui::FileRequest request;
+        request.mode = gui::FileDialogMode::Directory;
+        request.title = QStringLiteral("Destination folder");
+        request.directory = destination->text();
+        if (const auto answer = gui::prompt().file(request); answer && !answer->file().isEmpty())
+            destination->setText(answer->file());
+    });
+}
+
+void TInstallTypePage::initializePage() {
+    if (destination->text().isEmpty())
+        destination->setText(QString::fromStdString(mainForm.plan().destination));
+}
+
+bool TInstallTypePage::validatePage() {
+    const QString folder = QDir::cleanPath(destination->text().trimmed());
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
+        ShowError(QStringLiteral("The destination folder must be given as a full path."));
+        return false;
+    }
+    mainForm.plan().destination = folder.toStdString();
+    mainForm.plan().applySetupType(static_cast<SetupType>(types->checkedId()));
+    if (mainForm.SelectedServerName.isEmpty())
+        for (FileGroup& group : mainForm.plan().groups)
+            if (group.needsServer)
+                group.selected = false;
+    return true;
+}
+
+int TInstallTypePage::nextId() const {
+    return types->checkedId() == static_cast<int>(SetupType::Custom) ? ComponentsPageId : FolderPageId;
+}
+
+// --- components ---
+
+TFileGroupSelectPage::TFileGroupSelectPage(TMainForm& wizard) : mainForm(wizard) {
+    setTitle(QStringLiteral("Select components to install"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(WrappedLabel(QStringLiteral("Select the components you want to install, clear the components "
+                                                  "you do not want to install."),
+                                   this));
+    groups = new QTreeWidget(this);
+    groups->setObjectName("Groups");
+    groups->setColumnCount(2);
+    groups->setHeaderLabels({QStringLiteral("Component"), QStringLiteral("Size")});
+    groups->setRootIsDecorated(false);
+    groups->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    layout->addWidget(groups, 1);
+}
+
+void TFileGroupSelectPage::initializePage() {
+    groups->clear();
+    for (const FileGroup& group : mainForm.plan().groups) {
+        auto* item = new QTreeWidgetItem(groups, {QString::fromStdString(group.caption), SizeText(group.size())});
+        item->setData(0, Qt::UserRole, QString::fromStdString(group.id));
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        const bool available = !group.needsServer || !mainForm.SelectedServerName.isEmpty();
+        item->setCheckState(0, group.selected && available ? Qt::Checked : Qt::Unchecked);
+        if (!available)
+            item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    }
+}
+
+bool TFileGroupSelectPage::validatePage() {
+    bool any = false;
+    for (int i = 0; i < groups->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = groups->topLevelItem(i);
+        if (FileGroup* group = mainForm.plan().group(item->data(0, Qt::UserRole).toString().toStdString())) {
+            group->selected = item->checkState(0) == Qt::Checked;
+            any = any || group->selected;
+        }
+    }
+    if (!any)
+        ShowError(QStringLiteral("Select at least one component."));
+    return any;
+}
+
+// --- program folder ---
+
+TSelectFolderPage::TSelectFolderPage(TMainForm& wizard) : mainForm(wizard) {
+    setTitle(QStringLiteral("Select folder in start menu"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(WrappedLabel(QStringLiteral("Setup will add the programs to the program folder below. You may "
+                                                  "type a new folder name; leave it empty to add no menu entries."),
+                                   this));
+    auto* label = new QLabel(QStringLiteral("Program &folder:"), this);
+    folder = new QLineEdit(this);
+    folder->setObjectName("Folder");
+    label->setBuddy(folder);
+    layout->addWidget(label);
+    layout->addWidget(folder);
+    layout->addStretch();
+    // Copying starts from here; there is no way back afterwards.
+    setCommitPage(true);
+}
+
+void TSelectFolderPage::initializePage() {
+    if (folder->text().isEmpty())
+        folder->setText(QString::fromStdString(mainForm.plan().menuFolder));
+}
+
+bool TSelectFolderPage::validatePage() {
+    const QString name = folder->text().trimmed();
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c == QLatin1Char('/')) {
+            ShowError(QStringLiteral("The folder name may not contain \"/\" or control characters."));
+            return false;
+        }
+    }
+    mainForm.plan().menuFolder = name.toStdString();
+    return true;
+}
+
+int TSelectFolderPage::nextId() const {
+    return CopyPageId;
+}
+
+// --- copying ---
+
+TCopyPage::TCopyPage(TMainForm& wizard) : mainForm(wizard) {
+    setTitle(QStringLiteral("Copying installation files"));
+    auto* layout = new QVBoxLayout(this);
+    current = new QLabel(this);
+    current->setObjectName("Current");
+    progress = new QProgressBar(this);
+    progress->setObjectName("Progress");
+    progress->setRange(0, 100);
+    layout->addWidget(current);
+    layout->addWidget(progress);
+    layout->addStretch();
+}
+
+void TCopyPage::initializePage() {
+    finished = false;
+    progress->setValue(0);
+    QTimer::singleShot(0, this, &TCopyPage::runInstallation);
+}
+
+void TCopyPage::runInstallation() {
+    mainForm.copying = true;
+    mainForm.cancelRequested = false;
+    Installer installer(mainForm.settings(), ResolveServerPath, DesktopFolders::FromEnvironment());
+    InstallCallbacks callbacks;
+    callbacks.progress = [this](int percent, const std::string& file) {
+        progress->setValue(percent);
+        current->setText(QString::fromStdString(file));
+        QApplication::processEvents();
+        return !mainForm.cancelRequested;
+    };
+    callbacks.commit = [this] { mainForm.CommitServerChanges(); };
+    mainForm.result = installer.run(mainForm.plan(), callbacks);
+    mainForm.copying = false;
+    finished = true;
+    emit completeChanged();
+    wizard()->next();
+}
+
+bool TCopyPage::isComplete() const {
+    return finished;
+}
+
+int TCopyPage::nextId() const {
+    return mainForm.result.complete ? GoodInstallPageId : BadInstallPageId;
+}
+
+// --- results ---
+
+TResultPage::TResultPage(TMainForm& wizard, bool goodResult) : mainForm(wizard), good(goodResult) {
+    setTitle(good ? QStringLiteral("Setup complete") : QStringLiteral("Setup incomplete"));
+    auto* layout = new QVBoxLayout(this);
+    text = WrappedLabel({}, this);
+    text->setObjectName("ResultText");
+    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(text);
+    layout->addStretch();
+    setFinalPage(true);
+}
+
+void TResultPage::initializePage() {
+    const QString destination = QString::fromStdString(mainForm.plan().destination);
+    if (good) {
+        QString message = QStringLiteral("Setup has finished installing Kelmo Ortana in %1.").arg(destination);
+        if (!mainForm.SelectedServerName.isEmpty())
+            message += QStringLiteral("\n\nServer: %1.").arg(mainForm.SelectedServerName);
+        message += QStringLiteral("\n\nTo remove it again, run: kelmo-install --uninstall");
+        text->setText(message);
+    } else {
+        text->setText(QStringLiteral("Setup could not install Kelmo Ortana:\n\n%1\n\nEverything Setup had written was "
+                                     "removed again.")
+                          .arg(QString::fromStdString(mainForm.result.reason)));
+    }
+}
+
+} // namespace kelmo::install

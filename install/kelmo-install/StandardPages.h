@@ -1,0 +1,120 @@
+#pragma once
+// The installer's standard pages: welcome, licence, readme, setup type, components, program folder,
+// copying and the two results.
+
+#include "install/kelmo-install/TMainForm.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTextBrowser>
+#include <QTreeWidget>
+
+namespace kelmo::install {
+
+// Licence.PL or Readme.PL beside the installer, else in the suite's data folder; UTF-8, or Windows-1250
+// when the bytes are not UTF-8. Empty when neither exists.
+QString ReadInstallerText(const QString& fileName);
+
+class TWelcomePage : public QWizardPage {
+    Q_OBJECT
+public:
+    explicit TWelcomePage(TMainForm& wizard);
+    int nextId() const override;
+
+private:
+    TMainForm& mainForm;
+};
+
+// The licence (Licence.PL) and readme (Readme.PL) pages, loaded each time they are shown.
+class TTextFilePage : public QWizardPage {
+    Q_OBJECT
+public:
+    TTextFilePage(const QString& caption, const QString& fileName, bool needsAcceptance);
+    void initializePage() override;
+    bool isComplete() const override;
+
+    QTextBrowser* view = nullptr;
+    QCheckBox* accept = nullptr;
+
+private:
+    QString fileName;
+};
+
+class TInstallTypePage : public QWizardPage {
+    Q_OBJECT
+public:
+    explicit TInstallTypePage(TMainForm& wizard);
+    void initializePage() override;
+    bool validatePage() override;
+    int nextId() const override;
+
+    QButtonGroup* types = nullptr;
+    QLineEdit* destination = nullptr;
+
+private:
+    TMainForm& mainForm;
+};
+
+class TFileGroupSelectPage : public QWizardPage {
+    Q_OBJECT
+public:
+    explicit TFileGroupSelectPage(TMainForm& wizard);
+    void initializePage() override;
+    bool validatePage() override;
+
+    QTreeWidget* groups = nullptr;
+
+private:
+    TMainForm& mainForm;
+};
+
+class TSelectFolderPage : public QWizardPage {
+    Q_OBJECT
+public:
+    explicit TSelectFolderPage(TMainForm& wizard);
+    void initializePage() override;
+    bool validatePage() override;
+    int nextId() const override;
+
+    QLineEdit* folder = nullptr;
+
+private:
+    TMainForm& mainForm;
+};
+
+class TCopyPage : public QWizardPage {
+    Q_OBJECT
+public:
+    explicit TCopyPage(TMainForm& wizard);
+    void initializePage() override;
+    bool isComplete() const override;
+    int nextId() const override;
+
+    QProgressBar* progress = nullptr;
+    QLabel* current = nullptr;
+
+private:
+    void runInstallation();
+
+    TMainForm& mainForm;
+    bool finished = false;
+};
+
+class TResultPage : public QWizardPage {
+    Q_OBJECT
+public:
+    TResultPage(TMainForm& wizard, bool good);
+    void initializePage() override;
+    int nextId() const override { return -1; }
+
+    QLabel* text = nullptr;
+
+private:
+    TMainForm& mainForm;
+    bool good;
+};
+
+} // namespace kelmo::install

@@ -1,0 +1,59 @@
+// postvak: announces new mail in the user's RECEIVED folder from the system tray; postvak --list prints
+// the unread messages on the terminal.
+#include "base/CommandLine.h"
+#include "base/Utf8Text.h"
+#include "gui/Translations.h"
+#include "mailnotify/ListCommand.h"
+#include "mailnotify/postvak/TMainForm.h"
+#include "netware/emulation/Backend.h"
+
+#include <QApplication>
+#include <cstring>
+#include <iostream>
+
+namespace {
+
+constexpr const char* Help =
+    "postvak [/S:SERVER] [/T:SECONDS] [/M:PROGRAM] [/W:FILE | /W-] [/N-] [/C]\n"
+    "  announces new mail of the user logged in on SERVER (default: the preferred server)\n"
+    "  /T: seconds between checks (60)   /M: the mail program (melvaw)   /W: the sound file\n"
+    "  /W- no sound   /N- no window for timed checks   /C end after a check without new mail\n"
+    "postvak --list [/S:SERVER]\n"
+    "  prints the unread messages, newest first; exit code 0, or 2 when the server is not\n"
+    "  attached or the mailbox cannot be reached\n"
+    "Environment:\n"
+    "  KELMO_NETWORK      the emulated network's folder (default $XDG_DATA_HOME/kelmo/network)\n"
+    "  KELMO_WORKSTATION  the workstation's state file (default $XDG_STATE_HOME/kelmo/workstation.json)\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const auto answered = kelmo::base::AnswerHelpOrVersion(argc, argv, "postvak", Help))
+        return *answered;
+    std::vector<std::string> params(argv + 1, argv + argc);
+    for (const auto& param : params) {
+        if (param == "--list")
+            return kelmo::mailnotify::RunListCommand(params, std::cout, std::cerr);
+    }
+
+    // The NetWare network this build reaches: the emulated one.
+    kelmo::netware::emulation::InstallEmulatedNetWare();
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Kelmo"));
+    QApplication::setApplicationName(QStringLiteral("Postvak"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Poczta Elektroniczna"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    kelmo::gui::installPolishTranslations(app);
+
+    std::vector<std::string> options;
+    for (const auto& param : params)
+        options.push_back(kelmo::base::Utf8ToCp1250(param));
+    kelmo::mailnotify::TMainForm form;
+    QObject::connect(&form, &kelmo::mailnotify::TMainForm::ProgramEnded, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    if (!form.FormCreate(options))
+        return 2;
+    if (form.Ended())
+        return 0;
+    return QApplication::exec();
+}

@@ -1,0 +1,39 @@
+// telark: the remote terminal.
+#include "base/CommandLine.h"
+#include "gui/Translations.h"
+#include "terminal/telark/TAboutBox.h"
+#include "terminal/telark/TMainForm.h"
+#include "terminal/telark/TSplash.h"
+
+#include <QApplication>
+#include <QComboBox>
+
+namespace {
+
+constexpr const char* Help =
+    "usage: telark [HOST[:PORT]]\n"
+    "The remote terminal: lists the DOS stations the server module offers, shows a station's screen live,\n"
+    "sends keys, resets a station, locks its keyboard and transfers files.\n"
+    "  HOST[:PORT]  the server module to connect to (port 2000 unless given); put in the address box\n"
+    "  --help       show this text     --version  show the version\n"
+    "Settings (address history, font, window size, transfer folders) are kept under Kelmo/Telark in the\n"
+    "user's Qt settings.\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const auto answered = kelmo::base::AnswerHelpOrVersion(argc, argv, "telark", Help))
+        return *answered;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelmo Remote"));
+    QApplication::setApplicationVersion(kelmo::terminal::BuildVersion());
+    kelmo::gui::installPolishTranslations(app);
+    kelmo::terminal::TMainForm window;
+    // A server address given on the command line is put in the address box, ready to connect.
+    if (argc > 1)
+        window.Hosts->setEditText(QString::fromLocal8Bit(argv[1]));
+    window.show();
+    auto* splash = new kelmo::terminal::TSplash(window);
+    splash->Start();
+    return app.exec();
+}

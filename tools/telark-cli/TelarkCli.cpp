@@ -1,0 +1,412 @@
+#include "tools/telark-cli/TelarkCli.h"
+
+#include "base/Utf8Text.h"
+#include "terminal/protocol/TextWords.h"
+#include "terminal/protocol/TransferNames.h"
+#include "terminal/session/QtKeyMap.h"
+#include "terminal/session/TFileTransfer.h"
+#include "terminal/session/TransferRequests.h"
+#include "tools/telark-cli/TCliSessionUi.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTimer>
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+namespace kelmo::terminal {
+
+namespace {
+void Fail(const QString& text) {
+    std::fprintf(stderr, "telark-cli: %s\n", text.toUtf8().constData());
+}
+
+void PrintLine(const std::string& cp1250) {
+    std::printf("%s\n", base::Cp1250ToUtf8(cp1250).c_str());
+}
+
+// Runs the event loop until `done` holds or the time is up; true when it holds.
+template <typename Done> bool WaitFor(Done done, int milliseconds) {
+    QEventLoop loop;
+    QTimer poll;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    poll.start(10);
+    deadline.start(milliseconds);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+struct TCliOptions {
+    QString host;
+    QString command;
+    QString station; // or the file name of get and put
+    QString file;    // record's file
+    QString folder = QStringLiteral(".");
+    bool force = false;
+    int seconds = 0;
+    QString typed;
+    bool mayAskPassword = false;
+    int timeoutMs = DefaultBlockingTimeoutMs;
+    int settleMs = 400;
+};
+
+class TCliRun {
+public:
+    explicit TCliRun(const TCliOptions& cliOptions)
+        : options(cliOptions), ui(cliOptions.mayAskPassword), session(connection, ui) {
+        connection.SetBlockingTimeout(options.timeoutMs);
+        session.SetScreenConnectionTimeout(options.timeoutMs);
+        QObject::connect(&connection, &TControlConnection::errorOccurred, [this](int code, const QString& message) {
+            errorText = code == -1 ? message : QStringLiteral("Błąd komunikacji (%1) %2").arg(code).arg(message);
+            broken = true;
+        });
+        QObject::connect(&connection, &TControlConnection::closed, [this](bool) {
+            if (errorText.isEmpty())
+                errorText = QStringLiteral("Połączenie przerwane...");
+            broken = true;
+        });
+        QObject::connect(&session, &TTerminalSession::sessionEnded, [this] { stationEnded = true; });
+        QObject::connect(&session, &TTerminalSession::screenShown, [this] { ++screens; });
+        QObject::connect(&session, &TTerminalSession::screenConnectionRefused, [](const QString& peer) {
+            Fail(QStringLiteral("refused a screen connection from %1").arg(peer));
+        });
+    }
+
+    int Run() {
+        connection.ConnectToHost(options.host);
+        const bool opened = WaitFor([this] { return connection.IsOpen() || broken; }, options.timeoutMs);
+        if (!opened || !connection.IsOpen())
+            return ConnectionError(
+                QStringLiteral("cannot connect to %1: %2")
+                    .arg(options.host, errorText.isEmpty() ? QStringLiteral("timed out") : errorText));
+        if (options.command == QLatin1String("info"))
+            return Info();
+        if (options.command == QLatin1String("ls"))
+            return List();
+        if (options.command == QLatin1String("get"))
+            return Get();
+        if (options.command == QLatin1String("put"))
+            return Put();
+        if (options.command == QLatin1String("record"))
+            return Record();
+        return Screen();
+    }
+
+private:
+    int ConnectionError(const QString& text) {
+        Fail(text);
+        return cliConnectionError;
+    }
+
+    int LostOr(int code, const QString& text) {
+        QCoreApplication::processEvents();
+        if (!connection.IsOpen() || broken)
+            return ConnectionError(QStringLiteral("connection to %1 lost: %2")
+                                       .arg(options.host, errorText.isEmpty() ? QStringLiteral("closed") : errorText));
+        Fail(text);
+        return code;
+    }
+
+    int Info() {
+        const auto overview = connection.RefreshStations();
+        if (!connection.IsOpen() || broken)
+            return LostOr(cliConnectionError, {});
+        PrintLine(overview.info);
+        for (const std::string& entry : overview.stations)
+            PrintLine(entry);
+        connection.Close();
+        return cliOk;
+    }
+
+    std::vector<std::string> Stations() {
+        if (!connection.SendCommand(cmdGetStationList, 0))
+            return {};
+        return connection.ReceiveStringList();
+    }
+
+    std::optional<std::string> FindStation(const std::vector<std::string>& stations) const {
+        const std::string wanted = base::Utf8ToCp1250(options.station.toStdString());
+        for (const std::string& entry : stations)
+            if (entry == wanted || ExtractWord(1, entry, ",") == wanted)
+                return entry;
+        // An address "network:node" matches whatever digits of padding either side uses.
+        if (wanted.find(':') != std::string::npos) {
+            const TStationAddress address = StationAddressFromEntry("-," + wanted);
+            for (const std::string& entry : stations)
+                if (StationAddressFromEntry(entry) == address)
+                    return entry;
+        }
+        return std::nullopt;
+    }
+
+    int List() {
+        const auto listing = ListDirectory(connection);
+        if (!listing || broken)
+            return LostOr(cliConnectionError, {});
+        PrintLine(listing->directory);
+        for (const TListingRow& row : listing->rows)
+            PrintLine(row.name + '\t' + row.size + '\t' + row.created + '\t' + row.owner);
+        connection.Close();
+        return cliOk;
+    }
+
+    int Get() {
+        const std::string name = base::Utf8ToCp1250(options.station.toStdString());
+        if (!IsPlainFileName(name)) {
+            Fail(QStringLiteral("%1 is not a plain file name").arg(options.station));
+            return cliRefused;
+        }
+        const QString target = QDir(options.folder).filePath(options.station);
+        if (QFileInfo::exists(target) && !options.force) {
+            Fail(QStringLiteral("%1 exists (--force replaces it)").arg(target));
+            return cliRefused;
+        }
+        const auto port = RequestDownload(connection, name);
+        if (!port || broken)
+            return LostOr(cliConnectionError, {});
+        const auto number = TransferPort(*port);
+        if (!number) {
+            Fail(QStringLiteral("the server refused to send %1").arg(options.station));
+            return cliRefused;
+        }
+        return RunTransfer([&](TFileTransfer& transfer) { transfer.StartDownload(PeerHost(), *number, name, target); });
+    }
+
+    int Put() {
+        const QFileInfo file(options.station);
+        if (!file.isFile() || !file.isReadable()) {
+            Fail(QStringLiteral("cannot read %1").arg(options.station));
+            return cliConnectionError;
+        }
+        const auto port = RequestUpload(
+            connection, base::Utf8ToCp1250(QDir::toNativeSeparators(file.absoluteFilePath()).toStdString()));
+        if (!port || broken)
+            return LostOr(cliConnectionError, {});
+        const auto number = TransferPort(*port);
+        if (!number) {
+            Fail(QStringLiteral("the server refused to take %1").arg(file.fileName()));
+            return cliRefused;
+        }
+        const std::string remoteName = ExtractName(base::Utf8ToCp1250(file.fileName().toStdString()));
+        return RunTransfer([&](TFileTransfer& transfer) {
+            transfer.StartUpload(PeerHost(), *number, file.absoluteFilePath(), remoteName);
+        });
+    }
+
+    QString PeerHost() const {
+        bool isV4 = false;
+        const quint32 v4 = connection.PeerAddress().toIPv4Address(&isV4);
+        return isV4 ? QHostAddress(v4).toString() : connection.PeerAddress().toString();
+    }
+
+    // Runs one transfer to its end; a transfer that moves nothing for the timeout is given up.
+    int RunTransfer(const std::function<void(TFileTransfer&)>& start) {
+        TFileTransfer transfer;
+        std::optional<TTransferOutcome> outcome;
+        QString message;
+        QObject::connect(&transfer, &TFileTransfer::finished, [&](TTransferOutcome how, const QString& text) {
+            outcome = how;
+            message = text;
+        });
+        start(transfer);
+        for (std::int64_t seen = -2; !outcome;) {
+            seen = transfer.Transferred();
+            WaitFor([&] { return outcome.has_value() || transfer.Transferred() != seen; }, options.timeoutMs);
+            if (!outcome && transfer.Transferred() == seen) {
+                // Every byte is here but the module keeps the connection open: the file is complete.
+                if (transfer.IsComplete())
+                    break;
+                transfer.Cancel();
+                message = QStringLiteral("the transfer stalled");
+                outcome = TTransferOutcome::Failed;
+            }
+        }
+        connection.Close();
+        if (!outcome || *outcome == TTransferOutcome::Done)
+            return cliOk;
+        QString oneLine = message;
+        oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        Fail(oneLine);
+        return *outcome == TTransferOutcome::Refused ? cliRefused : cliConnectionError;
+    }
+
+    int Record() {
+        QByteArray recorded;
+        QObject::connect(&session, &TTerminalSession::screenBytes, [&](const QByteArray& bytes) { recorded += bytes; });
+        if (const int started = StartStation(); started != cliOk)
+            return started;
+        WaitFor([this] { return stationEnded || broken; }, options.seconds * 1000);
+        if (!stationEnded)
+            session.EndSession();
+        connection.Close();
+        QSaveFile file(options.file);
+        if (!file.open(QIODevice::WriteOnly) || file.write(recorded) != recorded.size() || !file.commit()) {
+            Fail(QStringLiteral("cannot write %1").arg(options.file));
+            return cliConnectionError;
+        }
+        return cliOk;
+    }
+
+    int StartStation() {
+        const auto stations = Stations();
+        if (!connection.IsOpen())
+            return LostOr(cliConnectionError, {});
+        const auto entry = FindStation(stations);
+        if (!entry) {
+            Fail(QStringLiteral("no station %1 in the list").arg(options.station));
+            connection.Close();
+            return cliRefused;
+        }
+        if (!session.CheckPassword())
+            return LostOr(cliRefused, ui.PasswordAsked() ? QStringLiteral("access refused")
+                                                         : QStringLiteral("access refused: the server needs a "
+                                                                          "password (--password or TELARK_PASSWORD)"));
+        if (!session.StartSession(*entry))
+            return LostOr(cliRefused, QStringLiteral("station refused"));
+        return cliOk;
+    }
+
+    int Screen() {
+        if (const int started = StartStation(); started != cliOk)
+            return started;
+        const int result = ShowStation();
+        session.EndSession();
+        connection.Close();
+        return result;
+    }
+
+    int ShowStation() {
+        if (!WaitFor([this] { return screens > 0 || stationEnded || broken; }, options.timeoutMs) || screens == 0)
+            return LostOr(cliConnectionError, QStringLiteral("no screen from the station"));
+        int beforeLastKey = screens;
+        for (const QChar c : options.typed) {
+            QCoreApplication::processEvents();
+            beforeLastKey = screens;
+            TypeCharacter(c);
+        }
+        // A busy module may answer the last key late: its echo is awaited before the quiet gap counts.
+        if (!options.typed.isEmpty())
+            WaitFor([&] { return screens > beforeLastKey || stationEnded || broken; }, options.timeoutMs);
+        Settle();
+        if (broken)
+            return LostOr(cliConnectionError, {});
+        std::fputs(session.ScreenText().c_str(), stdout);
+        return cliOk;
+    }
+
+    void TypeCharacter(QChar c) {
+        TKeyInput key;
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            key.virtualKey = 13;
+            key.scanCode = 0x1C;
+            session.KeyDown(key);
+            return;
+        }
+        // Characters of the main block carry their key's scan code, as typed on a keyboard.
+        if (c.unicode() < 0x80)
+            if (const auto codes = KeyCodesFor(c.toUpper().unicode(), false)) {
+                key.virtualKey = codes->virtualKey;
+                key.scanCode = codes->scanCode;
+            }
+        session.KeyDown(key);
+        const std::string byte = base::Utf8ToCp1250(QString(c).toStdString());
+        if (byte.size() == 1)
+            session.KeyPress(static_cast<std::uint8_t>(byte[0]));
+    }
+
+    // The screen has settled when no packet arrived for a while.
+    void Settle() {
+        int seen = -1;
+        for (int waited = 0; waited < options.timeoutMs && seen != screens && !stationEnded && !broken;
+             waited += options.settleMs) {
+            seen = screens;
+            WaitFor([] { return false; }, options.settleMs);
+        }
+    }
+
+    const TCliOptions& options;
+    TControlConnection connection;
+    TCliSessionUi ui;
+    TTerminalSession session;
+    QString errorText;
+    bool broken = false;
+    bool stationEnded = false;
+    int screens = 0;
+};
+} // namespace
+
+int RunTelarkCli(const QStringList& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Remote terminal companion for scripts and monitoring.\n"
+                                                    "  telark-cli HOST[:PORT] info\n"
+                                                    "  telark-cli HOST[:PORT] screen STATION\n"
+                                                    "  telark-cli HOST[:PORT] ls\n"
+                                                    "  telark-cli HOST[:PORT] get NAME [--to DIR] [--force]\n"
+                                                    "  telark-cli HOST[:PORT] put FILE\n"
+                                                    "  telark-cli HOST[:PORT] record STATION FILE --seconds N\n"
+                                                    "Exit codes: 0 done, 1 refused, 2 connection, transfer or file "
+                                                    "error, 3 usage."));
+    parser.addHelpOption();
+    const QCommandLineOption passwordOption(
+        QStringLiteral("password"),
+        QStringLiteral("the server needs a password: taken from TELARK_PASSWORD, else asked on the terminal"));
+    const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
+                                           QStringLiteral("give up a request after this many milliseconds"),
+                                           QStringLiteral("ms"), QString::number(DefaultBlockingTimeoutMs));
+    const QCommandLineOption settleOption(QStringLiteral("settle"),
+                                          QStringLiteral("the screen has settled after this many quiet milliseconds"),
+                                          QStringLiteral("ms"), QStringLiteral("400"));
+    const QCommandLineOption typeOption(QStringLiteral("type"),
+                                        QStringLiteral("text to type at the station first (a newline is Enter)"),
+                                        QStringLiteral("text"));
+    const QCommandLineOption toOption(QStringLiteral("to"), QStringLiteral("get: the folder to save into"),
+                                      QStringLiteral("dir"), QStringLiteral("."));
+    const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("get: replace an existing file"));
+    const QCommandLineOption secondsOption(QStringLiteral("seconds"),
+                                           QStringLiteral("record: how long to record the station's screen"),
+                                           QStringLiteral("n"));
+    parser.addOptions({passwordOption, timeoutOption, settleOption, typeOption, toOption, forceOption, secondsOption});
+    parser.process(QStringList{QStringLiteral("telark-cli")} + arguments);
+    const QStringList positional = parser.positionalArguments();
+    TCliOptions options;
+    options.host = positional.value(0);
+    options.command = positional.value(1);
+    options.station = positional.value(2);
+    options.file = positional.value(3);
+    options.folder = parser.value(toOption);
+    options.force = parser.isSet(forceOption);
+    bool secondsOk = false;
+    options.seconds = parser.value(secondsOption).toInt(&secondsOk);
+    options.mayAskPassword = parser.isSet(passwordOption);
+    options.typed = parser.value(typeOption);
+    options.typed.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    bool timeoutOk = false;
+    bool settleOk = false;
+    options.timeoutMs = parser.value(timeoutOption).toInt(&timeoutOk);
+    options.settleMs = parser.value(settleOption).toInt(&settleOk);
+    const auto is = [&](const char* command, qsizetype count) {
+        return options.command == QLatin1String(command) && positional.size() == count;
+    };
+    const bool usageOk = is("info", 2) || is("ls", 2) || is("screen", 3) || is("get", 3) || is("put", 3) ||
+                         (is("record", 4) && secondsOk && options.seconds > 0);
+    if (!usageOk || !timeoutOk || !settleOk || options.timeoutMs <= 0 || options.settleMs <= 0) {
+        Fail(QStringLiteral("usage: telark-cli HOST[:PORT] info|ls|screen STATION|get NAME|put FILE|record STATION "
+                            "FILE --seconds N (--help tells more)"));
+        return cliUsage;
+    }
+    TCliRun run(options);
+    return run.Run();
+}
+
+} // namespace kelmo::terminal

@@ -1,0 +1,12 @@
+#include "base/CommandLine.h"
+#include "tools/telark-cli/TelarkCli.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char** argv) {
+    if (const auto answered = kelmo::base::AnswerVersion(argc, argv, "telark-cli"))
+        return *answered;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("telark-cli"));
+    return kelmo::terminal::RunTelarkCli(QCoreApplication::arguments().mid(1));
+}
