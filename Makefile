@@ -7,7 +7,7 @@ JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build test run bench fuzz asan package clean format
+.PHONY: all deps configure build test run bench fuzz asan package clean format check-format
 
 all: build
 
@@ -56,6 +56,9 @@ package: deps
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+check-format: deps
+	@scripts/check-format
 
 clean:
 	rm -rf $(BUILD) $(BENCHBUILD) $(FUZZBUILD) $(PKGBUILD) build-asan

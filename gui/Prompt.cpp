@@ -18,7 +18,9 @@ QPointer<QWidget>& parentWidget() {
 }
 } // namespace
 
-Prompt& prompt() { return *current(); }
+Prompt& prompt() {
+    return *current();
+}
 
 std::unique_ptr<Prompt> installPrompt(std::unique_ptr<Prompt> prompt) {
     std::unique_ptr<Prompt> previous = std::move(current());
@@ -26,16 +28,26 @@ std::unique_ptr<Prompt> installPrompt(std::unique_ptr<Prompt> prompt) {
     return previous;
 }
 
-void setPromptParent(QWidget* parent) { parentWidget() = parent; }
-QWidget* promptParent() { return parentWidget(); }
+void setPromptParent(QWidget* parent) {
+    parentWidget() = parent;
+}
+QWidget* promptParent() {
+    return parentWidget();
+}
 
 PromptButton ask(PromptKind kind, const QString& text, PromptButtons buttons, PromptButton defaultButton,
                  const QString& title) {
     return prompt().message(MessageRequest{kind, title, text, buttons, defaultButton});
 }
 
-void inform(const QString& text, const QString& title) { ask(PromptKind::Information, text, PromptButton::Ok, {}, title); }
-void warn(const QString& text, const QString& title) { ask(PromptKind::Warning, text, PromptButton::Ok, {}, title); }
-void showError(const QString& text, const QString& title) { ask(PromptKind::Error, text, PromptButton::Ok, {}, title); }
+void inform(const QString& text, const QString& title) {
+    ask(PromptKind::Information, text, PromptButton::Ok, {}, title);
+}
+void warn(const QString& text, const QString& title) {
+    ask(PromptKind::Warning, text, PromptButton::Ok, {}, title);
+}
+void showError(const QString& text, const QString& title) {
+    ask(PromptKind::Error, text, PromptButton::Ok, {}, title);
+}
 
 } // namespace kelmo::gui
