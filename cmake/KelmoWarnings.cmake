@@ -24,7 +24,8 @@ function(kelmo_test name)
     else()
         target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     endif()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    # Parametrized tests are named by their case names, never by their values printed as memory.
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                          PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELMO_TEST_TMP=${CMAKE_BINARY_DIR}/testtmp")
 endfunction()
 

@@ -174,7 +174,10 @@ TEST_P(RightsRecordTest, StoredRecordReadsBack) {
     EXPECT_EQ(in.Position(), in.Size());
 }
 
-INSTANTIATE_TEST_SUITE_P(PlainAndScrambled, RightsRecordTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(PlainAndScrambled, RightsRecordTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& scrambled) {
+                             return std::string(scrambled.param ? "Scrambled" : "Plain");
+                         });
 
 namespace {
 
