@@ -1,6 +1,8 @@
 #pragma once
 // Constants of the binary menu file shared by its reader and writer.
 
+#include "menu/MenuOptions.h"
+
 #include <string_view>
 
 namespace kelmo::menu {
@@ -14,10 +16,13 @@ inline constexpr std::string_view RightsMarker10{"VELDAR 1.0\x05\x1A", 12};
 // Reports 100 % and switches scrambling back on when a load or save ends, also by an exception.
 class MenuFileCompletion {
 public:
-    MenuFileCompletion() = default;
+    explicit MenuFileCompletion(const TProgressProc& reportTo) : progress(reportTo) {}
     ~MenuFileCompletion();
     MenuFileCompletion(const MenuFileCompletion&) = delete;
     MenuFileCompletion& operator=(const MenuFileCompletion&) = delete;
+
+private:
+    const TProgressProc& progress;
 };
 
 } // namespace kelmo::menu

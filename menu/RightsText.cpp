@@ -3,7 +3,7 @@
 #include "base/AtomicFile.h"
 #include "base/FileBytes.h"
 #include "base/Trim.h"
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 #include "menu/TMenuFile.h"
 #include "menu/TMenuLocks.h"
 
@@ -38,7 +38,8 @@ void AppendSections(std::string& text, const TMenuLocks& locks, std::string_view
 
 // Reports 100 % when reading ends, also on failure.
 struct ProgressCompletion {
-    ~ProgressCompletion() { ReportProgress(100); }
+    const TProgressProc& progress;
+    ~ProgressCompletion() { ReportProgress(progress, 100); }
 };
 
 } // namespace
@@ -50,13 +51,13 @@ void WriteRightsText(const TMenuFile& file, const std::string& fileName) {
     base::WriteFileAtomically(fileName, text);
 }
 
-void ReadRightsText(TMenuFile& file, const std::string& fileName) {
-    ProgressCompletion completion;
-    ReportProgress(0, "Uprawnienia...");
-    ReadRightsTextContent(file, base::ReadFileBytes(fileName, MaxRightsTextBytes));
+void ReadRightsText(TMenuFile& file, const std::string& fileName, const TProgressProc& progress) {
+    ProgressCompletion completion{progress};
+    ReportProgress(progress, 0, "Uprawnienia...");
+    ReadRightsTextContent(file, base::ReadFileBytes(fileName, MaxRightsTextBytes), progress);
 }
 
-void ReadRightsTextContent(TMenuFile& file, std::string_view content) {
+void ReadRightsTextContent(TMenuFile& file, std::string_view content, const TProgressProc& progress) {
     const auto size = static_cast<std::int64_t>(content.size());
     std::int64_t charactersRead = 0;
     bool inSection = false;
@@ -74,7 +75,7 @@ void ReadRightsTextContent(TMenuFile& file, std::string_view content) {
         if (start < content.size() && content[start] == '\n')
             ++start;
         charactersRead += static_cast<std::int64_t>(raw.size());
-        ReportProgress(Percent(charactersRead, size));
+        ReportProgress(progress, Percent(charactersRead, size));
         const std::string_view line = base::TrimControls(raw);
         if (line.empty())
             continue;

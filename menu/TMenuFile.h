@@ -5,7 +5,7 @@
 #include "menu/HotKeys.h"
 #include "menu/MenuCodePages.h"
 #include "menu/MenuError.h"
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 #include "menu/TCommand.h"
 #include "menu/TDosMenu.h"
 #include "menu/TDosMenuItem.h"
@@ -42,16 +42,22 @@ public:
 
     // Reads a binary menu file. Throws EMenuError with the user's text, or std::system_error when the file
     // cannot be read; nothing is built then. Restores ScrambleEnabled and reports 100 % on every path.
-    static std::unique_ptr<TMenuFile> Load(const std::string& fileName);
+    static std::unique_ptr<TMenuFile> Load(const std::string& fileName, const LoadOptions& options = {});
     // The same over a stream (the bytes of a file in memory). The stream's limits are set to the menu's.
-    static std::unique_ptr<TMenuFile> Load(TEncStream& stream);
+    static std::unique_ptr<TMenuFile> Load(TEncStream& stream, const LoadOptions& options = {});
 
     // Writes a binary menu file: the old file is first copied to its ".BAK" name, then the new content is
-    // written next to it and renamed over it, so a failed save leaves the old file. Throws on failure;
-    // Modified stays as it was then.
-    void Save(const std::string& fileName);
+    // written next to it and renamed over it, so a failed save leaves the old file (a backup that cannot be
+    // made stops the save). Throws on failure; Modified stays as it was then. A save clears Modified and
+    // the rights lists' Modified.
+    void Save(const std::string& fileName, const SaveOptions& options);
     // Writes the content into a stream (its limits are set to the menu's).
-    void Save(TEncStream& stream);
+    void Save(TEncStream& stream, const SaveOptions& options);
+
+    // Whether a rights list changed since it was read or last saved.
+    bool RightsModified() const;
+    // The file and its rights lists are as saved: Modified and the lists' Modified are cleared.
+    void MarkSaved();
 
     bool HasHeader = true;
     TMenuFileHeader Header = TMenuFileHeader::Make(hmPlain);

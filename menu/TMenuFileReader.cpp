@@ -6,7 +6,7 @@
 namespace kelmo::menu {
 
 MenuFileCompletion::~MenuFileCompletion() {
-    ReportProgress(100);
+    ReportProgress(progress, 100);
     ScrambleEnabled = true;
 }
 
@@ -24,7 +24,8 @@ std::string CutToLabelLength(std::string s) {
 
 class TMenuFileReader {
 public:
-    explicit TMenuFileReader(TEncStream& source) : stream(source), file(TMenuFile::CreateEmpty()) {
+    TMenuFileReader(TEncStream& source, const LoadOptions& loadOptions)
+        : stream(source), options(loadOptions), file(TMenuFile::CreateEmpty()) {
         stream.PlainLimit = MenuPlainLimit;
         stream.RandomLimit = MenuRandomLimit;
     }
@@ -74,7 +75,7 @@ private:
                     BadMenuFile();
                 stream.Seek(next);
             }
-            ReportProgress(Percent(stream.Position(), size));
+            ReportProgress(options.progress, Percent(stream.Position(), size));
             if (next == 0 || next >= size)
                 break;
         }
@@ -89,15 +90,15 @@ private:
             throw EMenuError(IncompatibleVersionText);
         if (!file->HasHeader)
             file->Header.Mode = hmNoHeaderWithRights;
-        ReportProgress(Percent(stream.Position(), stream.Size()), "Uprawnienia");
-        file->UserLocks = std::make_unique<TMenuLocks>(stream);
+        ReportProgress(options.progress, Percent(stream.Position(), stream.Size()), "Uprawnienia");
+        file->UserLocks = std::make_unique<TMenuLocks>(stream, options.progress);
         if (marker == RightsMarker22)
-            file->GroupLocks = std::make_unique<TMenuLocks>(stream);
+            file->GroupLocks = std::make_unique<TMenuLocks>(stream, options.progress);
     }
 
     void ReadRecord(const std::string& id, std::int64_t start) {
         if (!IsValidMenuId(id)) {
-            const InvalidIdAnswer answer = InvalidIdProc ? InvalidIdProc(id) : InvalidIdAnswer::Yes;
+            const InvalidIdAnswer answer = options.invalidId ? options.invalidId(id) : InvalidIdAnswer::Yes;
             if (answer == InvalidIdAnswer::Yes)
                 throw EMenuError(BadMenuIdText);
             if (answer == InvalidIdAnswer::No)
@@ -154,24 +155,25 @@ private:
     }
 
     TEncStream& stream;
+    const LoadOptions& options;
     std::unique_ptr<TMenuFile> file;
 };
 
 } // namespace
 
-std::unique_ptr<TMenuFile> TMenuFile::Load(const std::string& fileName) {
-    MenuFileCompletion completion;
-    ReportProgress(0, "Ładowanie pliku");
+std::unique_ptr<TMenuFile> TMenuFile::Load(const std::string& fileName, const LoadOptions& options) {
+    MenuFileCompletion completion(options.progress);
+    ReportProgress(options.progress, 0, "Ładowanie pliku");
     ScrambleEnabled = false;
     TEncStream stream(fileName, MenuRandomLimit, MenuPlainLimit, TEncStream::OpenMode::Read);
-    return TMenuFileReader(stream).Read();
+    return TMenuFileReader(stream, options).Read();
 }
 
-std::unique_ptr<TMenuFile> TMenuFile::Load(TEncStream& stream) {
-    MenuFileCompletion completion;
-    ReportProgress(0, "Ładowanie pliku");
+std::unique_ptr<TMenuFile> TMenuFile::Load(TEncStream& stream, const LoadOptions& options) {
+    MenuFileCompletion completion(options.progress);
+    ReportProgress(options.progress, 0, "Ładowanie pliku");
     ScrambleEnabled = false;
-    return TMenuFileReader(stream).Read();
+    return TMenuFileReader(stream, options).Read();
 }
 
 } // namespace kelmo::menu

@@ -12,13 +12,14 @@ namespace {
 
 class TMenuFileWriter {
 public:
-    TMenuFileWriter(TMenuFile& source, TEncStream& target) : file(source), stream(target) {
+    TMenuFileWriter(TMenuFile& source, TEncStream& target, const SaveOptions& saveOptions)
+        : file(source), stream(target), options(saveOptions) {
         stream.PlainLimit = MenuPlainLimit;
         stream.RandomLimit = MenuRandomLimit;
     }
 
     // Checks first what the reader would refuse, so that a save never leaves a file that cannot be loaded.
-    static void CheckReadable(const TMenuFile& file) {
+    static void CheckReadable(const TMenuFile& file, const SaveOptions& options) {
         auto check = [](const TDosMenu& menu) {
             if (menu.Count() > static_cast<std::size_t>(MaxMenuItems))
                 throw EMenuError("Menu \"" + base::Cp1250ToUtf8(menu.Id) + "\" ma więcej niż 200 pozycji");
@@ -27,7 +28,7 @@ public:
             check(file.Menu(i));
         if (file.ButtonBar)
             check(*file.ButtonBar);
-        if (RightsInMenuFile) {
+        if (options.rightsInFile) {
             CheckRightsReadable(*file.UserLocks);
             CheckRightsReadable(*file.GroupLocks);
         }
@@ -48,7 +49,8 @@ public:
         WriteHeader();
         const std::size_t count = file.Count();
         for (std::size_t i = 0; i < count; ++i) {
-            ReportProgress(Percent(static_cast<std::int64_t>(i), static_cast<std::int64_t>(count)), "Zapis pliku");
+            ReportProgress(options.progress, Percent(static_cast<std::int64_t>(i), static_cast<std::int64_t>(count)),
+                           "Zapis pliku");
             TDosMenu& menu = file.Menu(i);
             if (i == 0 || file.IsMenuUsed(menu.Id))
                 WriteMenu(menu);
@@ -56,14 +58,14 @@ public:
         if (!file.ButtonBar)
             file.CreateDefaultButtonBar();
         WriteMenu(*file.ButtonBar);
-        if (RightsInMenuFile)
+        if (options.rightsInFile)
             WriteRights();
     }
 
 private:
     void WriteHeader() {
         if (!file.HasHeader)
-            file.Header = TMenuFileHeader::Make(static_cast<std::uint8_t>(SaveFormat));
+            file.Header = TMenuFileHeader::Make(options.headerMode);
         const auto bytes = file.Header.ToBytes();
         stream.Write(bytes.data(), bytes.size());
         // Any mode of 3 or more reads back as scrambled, so it is written scrambled too.
@@ -119,29 +121,43 @@ private:
 
     TMenuFile& file;
     TEncStream& stream;
+    const SaveOptions& options;
 };
 
 } // namespace
 
-void TMenuFile::Save(const std::string& fileName) {
-    TMenuFileWriter::CheckReadable(*this);
+void TMenuFile::Save(const std::string& fileName, const SaveOptions& options) {
+    TMenuFileWriter::CheckReadable(*this, options);
+    base::CheckWritable(fileName);
     base::MakeBackupCopy(fileName);
-    MenuFileCompletion completion;
+    MenuFileCompletion completion(options.progress);
     ScrambleEnabled = false;
     base::AtomicFile atomic(fileName);
     TEncStream stream(atomic.TempPath().string(), MenuRandomLimit, MenuPlainLimit, TEncStream::OpenMode::Create);
-    TMenuFileWriter(*this, stream).Write();
+    TMenuFileWriter(*this, stream, options).Write();
     stream.Close();
     atomic.Commit();
-    Modified = false;
+    MarkSaved();
 }
 
-void TMenuFile::Save(TEncStream& stream) {
-    TMenuFileWriter::CheckReadable(*this);
-    MenuFileCompletion completion;
+void TMenuFile::Save(TEncStream& stream, const SaveOptions& options) {
+    TMenuFileWriter::CheckReadable(*this, options);
+    MenuFileCompletion completion(options.progress);
     ScrambleEnabled = false;
-    TMenuFileWriter(*this, stream).Write();
+    TMenuFileWriter(*this, stream, options).Write();
+    MarkSaved();
+}
+
+bool TMenuFile::RightsModified() const {
+    return (UserLocks && UserLocks->Modified) || (GroupLocks && GroupLocks->Modified);
+}
+
+void TMenuFile::MarkSaved() {
     Modified = false;
+    if (UserLocks)
+        UserLocks->Modified = false;
+    if (GroupLocks)
+        GroupLocks->Modified = false;
 }
 
 } // namespace kelmo::menu

@@ -2,7 +2,7 @@
 
 #include "base/Cp1250Text.h"
 #include "menu/MenuError.h"
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 #include "menu/TEncStream.h"
 
 #include <algorithm>
@@ -36,7 +36,7 @@ TMenuLocks& TMenuLocks::operator=(const TMenuLocks& other) {
     return *this;
 }
 
-TMenuLocks::TMenuLocks(TEncStream& stream) {
+TMenuLocks::TMenuLocks(TEncStream& stream, const TProgressProc& progress) {
     std::int16_t objectCount = 0;
     std::int16_t ignored = 0;
     stream.ReadCounts(objectCount, ignored, ignored);
@@ -57,7 +57,7 @@ TMenuLocks::TMenuLocks(TEncStream& stream) {
         if (stream.Truncated())
             BadRights();
         Insert(name, std::move(labels));
-        ReportProgress(Percent(stream.Position(), stream.Size()));
+        ReportProgress(progress, Percent(stream.Position(), stream.Size()));
     }
     stream.ReadU8(); // end byte
 }
@@ -116,22 +116,22 @@ void TMenuLocks::Delete(std::size_t index) {
 }
 
 void TMenuLocks::AddAccess(std::string_view label, std::string_view name) {
-    MenuModified = true;
+    Modified = true;
     int index = FindObject(name);
     if (index < 0)
         index = static_cast<int>(Insert(name, std::make_unique<TSortedStrings>()));
     entries[static_cast<std::size_t>(index)].Labels->Add(label);
 }
 
-void TMenuLocks::DelAccess(std::string_view label, std::string_view name) {
-    MenuModified = true;
+void TMenuLocks::DelAccess(std::string_view label, std::string_view name, bool dropEmptyObject) {
+    Modified = true;
     const int index = FindObject(name);
     if (index < 0)
         return;
     TSortedStrings& labels = *entries[static_cast<std::size_t>(index)].Labels;
     if (!labels.Remove(label))
         labels.Remove(base::UpperCase(label));
-    if (labels.Empty() && RightsInMenuFile)
+    if (labels.Empty() && dropEmptyObject)
         Delete(static_cast<std::size_t>(index));
 }
 
@@ -144,7 +144,7 @@ std::unique_ptr<TSortedStrings> TMenuLocks::GetRights(std::string_view label) co
 }
 
 void TMenuLocks::SetRights(std::string_view label, const std::vector<std::string>& names) {
-    MenuModified = true;
+    Modified = true;
     const std::string kept(label); // label may point into a list that changes below
     for (Entry& entry : entries)
         entry.Labels->Remove(kept);
@@ -168,7 +168,7 @@ const TSortedStrings* TMenuLocks::GetObjectLocks(std::string_view name) const {
 }
 
 void TMenuLocks::SetObjectLocks(std::string_view name, std::unique_ptr<TSortedStrings> labels) {
-    MenuModified = true;
+    Modified = true;
     if (!labels)
         labels = std::make_unique<TSortedStrings>();
     const int index = IndexOf(name);
@@ -178,14 +178,14 @@ void TMenuLocks::SetObjectLocks(std::string_view name, std::unique_ptr<TSortedSt
         Insert(name, std::move(labels));
 }
 
-void TMenuLocks::Optimize(const TSortedStrings& used) {
-    ReportProgress(0, "Optymalizacja etykiet");
+void TMenuLocks::Optimize(const TSortedStrings& used, const TProgressProc& progress) {
+    ReportProgress(progress, 0, "Optymalizacja etykiet");
     for (std::size_t i = 0; i < entries.size(); ++i) {
         TSortedStrings& labels = *entries[i].Labels;
         for (std::size_t l = labels.Count(); l-- > 0;)
             if (!used.Contains(labels[l]))
                 labels.Delete(l);
-        ReportProgress(Percent(static_cast<std::int64_t>(i), static_cast<std::int64_t>(entries.size())));
+        ReportProgress(progress, Percent(static_cast<std::int64_t>(i), static_cast<std::int64_t>(entries.size())));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A rights list: object names (users or groups), each with the sorted right labels it holds.
 
+#include "menu/MenuOptions.h"
 #include "menu/TSortedStrings.h"
 
 #include <cstddef>
@@ -24,7 +25,7 @@ public:
     // An empty list.
     TMenuLocks() = default;
     // Reads one rights list record; reports progress. A bad record throws EMenuError("Błędny plik praw").
-    explicit TMenuLocks(TEncStream& stream);
+    explicit TMenuLocks(TEncStream& stream, const TProgressProc& progress = {});
 
     TMenuLocks(const TMenuLocks& other);
     TMenuLocks& operator=(const TMenuLocks& other);
@@ -35,8 +36,13 @@ public:
     // Writes one rights list record.
     void Store(TEncStream& stream) const;
 
+    // Set by every change through AddAccess, DelAccess, SetRights and SetObjectLocks; the owner clears it.
+    bool Modified = false;
+
     void AddAccess(std::string_view label, std::string_view name);
-    void DelAccess(std::string_view label, std::string_view name);
+    // An object left without labels is dropped when the rights live in the menu file (dropEmptyObject);
+    // rights kept elsewhere keep it, so that its store learns it holds nothing now.
+    void DelAccess(std::string_view label, std::string_view name, bool dropEmptyObject);
     // Names of all objects holding the label; the caller owns the list.
     std::unique_ptr<TSortedStrings> GetRights(std::string_view label) const;
     // Afterwards exactly the listed objects hold the label.
@@ -48,7 +54,7 @@ public:
     // The object's labels become the given list, which this rights list takes over.
     void SetObjectLocks(std::string_view name, std::unique_ptr<TSortedStrings> labels);
     // Removes from every object the labels that are not in use.
-    void Optimize(const TSortedStrings& used);
+    void Optimize(const TSortedStrings& used, const TProgressProc& progress = {});
     // Adds the other's objects that are not here yet.
     void Join(const TMenuLocks& other);
 
@@ -82,8 +88,8 @@ private:
 // Writes both lists of the file (complete or not at all); file system errors throw.
 void WriteRightsText(const TMenuFile& file, const std::string& fileName);
 // Adds the contents of a text rights file to both lists; file system errors throw.
-void ReadRightsText(TMenuFile& file, const std::string& fileName);
+void ReadRightsText(TMenuFile& file, const std::string& fileName, const TProgressProc& progress = {});
 // The same over the file's content.
-void ReadRightsTextContent(TMenuFile& file, std::string_view content);
+void ReadRightsTextContent(TMenuFile& file, std::string_view content, const TProgressProc& progress = {});
 
 } // namespace kelmo::menu

@@ -3,7 +3,7 @@
 #include "base/Cp1250Text.h"
 #include "menu/HotKeys.h"
 #include "menu/MenuCodePages.h"
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 #include "menu/MyParsedStream.h"
 #include "menu/TMenuFile.h"
 
@@ -54,11 +54,11 @@ void TakeHotKeyFromTitle(TDosMenuItem& item) {
 // The completion steps that run whether the read succeeds or fails.
 class ReadCompletion {
 public:
-    explicit ReadCompletion(TMenuFile& f) : file(f) {}
+    ReadCompletion(TMenuFile& f, const TProgressProc& p) : file(f), progress(p) {}
     ~ReadCompletion() {
         file.UserLocks = std::make_unique<TMenuLocks>();
         file.GroupLocks = std::make_unique<TMenuLocks>();
-        ReportProgress(100);
+        ReportProgress(progress, 100);
         SetDefaultCodePages();
     }
     ReadCompletion(const ReadCompletion&) = delete;
@@ -66,15 +66,16 @@ public:
 
 private:
     TMenuFile& file;
+    const TProgressProc& progress;
 };
 
 class TextMenuParser {
 public:
-    TextMenuParser(TMenuFile& f, MyParsedStream& s) : file(f), stream(s) {}
+    TextMenuParser(TMenuFile& f, MyParsedStream& s, const TProgressProc& p) : file(f), stream(s), progress(p) {}
 
     bool Parse() {
         do {
-            ReportProgress(Percent(stream.Position(), stream.Size()));
+            ReportProgress(progress, Percent(stream.Position(), stream.Size()));
             CodePageLine();
             Menu();
         } while (stream.CurrentChar() != EndOfFileChar && stream.PeekToken() != tkEndOfFile);
@@ -271,34 +272,38 @@ private:
 
     TMenuFile& file;
     MyParsedStream& stream;
+    const TProgressProc& progress;
 };
 
-bool Read(TMenuFile& file, MyParsedStream& stream, const SyntaxErrorHandler& handler) {
+bool Read(TMenuFile& file, MyParsedStream& stream, const SyntaxErrorHandler& handler, const TProgressProc& progress) {
     stream.SetSyntaxErrorHandler(handler);
-    return TextMenuParser(file, stream).Parse();
+    return TextMenuParser(file, stream, progress).Parse();
 }
 
 } // namespace
 
-bool ReadTextMenu(TMenuFile& file, const std::string& fileName, const SyntaxErrorHandler& handler) {
+bool ReadTextMenu(TMenuFile& file, const std::string& fileName, const SyntaxErrorHandler& handler,
+                  const TProgressProc& progress) {
     file.Header = TMenuFileHeader::Make(hmPlain);
-    ReportProgress(0, "Wczytywanie menu...");
-    ReadCompletion completion(file);
+    ReportProgress(progress, 0, "Wczytywanie menu...");
+    ReadCompletion completion(file, progress);
     MyParsedStream stream(fileName);
-    return Read(file, stream, handler);
+    return Read(file, stream, handler, progress);
 }
 
-bool ReadTextMenu(TMenuFile& file, std::unique_ptr<std::istream> input, const SyntaxErrorHandler& handler) {
+bool ReadTextMenu(TMenuFile& file, std::unique_ptr<std::istream> input, const SyntaxErrorHandler& handler,
+                  const TProgressProc& progress) {
     file.Header = TMenuFileHeader::Make(hmPlain);
-    ReportProgress(0, "Wczytywanie menu...");
-    ReadCompletion completion(file);
+    ReportProgress(progress, 0, "Wczytywanie menu...");
+    ReadCompletion completion(file, progress);
     MyParsedStream stream(std::move(input));
-    return Read(file, stream, handler);
+    return Read(file, stream, handler, progress);
 }
 
-std::unique_ptr<TMenuFile> LoadTextMenu(const std::string& fileName, const SyntaxErrorHandler& handler) {
+std::unique_ptr<TMenuFile> LoadTextMenu(const std::string& fileName, const SyntaxErrorHandler& handler,
+                                        const TProgressProc& progress) {
     auto file = TMenuFile::CreateEmpty();
-    ReadTextMenu(*file, fileName, handler);
+    ReadTextMenu(*file, fileName, handler, progress);
     return file;
 }
 

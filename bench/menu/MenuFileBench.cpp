@@ -109,28 +109,29 @@ std::string RawRead(const std::string& name) {
     return content;
 }
 
-void Setup() {
-    RightsInMenuFile = true;
+// The rights go into the file, as the editor saves a menu whose rights it keeps there.
+SaveOptions Options() {
+    SaveOptions options;
+    options.rightsInFile = true;
+    return options;
 }
 
 void BM_SaveMenuFile(benchmark::State& state) {
-    Setup();
     Folder folder;
     auto file = LargeFile(state.range(0) != 0);
     const std::string name = folder.File("VELDAR.MNU");
     for (auto _ : state)
-        file->Save(name);
+        file->Save(name, Options());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(fs::file_size(name)));
     state.counters["bytes"] = static_cast<double>(fs::file_size(name));
 }
 
 void BM_RawWriteSameBytes(benchmark::State& state) {
-    Setup();
     Folder folder;
     auto file = LargeFile(state.range(0) != 0);
     const std::string name = folder.File("VELDAR.MNU");
-    file->Save(name);
+    file->Save(name, Options());
     const std::string bytes = RawRead(name);
     for (auto _ : state)
         RawWrite(name, bytes);
@@ -139,10 +140,9 @@ void BM_RawWriteSameBytes(benchmark::State& state) {
 }
 
 void BM_LoadMenuFile(benchmark::State& state) {
-    Setup();
     Folder folder;
     const std::string name = folder.File("VELDAR.MNU");
-    LargeFile(state.range(0) != 0)->Save(name);
+    LargeFile(state.range(0) != 0)->Save(name, Options());
     for (auto _ : state) {
         auto loaded = TMenuFile::Load(name);
         benchmark::DoNotOptimize(loaded.get());
@@ -153,10 +153,9 @@ void BM_LoadMenuFile(benchmark::State& state) {
 }
 
 void BM_RawReadSameBytes(benchmark::State& state) {
-    Setup();
     Folder folder;
     const std::string name = folder.File("VELDAR.MNU");
-    LargeFile(state.range(0) != 0)->Save(name);
+    LargeFile(state.range(0) != 0)->Save(name, Options());
     for (auto _ : state) {
         std::string bytes = RawRead(name);
         benchmark::DoNotOptimize(bytes.data());
@@ -168,12 +167,11 @@ void BM_RawReadSameBytes(benchmark::State& state) {
 
 // Serialization alone, without the disk: the part of a save that is ours.
 void BM_SaveToMemory(benchmark::State& state) {
-    Setup();
     auto file = LargeFile(state.range(0) != 0);
     std::size_t size = 0;
     for (auto _ : state) {
         TEncStream stream = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
-        file->Save(stream);
+        file->Save(stream, Options());
         size = stream.Bytes().size();
         benchmark::DoNotOptimize(stream.Bytes().data());
     }
@@ -181,10 +179,9 @@ void BM_SaveToMemory(benchmark::State& state) {
 }
 
 void BM_LoadFromMemory(benchmark::State& state) {
-    Setup();
     auto file = LargeFile(state.range(0) != 0);
     TEncStream out = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
-    file->Save(out);
+    file->Save(out, Options());
     const std::string bytes = out.Bytes();
     for (auto _ : state) {
         TEncStream in = TEncStream::FromBytes(bytes, MenuRandomLimit, MenuPlainLimit);
@@ -196,9 +193,8 @@ void BM_LoadFromMemory(benchmark::State& state) {
 
 // The in-memory baseline: copying the same number of bytes.
 void BM_MemcpySameBytes(benchmark::State& state) {
-    Setup();
     TEncStream out = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
-    LargeFile(state.range(0) != 0)->Save(out);
+    LargeFile(state.range(0) != 0)->Save(out, Options());
     const std::string bytes = out.Bytes();
     std::string copy(bytes.size(), '\0');
     for (auto _ : state) {

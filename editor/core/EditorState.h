@@ -1,7 +1,7 @@
 #pragma once
-// Values that the whole editor shares and that the menu core does not hold itself. RightsInMenuFile,
-// MenuModified, SaveFormat and ProgressProc live with the menu core (menu/MenuGlobals.h), because its
-// readers and writers use them too. One of each per process, used from the window thread only.
+// Values that the whole editor shares. One of each per process, used from the window thread only. What the
+// menu readers and writers need (progress, where the rights go, the header mode) is passed to them with each
+// call (menu/MenuOptions.h).
 
 #include <functional>
 #include <string_view>

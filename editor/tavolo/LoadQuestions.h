@@ -1,7 +1,7 @@
 #pragma once
 // The questions a menu file's reader asks while it reads (through the prompt seam).
 
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 #include "menu/ParsedStream.h"
 
 #include <QString>

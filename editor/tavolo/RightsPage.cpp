@@ -226,10 +226,11 @@ void TRightsPage::RevokeEntry(QListWidgetItem* entry, bool changeRights) {
     if (changeRights && file) {
         const std::string label = LabelShown();
         // An object the directory does not know may be in either list; a known one only in the list of its kind.
+        const bool dropEmpty = host.RightsInMenuFile && host.RightsInMenuFile();
         if (IsUserImage(kind) || kind == ImageNotFound)
-            file->UserLocks->DelAccess(label, name);
+            file->UserLocks->DelAccess(label, name, dropEmpty);
         if (!IsUserImage(kind))
-            file->GroupLocks->DelAccess(label, name);
+            file->GroupLocks->DelAccess(label, name, dropEmpty);
     }
     if (kind != ImageNotFound) {
         if (DirectoryNode* container =

@@ -29,6 +29,8 @@ class DirectoryTreeWidget;
 struct RightsPageHost {
     // The menu being edited, or nullptr.
     std::function<menu::TMenuFile*()> Menu;
+    // Whether the menu's rights live in the menu file (else an object left without labels stays listed).
+    std::function<bool()> RightsInMenuFile;
     // The label the label box shows (Windows 1250).
     std::function<std::string()> CurrentLabel;
     // The menu tree's images depend on whether a label is held by anyone.

@@ -172,15 +172,11 @@ void TMainForm::FormCreate() {
         else
             StatusPanel1->setText(shown);
     };
-    menu::InvalidIdProc = [this](const std::string& id) {
-        HideSplash();
-        return AskInvalidId(id);
-    };
     if (dialogs.CodePageIndex < 0)
         dialogs.CodePageIndex = 0;
     ProgramDirectory = QCoreApplication::applicationDirPath().toStdString();
     CreateSourceSwitching();
-    TSplashForm::RouteMenuProgress(splash);
+    menuProgress = TSplashForm::MenuProgress(splash);
     SetSplashState(TSplashForm::Loading);
     commands->ClearClipboard();
     EditMenu->setEnabled(ItemPanel->isEnabled());
@@ -196,8 +192,7 @@ TMainForm::~TMainForm() {
         labelBox->disconnect(this);
     // FormDestroy: nothing that outlives the window may call back into it.
     StatusProc = nullptr;
-    menu::ProgressProc = [](int, std::optional<std::string_view>) {};
-    menu::InvalidIdProc = nullptr;
+    menuProgress = nullptr;
     InstallUserSourcePlugins(nullptr);
     ClearMenuTree();
     menu.reset();
@@ -423,12 +418,12 @@ std::unique_ptr<menu::TMenuFile> TMainForm::LoadMenuFile(bool withUsers, const Q
     commands->ClearClipboard();
     const bool splashShown = SplashVisible();
     if (!splashShown) {
-        progressForm->RouteMenuProgress();
+        menuProgress = progressForm->MenuProgress();
         if (!name.isEmpty())
             progressForm->ShowFor("Odczyt menu...", name);
         QCoreApplication::processEvents();
     }
-    menu::RightsInMenuFile = RightsInMenuFileOnRead(UserSource, settingsDlg.AllwaysSaveRightsInFileChecked());
+    rightsInMenuFile = RightsInMenuFileOnRead(UserSource, settingsDlg.AllwaysSaveRightsInFileChecked());
 
     std::unique_ptr<menu::TMenuFile> file;
     std::optional<QString> failure;
@@ -441,7 +436,13 @@ std::unique_ptr<menu::TMenuFile> TMainForm::LoadMenuFile(bool withUsers, const Q
             if (name.isEmpty()) {
                 file = std::make_unique<menu::TMenuFile>();
             } else if (IsBinaryMenuName(path)) {
-                file = menu::TMenuFile::Load(path);
+                menu::LoadOptions options;
+                options.progress = menuProgress;
+                options.invalidId = [this](const std::string& id) {
+                    HideSplash();
+                    return AskInvalidId(id);
+                };
+                file = menu::TMenuFile::Load(path, options);
             } else {
                 file = menu::TMenuFile::CreateEmpty();
                 auto askSyntaxError = [this](const menu::SyntaxErrorReport& report) {
@@ -452,13 +453,13 @@ std::unique_ptr<menu::TMenuFile> TMainForm::LoadMenuFile(bool withUsers, const Q
                     throw menu::EMenuError("Błąd podczas odczytu menu");
             }
             if (withUsers) {
-                if (menu::RightsInMenuFile && IsTextMenuName(path)) {
+                if (rightsInMenuFile && IsTextMenuName(path)) {
                     const std::string rights = ExistingRightsFileName(path);
                     // A text menu saved without its rights file still opens, with empty rights lists.
                     if (QFileInfo::exists(QString::fromStdString(rights)))
-                        menu::ReadRightsText(*file, rights);
+                        menu::ReadRightsText(*file, rights, menuProgress);
                     Inf_Rights->setText(QFileInfo(QString::fromStdString(rights)).fileName().toUpper());
-                } else if (menu::RightsInMenuFile) {
+                } else if (rightsInMenuFile) {
                     Inf_Rights->setText("Plik");
                 } else {
                     LoadRightsFromBindery(*file);
@@ -515,7 +516,6 @@ void TMainForm::OpenMenuFile(const QString& name) {
     fileName = name;
     BuildMenuTree();
     MainSplitter->setVisible(menu != nullptr);
-    menu::MenuModified = false;
     SetModified(false);
     UpdateCommandStates();
 }
@@ -763,20 +763,21 @@ void TMainForm::SetModified(bool value) {
     if (value == modified)
         return;
     modified = value;
-    menu::MenuModified = value;
+    if (!value && menu)
+        menu->MarkSaved();
     StatusPanel0->setText(value ? "Zmodyfikowany" : "");
     UpdateCommandStates();
 }
 
 bool TMainForm::QuerySaveChanges() {
     // Without a menu there is nothing to lose (the rights flag may be left over from an earlier menu).
-    if (!menu || (!modified && !menu::MenuModified))
+    if (!menu || (!modified && !menu->RightsModified()))
         return true;
-    menu::RightsInMenuFile = UserSource != SourceBindery;
+    rightsInMenuFile = UserSource != SourceBindery;
     CommitSelectedNode();
-    // A save clears MenuModified, so a rights list that changed since (which sets only that flag) is a new
-    // change, just as one reported through SetModified.
-    if (menu::MenuModified)
+    // A save marks the rights lists saved, so a rights list that changed since is a new change, just as one
+    // reported through SetModified.
+    if (menu->RightsModified())
         savedOrAnswered = false;
     if (savedOrAnswered)
         return true;
@@ -803,11 +804,10 @@ bool TMainForm::Zachowaj1Click() {
         path = WithExtension(path, "mnu");
         fileName = QString::fromStdString(path);
     }
-    menu::RightsInMenuFile =
-        RightsInMenuFileOnSave(UserSource, settingsDlg.AllwaysSaveRightsInFileChecked(), menu->Header);
+    rightsInMenuFile = RightsInMenuFileOnSave(UserSource, settingsDlg.AllwaysSaveRightsInFileChecked(), menu->Header);
     if (dialogs.CodePageIndex < 0)
         dialogs.CodePageIndex = 0;
-    progressForm->RouteMenuProgress();
+    menuProgress = progressForm->MenuProgress();
     progressForm->ShowFor("Zapis menu...", fileName);
     const bool text = IsTextMenuName(path);
     try {
@@ -815,13 +815,13 @@ bool TMainForm::Zachowaj1Click() {
         if (text) {
             WriteTextMenuFile(*menu, path, dialogs.CodePageIndex + 1);
         } else {
-            menu->Save(path);
+            menu->Save(path, menu::SaveOptions{rightsInMenuFile, saveHeaderMode, menuProgress});
             dialogs.SaveRightsChecked = true;
         }
-        if (dialogs.SaveRightsChecked && menu::RightsInMenuFile && text)
+        if (dialogs.SaveRightsChecked && rightsInMenuFile && text)
             menu::WriteRightsText(*menu, RightsFileName(path));
         // A failure here leaves the menu modified: the rights are not saved until the bindery takes them.
-        if (dialogs.SaveRightsChecked && !menu::RightsInMenuFile)
+        if (dialogs.SaveRightsChecked && !rightsInMenuFile)
             StoreRightsInBindery();
     } catch (const std::exception& error) {
         progressForm->hide();
@@ -831,7 +831,6 @@ bool TMainForm::Zachowaj1Click() {
     progressForm->hide();
     savedOrAnswered = true;
     SetModified(false);
-    menu::MenuModified = false;
     if (QTreeWidgetItem* root = MenuView->topLevelItem(0))
         root->setText(0, QFileInfo(fileName).fileName().toUpper());
     UpdateCommandStates();
@@ -854,7 +853,7 @@ bool TMainForm::Zapiszjako1Click() {
     if (!HasExtension(PathOf(chosen)))
         chosen += "." + MenuFileDialogs::SaveSuffix(answer->filterIndex);
     fileName = chosen;
-    menu::SaveFormat = answer->filterIndex == SavePlainFilter ? menu::hmPlain : menu::hmScrambled;
+    saveHeaderMode = answer->filterIndex == SavePlainFilter ? menu::hmPlain : menu::hmScrambled;
     menu->HasHeader = false;
     return Zachowaj1Click();
 }

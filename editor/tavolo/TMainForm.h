@@ -6,6 +6,7 @@
 #include "editor/core/UserSourceChooser.h"
 #include "editor/tavolo/MenuFileDialogs.h"
 #include "editor/tavolo/MenuTreeNodes.h"
+#include "menu/MenuOptions.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -138,6 +139,8 @@ public:
     menu::TMenuFile* CurrentMenu() const { return menu.get(); }
     const QString& CurrentFileName() const { return fileName; }
     bool IsModified() const { return modified; }
+    // Where the menu's rights live, as decided on the last read or save.
+    bool RightsInMenuFile() const { return rightsInMenuFile; }
     bool SavedOrAnswered() const { return savedOrAnswered; }
     UserSourceChooser& SourceChooser() { return chooser; }
     MenuFileDialogs& DialogExtras() { return dialogs; }
@@ -279,6 +282,12 @@ private:
     QString fileName;
     bool modified = false;
     bool savedOrAnswered = false;
+    // Where the menu's rights live (in the menu file or in the bindery), decided on reading and on saving.
+    bool rightsInMenuFile = false;
+    // The header mode a file saved without a header gets (the save dialog's type).
+    std::uint8_t saveHeaderMode = menu::hmScrambled;
+    // Where the menu readers and writers report their progress: the splash, then the progress window.
+    menu::TProgressProc menuProgress;
     std::unique_ptr<TMenuCommands> commands;
     QTreeWidgetItem* shownNode = nullptr;
     bool windowActive = true;

@@ -50,6 +50,7 @@ void TMainForm::CreateSourceSwitching() {
 QWidget* TMainForm::CreateRightsPage() {
     RightsPageHost host;
     host.Menu = [this] { return menu.get(); };
+    host.RightsInMenuFile = [this] { return rightsInMenuFile; };
     host.CurrentLabel = [this] { return CurrentLabel(); };
     host.RepaintMenuTree = [this] { MenuView->viewport()->update(); };
     host.ObjectRightsChanged = [this](const std::string& name) {
@@ -80,6 +81,7 @@ QComboBox* TMainForm::CreateLabelComboBox() {
 void TMainForm::ConnectUsersRightsForm() {
     UsersRightsHost host;
     host.Menu = [this] { return menu.get(); };
+    host.RightsInMenuFile = [this] { return rightsInMenuFile; };
     host.RefreshRightsIfCurrent = [this](const std::string& label) { RefreshRightsIfCurrent(label); };
     host.MarkModified = [this] { SetModified(true); };
     host.SetMenuChecked = [this](bool shown) { MnuUserRights->setChecked(shown); };

@@ -1,6 +1,6 @@
 #include "editor/tavolo/TProgressForm.h"
 
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -54,9 +54,9 @@ void TProgressForm::ShowFor(const QString& caption, const QString& text) {
     QCoreApplication::processEvents();
 }
 
-void TProgressForm::RouteMenuProgress() {
+menu::TProgressProc TProgressForm::MenuProgress() {
     QPointer<TProgressForm> target(this);
-    menu::ProgressProc = [target](int percent, std::optional<std::string_view> text) {
+    return [target](int percent, std::optional<std::string_view> text) {
         if (!target)
             return;
         std::optional<QString> shown;

@@ -1,6 +1,8 @@
 #pragma once
 // The small window that shows the progress of reading or writing a menu once the splash is gone.
 
+#include "menu/MenuOptions.h"
+
 #include <QDialog>
 #include <optional>
 
@@ -21,8 +23,8 @@ public:
     int Position() const;
     // Shows the window with a caption and a comment, the bar at 0.
     void ShowFor(const QString& caption, const QString& comment);
-    // The progress of menu reading and writing (menu::ProgressProc) moves this window's bar.
-    void RouteMenuProgress();
+    // A progress for menu reading and writing that moves this window's bar (while the window exists).
+    menu::TProgressProc MenuProgress();
 
 private:
     QLabel* comment;

@@ -1,7 +1,7 @@
 #include "editor/tavolo/TSplashForm.h"
 #include "editor/tavolo/MenuTreeIcons.h"
 #include "editor/tavolo/VersionInfo.h"
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -97,8 +97,8 @@ void TSplashForm::Repaint() {
         repaint();
 }
 
-void TSplashForm::RouteMenuProgress(QPointer<TSplashForm> splash) {
-    menu::ProgressProc = [splash](int percent, std::optional<std::string_view>) {
+menu::TProgressProc TSplashForm::MenuProgress(QPointer<TSplashForm> splash) {
+    return [splash](int percent, std::optional<std::string_view>) {
         if (TSplashForm* shown = splash.data())
             shown->SetProgress(percent);
     };

@@ -1,6 +1,8 @@
 #pragma once
 // The window shown while the program starts and reads its first menu.
 
+#include "menu/MenuOptions.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -26,8 +28,8 @@ public:
     // Raised again on every state change, so that a maximized main window does not hide it.
     void SetKeepOnTop(bool keep) { keepOnTop = keep; }
 
-    // The progress of menu reading (menu::ProgressProc) moves the splash's bar while the splash exists.
-    static void RouteMenuProgress(QPointer<TSplashForm> splash);
+    // A progress for menu reading that moves the splash's bar while the splash exists.
+    static menu::TProgressProc MenuProgress(QPointer<TSplashForm> splash);
 
     QProgressBar* ProgressBar() const { return progress; }
     QLabel* StateLabel() const { return stateLabel; }

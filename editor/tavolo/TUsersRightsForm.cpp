@@ -194,7 +194,7 @@ void TUsersRightsForm::MoveSelected(QListWidget* from, bool grant) {
         if (grant)
             locks->AddAccess(label, name);
         else
-            locks->DelAccess(label, name);
+            locks->DelAccess(label, name, host.RightsInMenuFile && host.RightsInMenuFile());
         if (host.RefreshRightsIfCurrent)
             host.RefreshRightsIfCurrent(label);
     }

@@ -22,6 +22,8 @@ namespace kelmo::editor {
 // What the window needs of the main window.
 struct UsersRightsHost {
     std::function<menu::TMenuFile*()> Menu;
+    // Whether the menu's rights live in the menu file (else an object left without labels stays listed).
+    std::function<bool()> RightsInMenuFile;
     // The rights page shows the holders of this label again when it shows the label.
     std::function<void(const std::string& label)> RefreshRightsIfCurrent;
     std::function<void()> MarkModified;

@@ -23,25 +23,26 @@ void LoadOrFail(const std::string& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ResetMenuGlobals();
-    RightsInMenuFile = size % 2 == 0;
+    SaveOptions save;
+    save.rightsInFile = size % 2 == 0;
     // Each answer to the invalid-id question is taken by some inputs.
     const auto answer = static_cast<InvalidIdAnswer>(size % 3);
-    InvalidIdProc = [answer](const std::string&) { return answer; };
+    LoadOptions load;
+    load.invalidId = [answer](const std::string&) { return answer; };
 
     TEncStream input =
         TEncStream::FromBytes(std::string(reinterpret_cast<const char*>(data), size), MenuRandomLimit, MenuPlainLimit);
     std::unique_ptr<TMenuFile> file;
     try {
-        file = TMenuFile::Load(input);
+        file = TMenuFile::Load(input, load);
     } catch (const EMenuError&) {
         return 0;
     }
     if (!ScrambleEnabled)
         __builtin_trap();
 
-    InvalidIdProc = [](const std::string&) { return InvalidIdAnswer::Ignore; };
     TEncStream output = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
-    file->Save(output);
+    file->Save(output, save);
     LoadOrFail(output.Bytes());
     return 0;
 }

@@ -63,9 +63,10 @@ std::string WithoutHeader(std::string bytes) {
 
 void Write(const std::filesystem::path& folder, const std::string& name, TMenuFile& file, bool rights,
            bool headerless = false) {
-    RightsInMenuFile = rights;
+    SaveOptions save;
+    save.rightsInFile = rights;
     TEncStream stream = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
-    file.Save(stream);
+    file.Save(stream, save);
     WriteSeed(folder / name, headerless ? WithoutHeader(stream.Bytes()) : stream.Bytes());
 }
 

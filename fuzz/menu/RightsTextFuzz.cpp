@@ -10,7 +10,6 @@ using namespace kelmo::menu;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ResetMenuGlobals();
-    RightsInMenuFile = size % 2 == 0;
     auto file = TMenuFile::CreateEmpty();
     ReadRightsTextContent(*file, std::string_view(reinterpret_cast<const char*>(data), size));
     return 0;

@@ -4,7 +4,7 @@
 #include "editor/core/UserSourceOperations.h"
 
 #include "base/Utf8Text.h"
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 #include "menu/TMenuFile.h"
 
 #include <algorithm>

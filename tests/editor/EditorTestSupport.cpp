@@ -3,7 +3,7 @@
 #include "base/Utf8Text.h"
 #include "editor/core/EditorState.h"
 #include "editor/tavolo/UserSourcePlugins.h"
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 
 #include "netware/emulation/EmulatedNetWare.h"
 #include "netware/emulation/NetworkAdmin.h"
@@ -149,11 +149,12 @@ void EditorTest::CloseWindow() {
     window.reset();
 }
 
-QString EditorTest::WriteSample(const QString& name, std::unique_ptr<menu::TMenuFile> file) {
+QString EditorTest::WriteSample(const QString& name, std::unique_ptr<menu::TMenuFile> file, std::uint8_t headerMode) {
     const QString path = dir.File(name);
-    menu::RightsInMenuFile = true;
-    file->Save(path.toStdString());
-    menu::MenuModified = false; // building the sample's rights is not an edit of the window's menu
+    menu::SaveOptions save;
+    save.rightsInFile = true;
+    save.headerMode = headerMode;
+    file->Save(path.toStdString(), save);
     return path;
 }
 

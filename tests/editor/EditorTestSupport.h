@@ -63,7 +63,9 @@ protected:
     TMainForm& StartWindow();
     void CloseWindow();
     // Writes the sample as a binary menu file.
-    QString WriteSample(const QString& name, std::unique_ptr<menu::TMenuFile> file = SampleMenu());
+    // Saved with its rights in the file; a sample without a header gets headerMode.
+    QString WriteSample(const QString& name, std::unique_ptr<menu::TMenuFile> file = SampleMenu(),
+                        std::uint8_t headerMode = menu::hmScrambled);
 
     TempDir dir;
     TempDir settingsDir;

@@ -221,8 +221,7 @@ TEST_F(ItemPageTest, CodePageListIsOfferedForScrambledMenusOnly) {
     for (std::uint8_t mode : {menu::hmPlain, menu::hmScrambled}) {
         auto sample = SampleMenu();
         sample->HasHeader = false;
-        menu::SaveFormat = mode;
-        const QString path = WriteSample("VELDAR.MNU", std::move(sample));
+        const QString path = WriteSample("VELDAR.MNU", std::move(sample), mode);
         TMainForm& form = StartWindow();
         form.FormShow({path});
         EXPECT_EQ(form.ItemCodePageEnabled(), mode == menu::hmScrambled);

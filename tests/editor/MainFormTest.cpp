@@ -5,7 +5,7 @@
 #include "editor/tavolo/MenuFileDialogs.h"
 #include "editor/tavolo/TAboutBox.h"
 #include "editor/tavolo/TSplashForm.h"
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 #include "menu/TextMenuReader.h"
 #include "menu/TextMenuWriter.h"
 
@@ -515,7 +515,6 @@ TEST_F(MainFormTest, AppendMergesIntoCurrentMenuAndKeepsItsName) {
     EXPECT_TRUE(form.CurrentMenu()->UserLocks->GetObjectLocks("EWA"));
     // The merge is not saved yet: closing asks about it.
     EXPECT_TRUE(form.IsModified());
-    EXPECT_TRUE(menu::MenuModified);
     scripted->answer(PromptButton::Cancel);
     EXPECT_FALSE(form.QuerySaveChanges());
     EXPECT_EQ(scripted->messages.back().text, QString::fromUtf8("Czy chcesz zapisać zamiany?"));
@@ -586,8 +585,7 @@ TEST_F(MainFormTest, SaveAsWritesEachFormat) {
         // The source is scrambled, so a plain result shows that the header was built anew.
         auto scrambled = SampleMenu();
         scrambled->HasHeader = false;
-        menu::SaveFormat = menu::hmScrambled;
-        const QString source = WriteSample("VELDAR.MNU", std::move(scrambled));
+        const QString source = WriteSample("VELDAR.MNU", std::move(scrambled), menu::hmScrambled);
         TMainForm& form = StartWindow();
         form.OpenMenuFile(source);
         ASSERT_EQ(form.CurrentMenu()->Header.Mode, menu::hmScrambled);
@@ -732,9 +730,9 @@ TEST_F(MainFormTest, RightsChangedAfterASaveAreAskedAboutAgain) {
     form.OpenMenuFile(path);
     form.SetModified(true);
     ASSERT_TRUE(form.Zachowaj1Click());
-    // Granting a label changes a rights list, which marks only MenuModified.
+    // Granting a label changes a rights list, which marks only the list modified.
     form.CurrentMenu()->UserLocks->AddAccess("KSIEGI", "EWA");
-    ASSERT_TRUE(menu::MenuModified);
+    ASSERT_TRUE(form.CurrentMenu()->RightsModified());
     scripted->messages.clear();
     scripted->answer(PromptButton::Yes);
     EXPECT_TRUE(form.QuerySaveChanges());

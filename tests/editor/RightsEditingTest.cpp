@@ -8,7 +8,7 @@
 #include "editor/tavolo/RightsPage.h"
 #include "editor/tavolo/TUsersRightsForm.h"
 #include "gui/Cp1250Codec.h"
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 #include "menu/TMenuFile.h"
 
 #include <QClipboard>
@@ -56,7 +56,7 @@ protected:
     RightsEditingTest() {
         file->UserLocks->AddAccess("ADMIN", "GHOST"); // not in the directory
         file->UserLocks->AddAccess("KSIEGI", "EWA");
-        menu::MenuModified = false;
+        file->MarkSaved();
         RightsPageHost host;
         host.Menu = [this] { return file.get(); };
         host.CurrentLabel = [this] { return label; };
@@ -225,7 +225,7 @@ TEST_F(RightsEditingTest, ShowingAnotherLabelChangesNoRights) {
     EXPECT_EQ(Texts("Grupy"), (Names{"KADRY", "STAFF"}));
     EXPECT_EQ(*file->UserLocks, users);
     EXPECT_EQ(modifications, 0);
-    EXPECT_FALSE(menu::MenuModified);
+    EXPECT_FALSE(file->RightsModified());
 }
 
 TEST_F(RightsEditingTest, ASourceWithoutObjectsFallsBackToTheMenuFile) {
@@ -273,7 +273,7 @@ TEST_F(RightsEditingTest, BothWindowsAgreeAfterEveryChange) {
     EXPECT_EQ(Texts("Użytkownicy"), (Names{"EWA", "PIOTR"}));
 
     // A user without labels: nothing given, every label of the menu offered.
-    file->UserLocks->DelAccess("KSIEGI", "EWA");
+    file->UserLocks->DelAccess("KSIEGI", "EWA", true);
     usersForm.ShowObjectRights();
     EXPECT_TRUE(given().empty());
     EXPECT_EQ(usersForm.AllRights->count(), static_cast<int>(file->GetLabels().Count()));

@@ -109,7 +109,7 @@ TEST_F(SetingsDlgTest, BinderySourceReadsTheRightsSetting) {
     form.SetingsDlg().AllwaysSaveRightsInFile->setChecked(false);
     UserSource = SourceBindery;
     form.Nowy1Click(); // reading activates the chosen source (the menu file) again
-    EXPECT_FALSE(menu::RightsInMenuFile);
+    EXPECT_FALSE(form.RightsInMenuFile());
     EXPECT_EQ(UserSource, SourceMenuFile);
 }
 

@@ -165,14 +165,14 @@ void ExpectSameFile(const TMenuFile& loaded, const TMenuFile& saved, bool withRi
     }
 }
 
-std::unique_ptr<TMenuFile> LoadBytes(const std::string& bytes) {
+std::unique_ptr<TMenuFile> LoadBytes(const std::string& bytes, const LoadOptions& load = {}) {
     TEncStream stream = TEncStream::FromBytes(bytes, MenuRandomLimit, MenuPlainLimit);
-    return TMenuFile::Load(stream);
+    return TMenuFile::Load(stream, load);
 }
 
-std::string SaveBytes(TMenuFile& file) {
+std::string SaveBytes(TMenuFile& file, const SaveOptions& save) {
     TEncStream stream = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
-    file.Save(stream);
+    file.Save(stream, save);
     return stream.Bytes();
 }
 
@@ -180,6 +180,8 @@ class MenuFileTest : public ::testing::Test {
 protected:
     MenuGlobalsGuard globals;
     TempDir dir;
+    LoadOptions load;
+    SaveOptions save;
 };
 
 } // namespace
@@ -196,16 +198,16 @@ class MenuFileRoundTrip : public MenuFileTest, public ::testing::WithParamInterf
 } // namespace
 
 TEST_P(MenuFileRoundTrip, SavedFileLoadsBackToTheSameModel) {
-    SaveFormat = GetParam().saveFormat;
-    RightsInMenuFile = GetParam().rights;
+    save.headerMode = static_cast<std::uint8_t>(GetParam().saveFormat);
+    save.rightsInFile = GetParam().rights;
     for (auto make : {+[] { return std::make_unique<TMenuFile>(); }, +[] { return RichFile(); }}) {
         auto file = make();
-        file->HasHeader = false; // as "save as" does, so that SaveFormat decides
+        file->HasHeader = false; // as "save as" does, so that the header mode of the options decides
         const std::string name = dir.File("VELDAR.MNU");
-        file->Save(name);
+        file->Save(name, save);
         EXPECT_FALSE(file->Modified);
         EXPECT_TRUE(ScrambleEnabled);
-        auto loaded = TMenuFile::Load(name);
+        auto loaded = TMenuFile::Load(name, load);
         EXPECT_TRUE(ScrambleEnabled);
         EXPECT_FALSE(loaded->Modified);
         EXPECT_TRUE(loaded->HasHeader);
@@ -222,10 +224,10 @@ INSTANTIATE_TEST_SUITE_P(Variants, MenuFileRoundTrip,
                          });
 
 TEST_F(MenuFileTest, NewFileIsSavedPlainWithMode2) {
-    RightsInMenuFile = true;
+    save.rightsInFile = true;
     TMenuFile file;
     const std::string name = dir.File("new.mnu");
-    file.Save(name);
+    file.Save(name, save);
     const std::string bytes = ReadBytes(name);
     EXPECT_EQ(bytes.substr(0, 12), std::string("\x07\x1AKELMO\x1A\x0C\x00\x02\x02", 12));
     EXPECT_NE(bytes.find("Menu G\x92\xA2wne"), std::string::npos); // plain, Polish letters in Mazovia
@@ -234,17 +236,17 @@ TEST_F(MenuFileTest, NewFileIsSavedPlainWithMode2) {
 }
 
 TEST_F(MenuFileTest, ScrambledVariantAddsOneByteToEveryLongerCall) {
-    RightsInMenuFile = true;
+    save.rightsInFile = true;
     auto plainFile = RichFile();
     auto scrambledFile = RichFile();
     plainFile->Header = TMenuFileHeader::Make(hmPlain);
     scrambledFile->Header = TMenuFileHeader::Make(hmScrambled);
-    const std::string plain = SaveBytes(*plainFile);
-    const std::string scrambled = SaveBytes(*scrambledFile);
+    const std::string plain = SaveBytes(*plainFile, save);
+    const std::string scrambled = SaveBytes(*scrambledFile, save);
     EXPECT_EQ(scrambled[11], 3);
     // Walk the plain file's calls: every string of 5 or more characters, the rights marker and every six-byte
     // count record gains a start byte.
-    auto loaded = LoadBytes(scrambled);
+    auto loaded = LoadBytes(scrambled, load);
     std::size_t longCalls = 0;
     auto countString = [&longCalls](const std::string& s) {
         std::size_t length = s.size();
@@ -294,7 +296,7 @@ TEST_F(MenuFileTest, ScrambledVariantAddsOneByteToEveryLongerCall) {
 
 TEST_F(MenuFileTest, HeaderlessFilesLoadWithMode0Or1AndGetAHeaderOnSaving) {
     const std::string withoutRights = RawMenuFile().Menu("MAIN").Menu("@").Result();
-    auto a = LoadBytes(withoutRights);
+    auto a = LoadBytes(withoutRights, load);
     EXPECT_FALSE(a->HasHeader);
     EXPECT_EQ(a->Header.Mode, hmNoHeader);
     ASSERT_EQ(a->Count(), 1u);
@@ -302,35 +304,35 @@ TEST_F(MenuFileTest, HeaderlessFilesLoadWithMode0Or1AndGetAHeaderOnSaving) {
     EXPECT_EQ(a->Menu(0).Item(0).Command.Text(), "CMD0");
 
     const std::string withRights = RawMenuFile().Menu("MAIN").Menu("@").Rights(RightsMarker22, true).Result();
-    auto b = LoadBytes(withRights);
+    auto b = LoadBytes(withRights, load);
     EXPECT_FALSE(b->HasHeader);
     EXPECT_EQ(b->Header.Mode, hmNoHeaderWithRights);
     EXPECT_TRUE(b->UserLocks->IsAccessible("*"));
     EXPECT_TRUE(b->GroupLocks->IsAccessible("ADMIN"));
 
-    SaveFormat = 3;
-    const std::string saved = SaveBytes(*b);
+    save.headerMode = static_cast<std::uint8_t>(3);
+    const std::string saved = SaveBytes(*b, save);
     EXPECT_EQ(saved[11], 3);
-    EXPECT_EQ(LoadBytes(saved)->Menu(0).Item(0).Command.Text(), "CMD0");
+    EXPECT_EQ(LoadBytes(saved, load)->Menu(0).Item(0).Command.Text(), "CMD0");
 }
 
-TEST_F(MenuFileTest, AFileWithAHeaderKeepsItsVariantWhateverSaveFormatSays) {
-    RightsInMenuFile = true;
+TEST_F(MenuFileTest, AFileWithAHeaderKeepsItsVariantWhateverTheOptionsSay) {
+    save.rightsInFile = true;
     auto file = RichFile();
     file->Header = TMenuFileHeader::Make(hmScrambled);
-    SaveFormat = 2;
-    const std::string bytes = SaveBytes(*file);
+    save.headerMode = static_cast<std::uint8_t>(2);
+    const std::string bytes = SaveBytes(*file, save);
     EXPECT_EQ(bytes[11], 3);
     EXPECT_EQ(bytes.find("Edytor tekstu"), std::string::npos);
 }
 
 TEST_F(MenuFileTest, HeaderModesAbove3AreReadAndWrittenScrambled) {
-    RightsInMenuFile = true;
+    save.rightsInFile = true;
     auto file = RichFile();
     file->Header = TMenuFileHeader::Make(7);
-    const std::string bytes = SaveBytes(*file);
+    const std::string bytes = SaveBytes(*file, save);
     EXPECT_EQ(bytes[11], 7);
-    auto loaded = LoadBytes(bytes);
+    auto loaded = LoadBytes(bytes, load);
     EXPECT_EQ(loaded->Header.Mode, 7);
     ExpectSameFile(*loaded, *file, true);
 }
@@ -341,7 +343,7 @@ TEST_F(MenuFileTest, UnusedMenusAreLeftOutButTheMainMenuNeverIs) {
     orphan->Id = "ORPHAN";
     file.Add(std::move(orphan));
     file.Menu(0).Id = "NOTREFERRED";
-    auto loaded = LoadBytes(SaveBytes(file));
+    auto loaded = LoadBytes(SaveBytes(file, save));
     ASSERT_EQ(loaded->Count(), 1u);
     EXPECT_EQ(loaded->Menu(0).Id, "NOTREFERRED");
 }
@@ -349,10 +351,10 @@ TEST_F(MenuFileTest, UnusedMenusAreLeftOutButTheMainMenuNeverIs) {
 TEST_F(MenuFileTest, SpecialItemsWithoutCommandLoseTheirTitleAndComeBackWithTheDefaultOnes) {
     TMenuFile file;
     file.Menu(0).ExitItem->Command.SetText("ECHO");
-    const std::string bytes = SaveBytes(file);
+    const std::string bytes = SaveBytes(file, save);
     EXPECT_EQ(file.Menu(0).StartItem->Title, "");               // cleared in the model too
     EXPECT_EQ(file.Menu(0).ExitItem->Title, W("<Po wyjściu>")); // has a command: kept
-    auto loaded = LoadBytes(bytes);
+    auto loaded = LoadBytes(bytes, load);
     EXPECT_EQ(loaded->Menu(0).StartItem->Title, W("<Przed wejściem>"));
     EXPECT_EQ(loaded->Menu(0).ExitItem->Title, W("<Po wyjściu>"));
     EXPECT_EQ(loaded->Menu(0).StartItem->Command.Flags & cfSpecial, cfSpecial);
@@ -361,16 +363,16 @@ TEST_F(MenuFileTest, SpecialItemsWithoutCommandLoseTheirTitleAndComeBackWithTheD
 TEST_F(MenuFileTest, TheCodePageByteIsStoredOnlyWhenOneIsChosen) {
     TMenuFile file;
     TDosMenuItem& item = file.Menu(0).Item(0);
-    const std::string without = SaveBytes(file);
+    const std::string without = SaveBytes(file, save);
     EXPECT_EQ(item.Command.Flags & cfHasCodePage, 0);
     item.Command.CodePage = cpMazovia;
-    const std::string with = SaveBytes(file);
+    const std::string with = SaveBytes(file, save);
     EXPECT_EQ(item.Command.Flags & cfHasCodePage, cfHasCodePage);
     EXPECT_EQ(with.size(), without.size() + 1);
     const std::string logoutRecord = std::string("\x06Logout\x00\x20\x01", 10);
     EXPECT_NE(with.find(logoutRecord), std::string::npos);
-    EXPECT_EQ(LoadBytes(with)->Menu(0).Item(0).Command.CodePage, cpMazovia);
-    EXPECT_EQ(LoadBytes(without)->Menu(0).Item(0).Command.CodePage, cpDefault);
+    EXPECT_EQ(LoadBytes(with, load)->Menu(0).Item(0).Command.CodePage, cpMazovia);
+    EXPECT_EQ(LoadBytes(without, load)->Menu(0).Item(0).Command.CodePage, cpDefault);
 }
 
 TEST_F(MenuFileTest, TwoHundredItemsLoadAndTwoHundredAndOneFail) {
@@ -388,13 +390,13 @@ TEST_F(MenuFileTest, TwoHundredItemsLoadAndTwoHundredAndOneFail) {
 TEST_F(MenuFileTest, SavingAMenuOfMoreThan200ItemsFailsAndKeepsTheOldFile) {
     const std::string name = dir.File("VELDAR.MNU");
     TMenuFile file;
-    file.Save(name);
+    file.Save(name, save);
     const std::string before = ReadBytes(name);
     for (int i = 0; i < 200; ++i)
         file.Menu(0).Add(MakeItem("x", "y"));
     file.Modified = true;
     try {
-        file.Save(name);
+        file.Save(name, save);
         FAIL();
     } catch (const EMenuError& e) {
         EXPECT_STREQ(e.what(), "Menu \"MAIN\" ma więcej niż 200 pozycji");
@@ -413,23 +415,23 @@ TEST_F(MenuFileTest, RightsTheReaderWouldRefuseAreNotSaved) {
     const Case cases[] = {{1000, true, true}, {1001, true, false}, {1001, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.labels << " labels, rights in file " << c.rightsInFile);
-        RightsInMenuFile = c.rightsInFile;
+        save.rightsInFile = c.rightsInFile;
         const std::string name = dir.File("RIGHTS.MNU");
         std::filesystem::remove(name);
         TMenuFile file;
-        file.Save(name);
+        file.Save(name, save);
         const std::string before = ReadBytes(name);
         for (int i = 0; i < c.labels; ++i)
             file.GroupLocks->AddAccess("L" + std::to_string(i), "STAFF");
         file.Modified = true;
         if (c.saves) {
-            file.Save(name);
-            const auto loaded = TMenuFile::Load(name);
+            file.Save(name, save);
+            const auto loaded = TMenuFile::Load(name, load);
             EXPECT_EQ(loaded->GroupLocks->Count(), c.rightsInFile ? 1u : 0u);
             continue;
         }
         try {
-            file.Save(name);
+            file.Save(name, save);
             ADD_FAILURE() << "saved";
         } catch (const EMenuError& e) {
             EXPECT_STREQ(e.what(), "Obiekt \"STAFF\" ma więcej niż 1000 etykiet");
@@ -472,11 +474,11 @@ TEST_F(MenuFileTest, RecordsWithAnEmptyIdAreSkipped) {
 }
 
 TEST_F(MenuFileTest, WithoutRightsInTheFileNoRightsSectionIsWritten) {
-    RightsInMenuFile = false;
+    save.rightsInFile = false;
     TMenuFile file;
-    const std::string bytes = SaveBytes(file);
+    const std::string bytes = SaveBytes(file, save);
     EXPECT_EQ(bytes.find("VELDAR"), std::string::npos);
-    auto loaded = LoadBytes(bytes);
+    auto loaded = LoadBytes(bytes, load);
     EXPECT_EQ(loaded->UserLocks->Count(), 0u);
     EXPECT_EQ(loaded->GroupLocks->Count(), 0u);
 }
@@ -484,29 +486,29 @@ TEST_F(MenuFileTest, WithoutRightsInTheFileNoRightsSectionIsWritten) {
 TEST_F(MenuFileTest, InvalidIdQuestionAnswers) {
     const std::string bytes = RawMenuFile().Header(hmPlain).Menu("MAIN").Menu("BAD-ID", 2).Menu("@").Result();
     std::vector<std::string> asked;
-    auto answer = [&asked](InvalidIdAnswer reply) {
-        InvalidIdProc = [&asked, reply](const std::string& id) {
+    auto answer = [this, &asked](InvalidIdAnswer reply) {
+        load.invalidId = [&asked, reply](const std::string& id) {
             asked.push_back(id);
             return reply;
         };
     };
     answer(InvalidIdAnswer::No);
-    EXPECT_EQ(LoadBytes(bytes)->Count(), 1u);
+    EXPECT_EQ(LoadBytes(bytes, load)->Count(), 1u);
     answer(InvalidIdAnswer::Ignore);
-    auto ignored = LoadBytes(bytes);
+    auto ignored = LoadBytes(bytes, load);
     ASSERT_EQ(ignored->Count(), 2u);
     EXPECT_EQ(ignored->Menu(1).Id, "BAD-ID");
     EXPECT_EQ(ignored->Menu(1).Count(), 2u);
     answer(InvalidIdAnswer::Yes);
     try {
-        LoadBytes(bytes);
+        LoadBytes(bytes, load);
         FAIL();
     } catch (const EMenuError& e) {
         EXPECT_STREQ(e.what(), "Błędny identyfikator menu");
     }
     EXPECT_EQ(asked, (std::vector<std::string>(3, "BAD-ID")));
-    ResetMenuGlobals(); // the default answer is Yes
-    EXPECT_THROW(LoadBytes(bytes), EMenuError);
+    load.invalidId = nullptr; // without a question the answer is Yes
+    EXPECT_THROW(LoadBytes(bytes, load), EMenuError);
     EXPECT_EQ(InvalidIdQuestionText("X"),
               "Błedny identyfikator lub uszkodzone menu.\r\n\"X\"\r\nCzy przerwać odczyt menu ?");
 }
@@ -548,10 +550,10 @@ TEST_F(MenuFileTest, EveryFailureHasItsTextRestoresScramblingAndEndsAt100) {
     };
     for (const Case& c : cases) {
         std::vector<int> percents;
-        ProgressProc = [&percents](int percent, std::optional<std::string_view>) { percents.push_back(percent); };
+        load.progress = [&percents](int percent, std::optional<std::string_view>) { percents.push_back(percent); };
         ScrambleEnabled = true;
         try {
-            LoadBytes(c.bytes);
+            LoadBytes(c.bytes, load);
             ADD_FAILURE() << c.name << " loaded";
         } catch (const EMenuError& e) {
             EXPECT_STREQ(e.what(), c.text) << c.name;
@@ -567,24 +569,25 @@ TEST_F(MenuFileTest, AMissingFileRaisesTheFileSystemError) {
     EXPECT_THROW(TMenuFile::Load(dir.File("missing.mnu")), std::system_error);
     EXPECT_TRUE(ScrambleEnabled);
     TMenuFile file;
-    EXPECT_THROW(file.Save(dir.File("no/such/folder/x.mnu")), std::system_error);
+    EXPECT_THROW(file.Save(dir.File("no/such/folder/x.mnu"), save), std::system_error);
     EXPECT_TRUE(ScrambleEnabled);
     EXPECT_TRUE(file.Modified);
 }
 
 TEST_F(MenuFileTest, ProgressIsReportedWithTheTexts) {
-    RightsInMenuFile = true;
+    save.rightsInFile = true;
     auto file = RichFile();
     std::vector<std::pair<int, std::string>> reports;
-    ProgressProc = [&reports](int percent, std::optional<std::string_view> text) {
+    save.progress = [&reports](int percent, std::optional<std::string_view> text) {
         reports.emplace_back(percent, text ? std::string(*text) : "");
     };
+    load.progress = save.progress;
     const std::string name = dir.File("p.mnu");
-    file->Save(name);
+    file->Save(name, save);
     EXPECT_EQ(reports.front(), (std::pair<int, std::string>{0, "Zapis pliku"}));
     EXPECT_EQ(reports.back(), (std::pair<int, std::string>{100, ""}));
     reports.clear();
-    TMenuFile::Load(name);
+    TMenuFile::Load(name, load);
     EXPECT_EQ(reports.front(), (std::pair<int, std::string>{0, "Ładowanie pliku"}));
     EXPECT_EQ(reports.back(), (std::pair<int, std::string>{100, ""}));
     EXPECT_NE(std::find_if(reports.begin(), reports.end(), [](const auto& r) { return r.second == "Uprawnienia"; }),
@@ -594,14 +597,14 @@ TEST_F(MenuFileTest, ProgressIsReportedWithTheTexts) {
 TEST_F(MenuFileTest, SavingKeepsABackupOfThePreviousFile) {
     const std::string name = dir.File("VELDAR.MNU");
     TMenuFile first;
-    first.Save(name);
+    first.Save(name, save);
     const std::string firstBytes = ReadBytes(name);
     EXPECT_FALSE(std::filesystem::exists(dir.File("VELDAR.BAK"))); // nothing to back up the first time
     auto second = RichFile();
-    second->Save(name);
+    second->Save(name, save);
     EXPECT_EQ(ReadBytes(dir.File("VELDAR.BAK")), firstBytes);
     EXPECT_NE(ReadBytes(name), firstBytes);
-    second->Save(name);
+    second->Save(name, save);
     EXPECT_NE(ReadBytes(dir.File("VELDAR.BAK")), firstBytes); // an older backup is overwritten
     // No temporary files are left behind.
     std::size_t files = 0;
@@ -613,9 +616,9 @@ TEST_F(MenuFileTest, SavingKeepsABackupOfThePreviousFile) {
 TEST_F(MenuFileTest, LoadsMazoviaTextIntoWindows1250) {
     TMenuFile file;
     file.Menu(0).Item(0).Title = W("Zażółć gęślą jaźń");
-    const std::string saved = SaveBytes(file);
+    const std::string saved = SaveBytes(file, save);
     EXPECT_NE(saved.find("Za\xA7\xA2\x92\x8D g\x91\x9El\x86 ja\xA6\xA4"), std::string::npos);
-    EXPECT_EQ(LoadBytes(saved)->Menu(0).Item(0).Title, W("Zażółć gęślą jaźń"));
+    EXPECT_EQ(LoadBytes(saved, load)->Menu(0).Item(0).Title, W("Zażółć gęślą jaźń"));
 }
 
 #ifdef __linux__
@@ -646,10 +649,10 @@ private:
 } // namespace
 
 TEST_F(MenuFileTest, AFailedWriteLeavesTheOldFileAndReportsTheError) {
-    RightsInMenuFile = true;
+    save.rightsInFile = true;
     const std::string name = dir.File("VELDAR.MNU");
     TMenuFile small;
-    small.Save(name);
+    small.Save(name, save);
     const std::string before = ReadBytes(name);
     auto big = RichFile();
     for (int i = 0; i < 100; ++i)
@@ -657,7 +660,7 @@ TEST_F(MenuFileTest, AFailedWriteLeavesTheOldFileAndReportsTheError) {
     big->Modified = true;
     {
         FileSizeLimit limit(before.size() + 100);
-        EXPECT_THROW(big->Save(name), std::system_error);
+        EXPECT_THROW(big->Save(name, save), std::system_error);
     }
     EXPECT_EQ(ReadBytes(name), before);
     EXPECT_TRUE(big->Modified);
@@ -666,7 +669,7 @@ TEST_F(MenuFileTest, AFailedWriteLeavesTheOldFileAndReportsTheError) {
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         ++files;
     EXPECT_EQ(files, 2u); // the file and its backup, no temporary left
-    big->Save(name);
+    big->Save(name, save);
     EXPECT_EQ(LoadBytes(ReadBytes(name))->Menu(0).Count(), big->Menu(0).Count());
 }
 #endif

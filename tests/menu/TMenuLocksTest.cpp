@@ -1,6 +1,6 @@
 #include "menu/TMenuLocks.h"
 #include "menu/MenuError.h"
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 #include "menu/TEncStream.h"
 #include "menu/TMenuFile.h"
 #include "tests/support/MenuTestSupport.h"
@@ -56,10 +56,9 @@ TEST_F(TMenuLocksTest, ObjectsAndLabelsStaySortedWithoutRegardToCase) {
 
 TEST_F(TMenuLocksTest, DelAccessOfTheOnlyLabelDependsOnWhereRightsAreKept) {
     for (bool inMenuFile : {true, false}) {
-        RightsInMenuFile = inMenuFile;
         TMenuLocks list;
         list.AddAccess("ADMIN", "JAN");
-        list.DelAccess("admin", "jan");
+        list.DelAccess("admin", "jan", inMenuFile);
         EXPECT_EQ(list.Count(), inMenuFile ? 0u : 1u) << inMenuFile;
         if (!inMenuFile) {
             EXPECT_TRUE(list.Locks(0).Empty());
@@ -67,18 +66,18 @@ TEST_F(TMenuLocksTest, DelAccessOfTheOnlyLabelDependsOnWhereRightsAreKept) {
     }
 }
 
-TEST_F(TMenuLocksTest, ChangesSetMenuModifiedButReadingOptimizingAndJoiningDoNot) {
+TEST_F(TMenuLocksTest, ChangesSetModifiedButReadingOptimizingAndJoiningDoNot) {
     auto expectModified = [](const char* what, auto change, bool expected) {
         TMenuLocks list;
         list.AddAccess("A", "X");
-        MenuModified = false;
+        list.Modified = false;
         change(list);
-        EXPECT_EQ(MenuModified, expected) << what;
+        EXPECT_EQ(list.Modified, expected) << what;
     };
     expectModified(
         "AddAccess", [](TMenuLocks& l) { l.AddAccess("B", "X"); }, true);
     expectModified(
-        "DelAccess of nothing", [](TMenuLocks& l) { l.DelAccess("B", "NOBODY"); }, true);
+        "DelAccess of nothing", [](TMenuLocks& l) { l.DelAccess("B", "NOBODY", true); }, true);
     expectModified(
         "SetRights", [](TMenuLocks& l) { l.SetRights("A", {}); }, true);
     expectModified(
@@ -90,7 +89,6 @@ TEST_F(TMenuLocksTest, ChangesSetMenuModifiedButReadingOptimizingAndJoiningDoNot
         [](TMenuLocks& l) {
             TMenuLocks other;
             other.SetObjectLocks("Z", std::make_unique<TSortedStrings>(TSortedStrings{"Q"}));
-            MenuModified = false;
             l.Join(other);
         },
         false);
@@ -127,13 +125,13 @@ TEST_F(TMenuLocksTest, ObjectLocksAreTheListItselfAndCanBeReplaced) {
 
 TEST_F(TMenuLocksTest, OptimizeKeepsOnlyLabelsInUseAndReportsProgress) {
     std::vector<std::pair<int, std::string>> reports;
-    ProgressProc = [&reports](int percent, std::optional<std::string_view> text) {
+    const TProgressProc progress = [&reports](int percent, std::optional<std::string_view> text) {
         reports.emplace_back(percent, text ? std::string(*text) : "-");
     };
     locks.AddAccess("USED", "A");
     locks.AddAccess("GONE", "A");
     locks.AddAccess("GONE", "B");
-    locks.Optimize(TSortedStrings{"used"});
+    locks.Optimize(TSortedStrings{"used"}, progress);
     EXPECT_EQ(Labels(locks, "A"), (std::vector<std::string>{"USED"}));
     ASSERT_NE(locks.GetObjectLocks("B"), nullptr);
     EXPECT_TRUE(locks.GetObjectLocks("B")->Empty());
@@ -298,8 +296,10 @@ TEST_F(RightsTextTest, ReadsHandWrittenLines) {
                      "[#X#OTHER]\r\n"
                      "1=GROUPISH");
     std::vector<int> percents;
-    ProgressProc = [&percents](int percent, std::optional<std::string_view>) { percents.push_back(percent); };
-    ReadRightsText(*file, name);
+    const TProgressProc progress = [&percents](int percent, std::optional<std::string_view>) {
+        percents.push_back(percent);
+    };
+    ReadRightsText(*file, name, progress);
     EXPECT_EQ(Labels(*file->GroupLocks, "STAFF"), (std::vector<std::string>{"ADMIN"}));
     EXPECT_EQ(Labels(*file->UserLocks, "JAN"), (std::vector<std::string>{"a=b", "KADRY"}));
     EXPECT_EQ(Labels(*file->GroupLocks, "OTHER"), (std::vector<std::string>{"GROUPISH"}));
@@ -311,8 +311,10 @@ TEST_F(RightsTextTest, ReadsHandWrittenLines) {
 
 TEST_F(RightsTextTest, MissingFileRaisesTheFileSystemError) {
     std::vector<int> percents;
-    ProgressProc = [&percents](int percent, std::optional<std::string_view>) { percents.push_back(percent); };
-    EXPECT_THROW(ReadRightsText(*file, dir.File("missing.ini")), std::system_error);
+    const TProgressProc progress = [&percents](int percent, std::optional<std::string_view>) {
+        percents.push_back(percent);
+    };
+    EXPECT_THROW(ReadRightsText(*file, dir.File("missing.ini"), progress), std::system_error);
     ASSERT_FALSE(percents.empty());
     EXPECT_EQ(percents.back(), 100);
     EXPECT_THROW(WriteRightsText(*file, dir.File("no/such/folder/x.ini")), std::system_error);

@@ -1,5 +1,5 @@
 #include "menu/MenuCodePages.h"
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 #include "menu/TMenuFile.h"
 #include "menu/TextMenuReader.h"
 #include "menu/TextMenuWriter.h"
@@ -27,9 +27,10 @@ protected:
     void TearDown() override { ResetMenuGlobals(); }
 };
 
-std::unique_ptr<TMenuFile> Parse(const std::string& text, const SyntaxErrorHandler& handler = {}) {
+std::unique_ptr<TMenuFile> Parse(const std::string& text, const SyntaxErrorHandler& handler = {},
+                                 const TProgressProc& progress = {}) {
     auto file = TMenuFile::CreateEmpty();
-    ReadTextMenu(*file, std::make_unique<std::istringstream>(text), handler);
+    ReadTextMenu(*file, std::make_unique<std::istringstream>(text), handler, progress);
     return file;
 }
 
@@ -180,7 +181,7 @@ TEST_F(TextMenuTest, WritingLeavesTheModelAsItWas) {
 
     // A binary save afterwards still stores the button bar as such.
     auto stream = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
-    file->Save(stream);
+    file->Save(stream, SaveOptions{});
     auto read = TEncStream::FromBytes(stream.Bytes(), MenuRandomLimit, MenuPlainLimit);
     const auto loaded = TMenuFile::Load(read);
     ASSERT_TRUE(loaded->ButtonBar);
@@ -393,8 +394,8 @@ TEST_F(TextMenuTest, IgnoringEveryErrorStillComesToAnEnd) {
 
 TEST_F(TextMenuTest, ReportsProgressFromZeroToHundred) {
     std::vector<int> seen;
-    ProgressProc = [&](int percent, std::optional<std::string_view>) { seen.push_back(percent); };
-    Parse("MENU MAIN 'M'; END;\r\nMENU B 'B'; END;");
+    Parse("MENU MAIN 'M'; END;\r\nMENU B 'B'; END;", {},
+          [&](int percent, std::optional<std::string_view>) { seen.push_back(percent); });
     ASSERT_GE(seen.size(), 3u);
     EXPECT_EQ(seen.front(), 0);
     EXPECT_EQ(seen.back(), 100);

@@ -9,7 +9,7 @@
 #include "editor/tavolo/TSetingsDlg.h"
 #include "editor/tavolo/UserSourcePlugins.h"
 #include "gui/Cp1250Codec.h"
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 #include "menu/TMenuFile.h"
 
 #include <QCheckBox>
@@ -101,8 +101,7 @@ TEST_F(EditorWithNetWareTest, RightsKeptInTheBinderyAreStoredOnSaveAndFailuresKe
     // A scrambled menu: plain ones keep their rights in the file whatever the setting says.
     auto sample = editor::test::SampleMenu();
     sample->HasHeader = false;
-    menu::SaveFormat = menu::hmScrambled;
-    const QString path = WriteSample("veldar.mnu", std::move(sample));
+    const QString path = WriteSample("veldar.mnu", std::move(sample), menu::hmScrambled);
     TMainForm& form = StartWindow();
     ASSERT_EQ(UserSource, SourceBindery);
     form.SetingsDlg().AllwaysSaveRightsInFile->setChecked(false);
@@ -110,7 +109,7 @@ TEST_F(EditorWithNetWareTest, RightsKeptInTheBinderyAreStoredOnSaveAndFailuresKe
     SelectItem(form, "Edytor tekstów");
     Grant(form, {"FS2", QString::fromUtf8("Użytkownicy"), "JNOWAK"});
     ASSERT_TRUE(form.Zachowaj1Click());
-    EXPECT_FALSE(menu::RightsInMenuFile);
+    EXPECT_FALSE(form.RightsInMenuFile());
     EXPECT_FALSE(form.IsModified());
 
     menu::TMenuLocks users;

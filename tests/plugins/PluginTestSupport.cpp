@@ -1,7 +1,7 @@
 #include "tests/plugins/PluginTestSupport.h"
 
 #include "editor/core/EditorState.h"
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 #include "netware/emulation/DemoNetwork.h"
 #include "netware/emulation/PasswordHash.h"
 

@@ -1,7 +1,7 @@
 #include "tests/support/MenuTestSupport.h"
 
 #include "base/Utf8Text.h"
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -15,22 +15,6 @@ namespace mnutool {
 
 namespace {
 
-// Restores the process-wide answer to invalid ids.
-class InvalidIdAnswerScope {
-public:
-    explicit InvalidIdAnswerScope(bool ignore) : saved(InvalidIdProc) {
-        if (ignore) {
-            InvalidIdProc = [](const std::string&) { return InvalidIdAnswer::Ignore; };
-        }
-    }
-    ~InvalidIdAnswerScope() { InvalidIdProc = saved; }
-    InvalidIdAnswerScope(const InvalidIdAnswerScope&) = delete;
-    InvalidIdAnswerScope& operator=(const InvalidIdAnswerScope&) = delete;
-
-private:
-    TInvalidIdProc saved;
-};
-
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
     return UpperCase(text).rfind(prefix, 0) == 0;
 }
@@ -67,8 +51,10 @@ MenuDocument ReadMenuDocument(const std::string& fileName, bool ignoreInvalidIds
     document.FileName = fileName;
     document.Binary = IsBinaryMenuName(fileName);
     if (document.Binary) {
-        InvalidIdAnswerScope answer(ignoreInvalidIds);
-        document.File = TMenuFile::Load(fileName);
+        LoadOptions options;
+        if (ignoreInvalidIds)
+            options.invalidId = [](const std::string&) { return InvalidIdAnswer::Ignore; };
+        document.File = TMenuFile::Load(fileName, options);
         document.RightsPresent = HasRightsSection(fileName);
         return document;
     }

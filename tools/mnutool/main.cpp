@@ -259,12 +259,13 @@ int Convert(const Arguments& arguments) {
         }
         return ExitOk;
     }
+    SaveOptions save;
+    save.rightsInFile = writeRights;
     if (format != "keep") {
         document.File->HasHeader = false;
-        SaveFormat = format == "otu23" ? hmPlain : hmScrambled;
+        save.headerMode = format == "otu23" ? hmPlain : hmScrambled;
     }
-    RightsInMenuFile = writeRights;
-    document.File->Save(out);
+    document.File->Save(out, save);
     return ExitOk;
 }
 

@@ -1,4 +1,4 @@
-#include "menu/MenuGlobals.h"
+#include "menu/MenuOptions.h"
 
 #include "menu/MenuCodePages.h"
 #include "menu/TEncStream.h"
@@ -7,25 +7,9 @@
 
 namespace kelmo::menu {
 
-namespace {
-
-void NoProgress(int, std::optional<std::string_view>) {}
-
-InvalidIdAnswer AbortOnInvalidId(const std::string&) {
-    return InvalidIdAnswer::Yes;
-}
-
-} // namespace
-
-bool RightsInMenuFile = false;
-bool MenuModified = false;
-int SaveFormat = 3;
-TProgressProc ProgressProc = NoProgress;
-TInvalidIdProc InvalidIdProc = AbortOnInvalidId;
-
-void ReportProgress(int percent, std::optional<std::string_view> text) {
-    if (ProgressProc)
-        ProgressProc(percent, text);
+void ReportProgress(const TProgressProc& progress, int percent, std::optional<std::string_view> text) {
+    if (progress)
+        progress(percent, text);
 }
 
 int Percent(std::int64_t part, std::int64_t whole) {
@@ -45,11 +29,6 @@ std::string InvalidIdQuestionText(std::string_view idUtf8) {
 }
 
 void ResetMenuGlobals() {
-    RightsInMenuFile = false;
-    MenuModified = false;
-    SaveFormat = 3;
-    ProgressProc = NoProgress;
-    InvalidIdProc = AbortOnInvalidId;
     ScrambleEnabled = true;
     SetDefaultCodePages();
 }
