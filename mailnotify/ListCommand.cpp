@@ -3,6 +3,7 @@
 #include "base/Utf8Text.h"
 #include "mailnotify/MailboxPath.h"
 #include "mailnotify/PostvakOptions.h"
+#include "mailnotify/PrintableText.h"
 #include "mailnotify/TMailConnection.h"
 #include "netware/Connections.h"
 #include "netware/NetWareClient.h"
@@ -47,7 +48,7 @@ int RunListCommand(const std::vector<std::string>& params, std::ostream& out, st
     if (wanted) {
         server = FindServer(servers, *wanted);
         if (!server) {
-            err << "postvak: Server " << base::Cp1250ToUtf8(*wanted) << " nie jest przyłączony\n";
+            err << "postvak: Server " << EscapeControls(base::Cp1250ToUtf8(*wanted)) << " nie jest przyłączony\n";
             return 2;
         }
     } else {
@@ -70,17 +71,15 @@ int RunListCommand(const std::vector<std::string>& params, std::ostream& out, st
         for (char& c : message)
             if (c == '\r' || c == '\n')
                 c = ' ';
-        err << "postvak: " << message << "\n";
+        err << "postvak: " << EscapeControls(message) << "\n";
         return 2;
     }
+    // A mailbox that cannot be reached is listed as empty, as the window treats it; the cause goes to stderr.
     const TMailScan scan = connection.ScanMailFolder(ReceivedFolder, true);
-    if (!scan.Reached) {
-        err << "postvak: skrzynka pocztowa na serwerze " << base::Cp1250ToUtf8(connection.ServerName())
-            << " jest niedostępna\n";
-        return 2;
-    }
+    if (!scan.Reached)
+        err << "postvak: " << EscapeControls(scan.Problem) << " (brak wiadomości do pokazania)\n";
     for (const auto& message : scan.Messages)
-        out << base::Cp1250ToUtf8(message.Summary) << "\n";
+        out << EscapeControls(base::Cp1250ToUtf8(message.Summary)) << "\n";
     return 0;
 }
 
