@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace kelmo::mailnotify {
 namespace {
@@ -321,19 +322,22 @@ TEST(MailFiles, FindsTheSoundFile) {
         QStringList waves;  // files holding a wave header
         QStringList others; // files that are not waves
         std::optional<QString> option;
-        QString expected; // file name found, empty for none
+        QString expected;  // file name found, empty for none
+        QStringList fifos; // FIFOs, which are never opened
     };
     const Case cases[] = {
-        {"the default name in any case", {"Nemail.Wav"}, {}, std::nullopt, "Nemail.Wav"},
-        {"the fallback when the default is no wave", {"NEWMAIL.WAV"}, {"NEMAIL.WAV"}, std::nullopt, "NEWMAIL.WAV"},
-        {"the fallback when the default is missing", {"newmail.wav"}, {}, std::nullopt, "newmail.wav"},
+        {"the default name in any case", {"Nemail.Wav"}, {}, std::nullopt, "Nemail.Wav", {}},
+        {"the fallback when the default is no wave", {"NEWMAIL.WAV"}, {"NEMAIL.WAV"}, std::nullopt, "NEWMAIL.WAV", {}},
+        {"the fallback when the default is missing", {"newmail.wav"}, {}, std::nullopt, "newmail.wav", {}},
         {"the option's file, its name in any case",
          {"Dzwonek.WAV", "NEMAIL.WAV"},
          {},
          QString("dzwonek.wav"),
-         "Dzwonek.WAV"},
-        {"a missing option's file falls back", {"NEWMAIL.WAV"}, {}, QString("brak.wav"), "NEWMAIL.WAV"},
-        {"nothing to play", {}, {"NEWMAIL.WAV"}, std::nullopt, ""},
+         "Dzwonek.WAV",
+         {}},
+        {"a missing option's file falls back", {"NEWMAIL.WAV"}, {}, QString("brak.wav"), "NEWMAIL.WAV", {}},
+        {"nothing to play", {}, {"NEWMAIL.WAV"}, std::nullopt, "", {}},
+        {"a FIFO is passed over without waiting", {"NEWMAIL.WAV"}, {}, std::nullopt, "NEWMAIL.WAV", {"NEMAIL.WAV"}},
     };
     int number = 0;
     for (const Case& c : cases) {
@@ -342,6 +346,8 @@ TEST(MailFiles, FindsTheSoundFile) {
         QDir().mkpath(folder);
         for (const QString& name : c.waves)
             WriteWave(folder + "/" + name);
+        for (const QString& name : c.fifos)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/" + name).constData(), 0644), 0);
         for (const QString& name : c.others) {
             QFile file(folder + "/" + name);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
