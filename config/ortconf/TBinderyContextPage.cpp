@@ -34,7 +34,7 @@ TBinderyContextPage::TBinderyContextPage(QWidget* parent) : QWidget(parent) {
     notNds->setObjectName(QStringLiteral("NotNdsNote"));
     notNds->setWordWrap(true);
     notNds->hide();
-    layout->addWidget(notNds);
+    layout->addWidget(notNds, 0, Qt::AlignTop);
     tree = new netware::TNWObjectsTree(page);
     tree->setObjectName(QStringLiteral("ContextTree"));
     tree->setShowOnlyCx(true);

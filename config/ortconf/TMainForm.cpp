@@ -77,6 +77,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     tree->setHeaderHidden(true);
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
+    // Fully expanded and never collapsed: no branch buttons, at any level.
+    tree->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; }"));
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* right = new QWidget(splitter);
     auto* rightLayout = new QVBoxLayout(right);

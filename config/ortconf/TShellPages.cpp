@@ -117,30 +117,35 @@ void TShellPages::buildHeaderPage(QWidget* pageParent) {
 }
 
 void TShellPages::buildSettingPages(QWidget* pageParent) {
+    std::vector<QFormLayout*> forms;
     for (const PageText& text : SettingPages) {
         QWidget* page = MakePage(pageParent, QString::fromUtf8(text.explanation));
         page->setObjectName(QString::fromLatin1(text.objectName));
         pages.push_back(page);
+        forms.push_back(new QFormLayout);
+        PageLayout(page)->addLayout(forms.back());
+        PageLayout(page)->addStretch();
     }
     for (const ShellField& field : ShellFields()) {
-        QWidget* page = Page(field.page);
-        QWidget* edit = MakeControl(field, page);
+        QWidget* edit = MakeControl(field, Page(field.page));
+        QFormLayout* form = forms.at(static_cast<std::size_t>(field.page));
         controls.push_back(edit);
-        if (field.kind == ShellFieldKind::Flag) {
-            PageLayout(page)->addWidget(edit);
+        switch (field.kind) {
+        case ShellFieldKind::Flag:
+            form->addRow(edit);
             connect(static_cast<QCheckBox*>(edit), &QCheckBox::toggled, this, &TShellPages::settingsEdited);
-            continue;
-        }
-        auto* row = new QFormLayout;
-        row->addRow(Q(field.caption), edit);
-        PageLayout(page)->addLayout(row);
-        if (field.kind == ShellFieldKind::Choice)
+            break;
+        case ShellFieldKind::Choice:
+            form->addRow(Q(field.caption), edit);
             connect(static_cast<QComboBox*>(edit), &QComboBox::currentIndexChanged, this, &TShellPages::settingsEdited);
-        else if (field.key != "historyPath") // its own handler reports the change
-            connect(static_cast<QLineEdit*>(edit), &QLineEdit::textChanged, this, &TShellPages::settingsEdited);
+            break;
+        case ShellFieldKind::Text:
+            form->addRow(Q(field.caption), edit);
+            if (field.key != "historyPath") // its own handler reports the change
+                connect(static_cast<QLineEdit*>(edit), &QLineEdit::textChanged, this, &TShellPages::settingsEdited);
+            break;
+        }
     }
-    for (QWidget* page : pages)
-        PageLayout(page)->addStretch();
 }
 
 QWidget* TShellPages::Page(ShellPage page) const {

@@ -301,6 +301,7 @@ int TMainForm::CountNewMail() {
 
 void TMainForm::CheckMail(bool manual) {
     const int found = CountNewMail();
+    showHeadline();
     if (found == 0) {
         if (manual)
             gui::inform(QString::fromUtf8(NoNewMailText), Title());
@@ -313,7 +314,6 @@ void TMainForm::CheckMail(bool manual) {
         if (manual || !quiet)
             show();
     }
-    showHeadline();
     setTrayIcon(unreadCount > 0 ? 1 : 0);
     tray->setToolTip(QStringLiteral("Nieprzeczytane:%1 Nowe:%2").arg(unreadCount).arg(ListBox1->count()));
 }

@@ -171,7 +171,10 @@ TEST_F(NotifierTest, TheHeadlineFollowsWhatTheListShows) {
     auto form = start({"/W-"});
     ASSERT_TRUE(form->isVisible());
     EXPECT_EQ(Headline(*form), "Masz nową wiadomość!");
+    QString headlineWhileAsked;
+    prompt->onMessage = [&](const gui::MessageRequest&) { headlineWhileAsked = Headline(*form); };
     Trigger(*form, "pm_CheckMail");
+    EXPECT_EQ(headlineWhileAsked, "Nie masz nowych wiadomości!") << "the box says what the window shows";
     EXPECT_EQ(List(*form)->count(), 0);
     EXPECT_EQ(Headline(*form), "Nie masz nowych wiadomości!");
     ASSERT_EQ(prompt->messages.size(), 1u);
