@@ -7,6 +7,7 @@
 #include "mailnotify/TMailConnection.h"
 #include "netware/Connections.h"
 #include "netware/NetWareClient.h"
+#include "netware/NetWareErrors.h"
 
 #include <stdexcept>
 
@@ -34,6 +35,22 @@ const ConnectionInfo* FindServer(const std::vector<ConnectionInfo>& servers, con
     return nullptr;
 }
 
+// What is wrong with the workstation's connection to the server when it has one whose record cannot be read
+// (a damaged server, say); empty when it has none.
+std::string UnreadableConnection(const std::string& name) {
+    std::uint32_t scanState = 0;
+    NWConnRef ref = 0;
+    while (Client().scanConnections(scanState, ref) == 0) {
+        ConnectionInfo info;
+        const NWCCode code = Client().connectionInfo(ref, info);
+        std::string server;
+        if (code != 0 && Client().connectionText(ref, ConnInfoItem::ServerName, server) == 0 &&
+            SameServerName(server, name))
+            return NetWareErrorText(code);
+    }
+    return {};
+}
+
 } // namespace
 
 int RunListCommand(const std::vector<std::string>& params, std::ostream& out, std::ostream& err) {
@@ -48,7 +65,11 @@ int RunListCommand(const std::vector<std::string>& params, std::ostream& out, st
     if (wanted) {
         server = FindServer(servers, *wanted);
         if (!server) {
-            err << "postvak: Server " << EscapeControls(base::Cp1250ToUtf8(*wanted)) << " nie jest przyłączony\n";
+            const std::string shown = EscapeControls(base::Cp1250ToUtf8(*wanted));
+            if (const std::string problem = UnreadableConnection(*wanted); !problem.empty())
+                err << "postvak: Server " << shown << ": " << EscapeControls(base::Cp1250ToUtf8(problem)) << "\n";
+            else
+                err << "postvak: Server " << shown << " nie jest przyłączony\n";
             return 2;
         }
     } else {

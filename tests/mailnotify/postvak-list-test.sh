@@ -46,5 +46,11 @@ run "unreachable mailbox" 0 --list /S:FS2
 run "unattached server" 2 --list /S:FS9
 [ "$(cat "$work/err")" = "postvak: Server FS9 nie jest przyłączony" ] || { fail "unattached: stderr"; cat "$work/err"; }
 
+# A damaged server database: the server is attached, so the message says what is wrong rather than that.
+head -c 200 /dev/zero | tr '\0' x | dd of="$KELMO_NETWORK/FS2/server.db" bs=1 seek=100 conv=notrunc 2>/dev/null
+run "damaged server" 2 --list /S:FS2
+[ "$(wc -l <"$work/err")" = 1 ] && ! grep -q 'nie jest przyłączony' "$work/err" ||
+    { fail "damaged server: stderr"; cat "$work/err"; }
+
 [ "$failures" = 0 ] && echo "postvak --list: all checks passed"
 exit $(( failures > 0 ))
