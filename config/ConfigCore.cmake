@@ -6,6 +6,7 @@ if(NOT TARGET kelmo_config)
         ${_config_dir}/ConfigError.h ${_config_dir}/FileBytes.cpp ${_config_dir}/FileBytes.h
         ${_config_dir}/ShellConfig.cpp ${_config_dir}/ShellConfig.h
         ${_config_dir}/ShellSettings.cpp ${_config_dir}/ShellSettings.h
+        ${_config_dir}/ShellFields.cpp ${_config_dir}/ShellFields.h
         ${_config_dir}/ShellHeader.cpp ${_config_dir}/ShellHeader.h
         ${_config_dir}/TerminalSettings.cpp ${_config_dir}/TerminalSettings.h)
     target_include_directories(kelmo_config PUBLIC ${PROJECT_SOURCE_DIR})

@@ -11,7 +11,10 @@ std::string ReadFileBytes(const std::string& path) {
     try {
         return base::ReadFileBytes(path, MaxConfigFileBytes);
     } catch (const std::system_error& e) {
-        throw EConfigError("Nie można odczytać pliku " + path + ": " + e.code().message());
+        std::string cause = e.code().message();
+        if (e.code() == base::FileReadError::TooLarge)
+            cause += " (więcej niż " + std::to_string(MaxConfigFileBytes) + " bajtów)";
+        throw EFileUnreadable(path, cause);
     }
 }
 

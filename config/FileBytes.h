@@ -9,8 +9,8 @@ namespace kelmo::config {
 // More than any of the shell's or the terminal server's files can be.
 inline constexpr std::size_t MaxConfigFileBytes = 1024 * 1024;
 
-// The bytes of a regular file by its host path; throws EConfigError naming the path and the cause when it
-// cannot be read.
+// The bytes of a regular file by its host path; throws EFileUnreadable naming the path and the cause when it
+// cannot be read (missing, not permitted, not a regular file, larger than MaxConfigFileBytes).
 std::string ReadFileBytes(const std::string& path);
 
 } // namespace kelmo::config

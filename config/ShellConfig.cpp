@@ -12,14 +12,13 @@ namespace kelmo::config {
 namespace {
 
 constexpr std::size_t HeaderSize = 4 + ShellOptionCount + 2;
-constexpr std::size_t MaxLineLength = 255;
 
 std::uint8_t Byte(std::string_view bytes, std::size_t at) {
     return static_cast<std::uint8_t>(bytes[at]);
 }
 
-[[noreturn]] void Cut() {
-    throw EConfigError("Plik konfiguracji jest uszkodzony");
+[[noreturn]] void Damaged(const std::string& why) {
+    throw EConfigError(std::string(DamagedShellConfigText) + ": " + why);
 }
 
 } // namespace
@@ -27,24 +26,23 @@ std::uint8_t Byte(std::string_view bytes, std::size_t at) {
 ShellConfigFile ParseShellConfig(std::string_view bytes) {
     ShellConfigFile file;
     if (bytes.size() < 4)
-        Cut();
+        Damaged("krótszy niż sygnatura");
     std::uint32_t signature = 0;
     for (std::size_t i = 0; i < 4; ++i)
         signature |= static_cast<std::uint32_t>(Byte(bytes, i)) << (8 * i);
     if (signature != ShellConfigSignature)
         return file;
     if (bytes.size() < HeaderSize)
-        Cut();
+        Damaged("brak opcji lub liczby wierszy");
     for (std::size_t i = 0; i < ShellOptionCount; ++i)
         file.options[i] = Byte(bytes, 4 + i);
     const std::size_t count = Byte(bytes, 12) | (static_cast<std::size_t>(Byte(bytes, 13)) << 8);
     std::size_t at = HeaderSize;
     for (std::size_t line = 0; line < count; ++line) {
-        if (at >= bytes.size())
-            Cut();
+        if (at >= bytes.size() || Byte(bytes, at) > bytes.size() - at - 1)
+            Damaged("wiersz " + std::to_string(line + 1) + " z " + std::to_string(count) +
+                    " wykracza poza koniec pliku");
         const std::size_t length = Byte(bytes, at++);
-        if (length > bytes.size() - at)
-            Cut();
         file.lines.emplace_back(bytes.substr(at, length));
         at += length;
     }
@@ -61,7 +59,7 @@ std::string FormatShellConfig(const ShellOptions& options, const std::vector<std
     bytes += static_cast<char>(count & 0xFF);
     bytes += static_cast<char>(count >> 8);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string_view line = std::string_view(lines[i]).substr(0, MaxLineLength);
+        const std::string_view line = std::string_view(lines[i]).substr(0, ShellLineLimit);
         bytes += static_cast<char>(line.size());
         bytes += line;
     }
@@ -71,7 +69,13 @@ std::string FormatShellConfig(const ShellOptions& options, const std::vector<std
 void ReadShellConfig(const std::string& path, ShellOptions& options, std::vector<std::string>& lines) {
     options = {};
     lines.clear();
-    ShellConfigFile file = ParseShellConfig(ReadFileBytes(path));
+    const std::string bytes = ReadFileBytes(path);
+    ShellConfigFile file;
+    try {
+        file = ParseShellConfig(bytes);
+    } catch (const EConfigError& e) {
+        throw EConfigError(path + ": " + e.what());
+    }
     options = file.options;
     lines = std::move(file.lines);
 }

@@ -12,6 +12,8 @@ namespace kelmo::config {
 
 inline constexpr std::uint32_t ShellConfigSignature = 0x12345677;
 inline constexpr std::size_t ShellOptionCount = 8;
+// A setting line is one length byte and its characters.
+inline constexpr std::size_t ShellLineLimit = 255;
 
 using ShellOptions = std::array<std::uint8_t, ShellOptionCount>;
 
@@ -38,7 +40,8 @@ ShellConfigFile ParseShellConfig(std::string_view bytes);
 // The bytes of a file; lines are cut to 255 characters.
 std::string FormatShellConfig(const ShellOptions& options, const std::vector<std::string>& lines);
 
-// Reads a file by its host path; throws EConfigError when it cannot be opened or read whole.
+// Reads a file by its host path; throws EFileUnreadable when it cannot be read, else EConfigError naming the
+// file and what is damaged.
 void ReadShellConfig(const std::string& path, ShellOptions& options, std::vector<std::string>& lines);
 // Writes a file complete or not at all; throws std::system_error.
 void WriteShellConfig(const std::string& path, const ShellOptions& options, const std::vector<std::string>& lines);

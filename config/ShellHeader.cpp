@@ -54,8 +54,8 @@ const base::CodePageConversion& DosCodePages() {
     return conversion;
 }
 
-[[noreturn]] void Unreadable() {
-    throw EConfigError(HeaderReadErrorText);
+[[noreturn]] void Unreadable(const std::string& why) {
+    throw EConfigError(std::string(HeaderReadErrorText) + ": " + why);
 }
 
 } // namespace
@@ -67,8 +67,10 @@ TShellHeader::TShellHeader() {
 }
 
 TShellHeader TShellHeader::Parse(std::string_view bytes) {
-    if (bytes.size() < FileHeaderSize || bytes.substr(0, Signature.size()) != Signature)
-        Unreadable();
+    if (bytes.size() < FileHeaderSize)
+        Unreadable("plik krótszy niż " + std::to_string(FileHeaderSize) + " bajtów nagłówka pliku");
+    if (bytes.substr(0, Signature.size()) != Signature)
+        Unreadable("brak sygnatury " + std::string(Signature));
     TShellHeader header;
     std::memcpy(header.fileHeader.data(), bytes.data(), FileHeaderSize);
     const std::int32_t offset = GetI32(header.fileHeader.data() + OffsetAt);
@@ -76,7 +78,8 @@ TShellHeader TShellHeader::Parse(std::string_view bytes) {
     const std::size_t size = version == 2 ? RecordSize : version == 1 ? Version1Size : Version0Size;
     if (offset < 0 || static_cast<std::size_t>(offset) > bytes.size() ||
         size > bytes.size() - static_cast<std::size_t>(offset))
-        Unreadable();
+        Unreadable("rekord nagłówka (" + std::to_string(size) + " bajtów od pozycji " + std::to_string(offset) +
+                   ") wykracza poza plik");
     std::array<std::uint8_t, RecordSize>& record = header.record;
     record.fill(0);
     std::memcpy(record.data(), bytes.data() + offset, size);
@@ -115,7 +118,7 @@ std::string TShellHeader::Text(std::size_t offset) const {
 }
 
 void TShellHeader::SetText(std::size_t offset, std::string_view text) {
-    const std::size_t length = std::min<std::size_t>(text.size(), TextSize - 1);
+    const std::size_t length = std::min<std::size_t>(text.size(), TextLimit);
     record[offset] = static_cast<std::uint8_t>(length);
     std::memcpy(record.data() + offset + 1, text.data(), length);
 }
@@ -158,10 +161,14 @@ TShellHeader ReadShellHeader(const std::string& path) {
     std::string bytes;
     try {
         bytes = ReadFileBytes(path);
-    } catch (const EConfigError&) {
-        Unreadable();
+    } catch (const EFileUnreadable& e) {
+        throw EConfigError(path + ": " + HeaderReadErrorText + ": " + e.cause);
     }
-    return TShellHeader::Parse(bytes);
+    try {
+        return TShellHeader::Parse(bytes);
+    } catch (const EConfigError& e) {
+        throw EConfigError(path + ": " + e.what());
+    }
 }
 
 void WriteShellHeader(const TShellHeader& header, const std::string& path) {

@@ -18,12 +18,14 @@ public:
     static constexpr std::size_t RecordSize = 7686;
     static constexpr std::size_t LineCount = 6;
     static constexpr std::int32_t CurrentVersion = 2;
+    // The longest header line and short header: one length byte and its characters.
+    static constexpr std::size_t TextLimit = 255;
 
     // A version-2 header with no lines, the record otherwise zero (for tests and seeding).
     TShellHeader();
 
-    // Parses a file's bytes; throws EConfigError (HeaderReadErrorText) when the signature is wrong, the
-    // record's offset lies outside the file or the record is cut short.
+    // Parses a file's bytes; throws EConfigError (HeaderReadErrorText and the cause) when the signature is
+    // wrong, the record's offset lies outside the file or the record is cut short.
     static TShellHeader Parse(std::string_view bytes);
     // The file's bytes with the record scrambled by key (1 to 254) and placed right after the file header.
     std::string Format(std::uint8_t key) const;
@@ -49,7 +51,7 @@ private:
     std::array<std::uint8_t, RecordSize> record{};
 };
 
-// Reads a file by its host path; throws EConfigError (HeaderReadErrorText).
+// Reads a file by its host path; throws EConfigError: the path, HeaderReadErrorText and the cause.
 TShellHeader ReadShellHeader(const std::string& path);
 // Writes the header complete or not at all under path, with a random key; throws std::system_error.
 void WriteShellHeader(const TShellHeader& header, const std::string& path);

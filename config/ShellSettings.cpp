@@ -6,15 +6,30 @@ namespace kelmo::config {
 
 namespace {
 
-constexpr std::string_view SwitcherPrefix = "/D-";
-
 std::uint8_t Bit(bool on) {
     return on ? 1 : 0;
 }
 
-void AddLine(std::vector<std::string>& lines, std::string_view name, const std::string& text) {
+// The setting's name: what its line holds before the "=".
+std::string_view NameOf(std::string_view line) {
+    return line.substr(0, line.find('='));
+}
+
+// What a line holds after its name and "=" before the value ("/D-" for the switcher's line).
+std::string_view ValuePrefixOf(std::string_view line) {
+    return line.substr(line.find('=') + 1);
+}
+
+std::string ValueOf(const std::vector<std::string>& lines, std::string_view line) {
+    std::string value = LineValue(lines, NameOf(line));
+    if (value.starts_with(ValuePrefixOf(line)))
+        value.erase(0, ValuePrefixOf(line).size());
+    return value;
+}
+
+void AddLine(std::vector<std::string>& lines, std::string_view line, const std::string& text) {
     if (!text.empty())
-        lines.push_back(std::string(name) + "=" + text);
+        lines.push_back(std::string(line) + text);
 }
 
 } // namespace
@@ -22,7 +37,8 @@ void AddLine(std::vector<std::string>& lines, std::string_view name, const std::
 TShellSettings SettingsFromFile(const ShellConfigFile& file) {
     const ShellOptions& o = file.options;
     if (o[soEmulationOn] != 0 && o[soEmulationCodePage] >= EmulationNames.size())
-        throw EConfigError("Nieznana emulacja polskich liter w pliku konfiguracji");
+        throw EConfigError(std::string(DamagedShellConfigText) + ": nieznana emulacja polskich liter " +
+                           std::to_string(o[soEmulationCodePage]));
     TShellSettings s;
     s.leftAlt = o[soLeftAlt] != 0;
     s.showLoginScript = o[soShowLoginScript] != 0;
@@ -32,14 +48,12 @@ TShellSettings SettingsFromFile(const ShellConfigFile& file) {
     s.minimalVersion = o[soFullVersion] == 0;
     s.emulation = o[soEmulationOn] == 0 ? 0 : o[soEmulationCodePage];
 
-    s.binderyLogin = LineValue(file.lines, "NDS").empty();
-    s.loginServer = LineValue(file.lines, "DSERVER");
-    s.batchPath = LineValue(file.lines, "BPATH");
-    s.defaultDirectory = LineValue(file.lines, "DEFDIR");
-    s.switcherDirectory = LineValue(file.lines, "ALC");
-    if (s.switcherDirectory.starts_with(SwitcherPrefix))
-        s.switcherDirectory.erase(0, SwitcherPrefix.size());
-    const std::string history = LineValue(file.lines, "AHISTORY");
+    s.binderyLogin = LineValue(file.lines, NameOf(ShellLine::Nds)).empty();
+    s.loginServer = ValueOf(file.lines, ShellLine::LoginServer);
+    s.batchPath = ValueOf(file.lines, ShellLine::BatchPath);
+    s.defaultDirectory = ValueOf(file.lines, ShellLine::DefaultDirectory);
+    s.switcherDirectory = ValueOf(file.lines, ShellLine::Switcher);
+    const std::string history = LineValue(file.lines, NameOf(ShellLine::History));
     s.history = !history.empty();
     s.historyPath = history == "1" ? std::string() : history;
     return s;
@@ -59,21 +73,25 @@ ShellConfigFile FileFromSettings(const TShellSettings& s) {
     o[soEmulationCodePage] = static_cast<std::uint8_t>(emulation);
 
     if (!s.binderyLogin)
-        file.lines.emplace_back("NDS=1");
-    AddLine(file.lines, "DSERVER", s.loginServer);
-    AddLine(file.lines, "BPATH", s.batchPath);
-    AddLine(file.lines, "DEFDIR", s.defaultDirectory);
-    if (!s.switcherDirectory.empty())
-        file.lines.push_back("ALC=" + std::string(SwitcherPrefix) + s.switcherDirectory);
+        file.lines.emplace_back(ShellLine::Nds);
+    AddLine(file.lines, ShellLine::LoginServer, s.loginServer);
+    AddLine(file.lines, ShellLine::BatchPath, s.batchPath);
+    AddLine(file.lines, ShellLine::DefaultDirectory, s.defaultDirectory);
+    AddLine(file.lines, ShellLine::Switcher, s.switcherDirectory);
     if (s.history)
-        file.lines.push_back(s.historyPath.empty() ? std::string("AHISTORY=1") : "AHISTORY=" + s.historyPath);
+        file.lines.emplace_back(s.historyPath.empty() ? std::string(ShellLine::HistoryWithoutPath)
+                                                      : std::string(ShellLine::History) + s.historyPath);
     return file;
 }
 
 TShellSettings ReadShellSettings(const std::string& path) {
     ShellConfigFile file;
     ReadShellConfig(path, file.options, file.lines);
-    return SettingsFromFile(file);
+    try {
+        return SettingsFromFile(file);
+    } catch (const EConfigError& e) {
+        throw EConfigError(path + ": " + e.what());
+    }
 }
 
 void WriteShellSettings(const std::string& path, const TShellSettings& settings) {

@@ -15,6 +15,17 @@ inline constexpr std::array<std::string_view, 5> EmulationNames = {"Bez emulacji
                                                                    "Windows 1250", "Iso Latin2"};
 inline constexpr int EmulationLatin2 = 2;
 
+// How the setting lines of the texts start; a line holds at most ShellLineLimit characters with its start.
+namespace ShellLine {
+inline constexpr std::string_view Nds = "NDS=1";
+inline constexpr std::string_view LoginServer = "DSERVER=";
+inline constexpr std::string_view BatchPath = "BPATH=";
+inline constexpr std::string_view DefaultDirectory = "DEFDIR=";
+inline constexpr std::string_view Switcher = "ALC=/D-"; // the program switcher's work files
+inline constexpr std::string_view History = "AHISTORY=";
+inline constexpr std::string_view HistoryWithoutPath = "AHISTORY=1";
+} // namespace ShellLine
+
 // The values shown before any file was read.
 struct TShellSettings {
     int emulation = EmulationLatin2;     // index into EmulationNames
@@ -41,7 +52,7 @@ TShellSettings SettingsFromFile(const ShellConfigFile& file);
 // The option bytes and lines that saving writes for these values.
 ShellConfigFile FileFromSettings(const TShellSettings& settings);
 
-// Reads the values of a file by its host path; throws EConfigError.
+// Reads the values of a file by its host path; throws EConfigError naming the file and the cause.
 TShellSettings ReadShellSettings(const std::string& path);
 // Writes them complete or not at all; throws std::system_error.
 void WriteShellSettings(const std::string& path, const TShellSettings& settings);

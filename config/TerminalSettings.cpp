@@ -83,6 +83,14 @@ std::string PadHex(std::string_view text, std::size_t digits) {
     return padded;
 }
 
+std::string StationDescriptionProblem(std::string_view description) {
+    if (description.find('=') != std::string_view::npos)
+        return "Opis stacji nie może zawierać znaku \"=\".";
+    if (description.find_first_of("\r\n") != std::string_view::npos)
+        return "Opis stacji nie może zawierać końca wiersza.";
+    return {};
+}
+
 bool ParseStationLine(std::string_view line, TTerminalStation& station) {
     const std::size_t first = line.find(',');
     if (first == std::string_view::npos)
@@ -142,7 +150,8 @@ void CheckTerminalSettings(const TTerminalSettings& settings) {
         }
         if (!IsHexNumber(entry.station.network, NetworkDigits) || !IsHexNumber(entry.station.node, NodeDigits))
             throw EConfigError("Błędny adres stacji: " + entry.station.network + "," + entry.station.node);
-        oneLine(entry.station.description, "opis");
+        if (const std::string problem = StationDescriptionProblem(entry.station.description); !problem.empty())
+            throw EConfigError(entry.station.Address() + ": " + problem);
     }
 }
 
@@ -164,6 +173,9 @@ std::string FormatTerminalSettings(const TTerminalSettings& settings) {
         else
             line(entry.verbatim);
     }
+    if (text.size() > MaxConfigFileBytes)
+        throw EConfigError(std::string(TerminalSettingsFileName) + ": więcej niż " +
+                           std::to_string(MaxConfigFileBytes) + " bajtów");
     return text;
 }
 

@@ -49,12 +49,17 @@ struct TTerminalSettings {
 bool IsHexNumber(std::string_view text, std::size_t maxDigits);
 // Hexadecimal text padded with leading zeros to digits characters (longer text is left as it is).
 std::string PadHex(std::string_view text, std::size_t digits);
+// Why a station's description cannot be written in its line, empty when it can: a "=" would make the line
+// read back as a setting line, a line break would end it.
+std::string StationDescriptionProblem(std::string_view description);
 // A station from its line, or false when the line is not a valid station.
 bool ParseStationLine(std::string_view line, TTerminalStation& station);
 
 // Parses the text of a file (lines end in CR LF or LF). Never fails.
 TTerminalSettings ParseTerminalSettings(std::string_view text);
-// Throws EConfigError when a value holds a line break or a station's address is not hexadecimal.
+// Throws EConfigError when a value holds a line break, a station's address is not hexadecimal, a station's
+// description cannot be written (StationDescriptionProblem) or the file would be larger than a reader takes
+// (MaxConfigFileBytes).
 void CheckTerminalSettings(const TTerminalSettings& settings);
 // The file's text (checked first): two comment lines, the three settings, then the station part, CR LF after each line.
 std::string FormatTerminalSettings(const TTerminalSettings& settings);

@@ -3,9 +3,11 @@
 #include "base/Utf8Text.h"
 #include "mailnotify/MailboxPath.h"
 #include "mailnotify/PostvakOptions.h"
+#include "mailnotify/PrintableText.h"
 #include "mailnotify/TMailConnection.h"
 #include "netware/Connections.h"
 #include "netware/NetWareClient.h"
+#include "netware/NetWareErrors.h"
 
 #include <stdexcept>
 
@@ -33,6 +35,22 @@ const ConnectionInfo* FindServer(const std::vector<ConnectionInfo>& servers, con
     return nullptr;
 }
 
+// What is wrong with the workstation's connection to the server when it has one whose record cannot be read
+// (a damaged server, say); empty when it has none.
+std::string UnreadableConnection(const std::string& name) {
+    std::uint32_t scanState = 0;
+    NWConnRef ref = 0;
+    while (Client().scanConnections(scanState, ref) == 0) {
+        ConnectionInfo info;
+        const NWCCode code = Client().connectionInfo(ref, info);
+        std::string server;
+        if (code != 0 && Client().connectionText(ref, ConnInfoItem::ServerName, server) == 0 &&
+            SameServerName(server, name))
+            return NetWareErrorText(code);
+    }
+    return {};
+}
+
 } // namespace
 
 int RunListCommand(const std::vector<std::string>& params, std::ostream& out, std::ostream& err) {
@@ -47,7 +65,11 @@ int RunListCommand(const std::vector<std::string>& params, std::ostream& out, st
     if (wanted) {
         server = FindServer(servers, *wanted);
         if (!server) {
-            err << "postvak: Server " << base::Cp1250ToUtf8(*wanted) << " nie jest przyłączony\n";
+            const std::string shown = EscapeControls(base::Cp1250ToUtf8(*wanted));
+            if (const std::string problem = UnreadableConnection(*wanted); !problem.empty())
+                err << "postvak: Server " << shown << ": " << EscapeControls(base::Cp1250ToUtf8(problem)) << "\n";
+            else
+                err << "postvak: Server " << shown << " nie jest przyłączony\n";
             return 2;
         }
     } else {
@@ -70,17 +92,15 @@ int RunListCommand(const std::vector<std::string>& params, std::ostream& out, st
         for (char& c : message)
             if (c == '\r' || c == '\n')
                 c = ' ';
-        err << "postvak: " << message << "\n";
+        err << "postvak: " << EscapeControls(message) << "\n";
         return 2;
     }
+    // A mailbox that cannot be reached is listed as empty, as the window treats it; the cause goes to stderr.
     const TMailScan scan = connection.ScanMailFolder(ReceivedFolder, true);
-    if (!scan.Reached) {
-        err << "postvak: skrzynka pocztowa na serwerze " << base::Cp1250ToUtf8(connection.ServerName())
-            << " jest niedostępna\n";
-        return 2;
-    }
+    if (!scan.Reached)
+        err << "postvak: " << EscapeControls(scan.Problem) << " (brak wiadomości do pokazania)\n";
     for (const auto& message : scan.Messages)
-        out << base::Cp1250ToUtf8(message.Summary) << "\n";
+        out << EscapeControls(base::Cp1250ToUtf8(message.Summary)) << "\n";
     return 0;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
-// postvak --list [/S:SERVER]: the unread messages of the RECEIVED folder, one summary line each (UTF-8),
-// newest first, for terminals and scripts. Exit code 0 when listed (possibly nothing), 2 when the server
-// is not attached or the mailbox cannot be reached, with one line on the error stream.
+// postvak --list [/S:SERVER]: the unread messages of the RECEIVED folder, one summary line each (UTF-8,
+// control characters escaped), newest first, for terminals and scripts. Exit code 0 when listed (possibly
+// nothing; a mailbox that cannot be reached is listed as empty with one line on the error stream saying
+// why), 2 when the server is not attached or its connection cannot be opened, with one line on the error
+// stream.
 
 #include <ostream>
 #include <string>

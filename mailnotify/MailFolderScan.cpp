@@ -30,12 +30,13 @@ void SortBySent(TMailList& list) {
 }
 
 TMailList ScanMailDirectory(const fs::path& directory, const std::string& userName, bool unreadOnly,
-                            bool receivedFolder) {
+                            bool receivedFolder, std::error_code* listingError) {
     TMailList list;
     std::error_code error;
     for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        // Only the folder's own files: a link could point anywhere outside the mailbox.
         std::error_code kindError;
-        if (!it->is_regular_file(kindError))
+        if (!it->is_regular_file(kindError) || it->is_symlink(kindError))
             continue;
         const std::string name = base::Utf8ToCp1250(it->path().filename().string());
         if (name.empty() || name.front() == '.')
@@ -50,6 +51,8 @@ TMailList ScanMailDirectory(const fs::path& directory, const std::string& userNa
         std::string summary = SummaryLine(*info, userName);
         list.push_back({std::move(summary), UpperAscii(name), std::move(info)});
     }
+    if (listingError)
+        *listingError = error;
     SortBySent(list);
     return list;
 }

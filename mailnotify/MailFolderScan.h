@@ -20,11 +20,11 @@ struct TMailEntry {
 using TMailList = std::vector<TMailEntry>;
 
 // Every ordinary file of the folder (hidden ones, whose names start with '.', are writers' temporary
-// files and are left out); with unreadOnly only names without an extension, and never one whose
-// extension is ".MSG". Messages of a folder other than RECEIVED count as read. A folder that cannot be
-// listed gives what was listed until then. Sorted by SortBySent.
+// files and are left out; links are neither listed nor opened); with unreadOnly only names without an extension, and
+// never one whose extension is ".MSG". Messages of a folder other than RECEIVED count as read. A folder that cannot be
+// listed gives what was listed until then, and the error in *listingError when asked. Sorted by SortBySent.
 TMailList ScanMailDirectory(const std::filesystem::path& directory, const std::string& userName, bool unreadOnly,
-                            bool receivedFolder);
+                            bool receivedFolder, std::error_code* listingError = nullptr);
 
 // Descending byte order of Sent; equal dates by file name, so that a listing does not change between runs.
 void SortBySent(TMailList& list);

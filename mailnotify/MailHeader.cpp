@@ -4,7 +4,14 @@
 #include "base/Utf8Text.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace kelmo::mailnotify {
 
@@ -101,9 +108,54 @@ void ReadHeaderLines(NextByte next, TMailInfo& info, const base::CodePageConvers
     }
 }
 
+#ifndef _WIN32
+// The descriptor of a regular file opened for reading; -1 for anything else. A link is not followed and a
+// FIFO or device is not waited on: a message is a file of the mail folder itself.
+int OpenMessageFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Hands out the bytes of a descriptor one at a time, read in blocks; -1 at the end or on an error.
+class DescriptorBytes {
+public:
+    explicit DescriptorBytes(int descriptor) : fd(descriptor) {}
+    ~DescriptorBytes() { ::close(fd); }
+    DescriptorBytes(const DescriptorBytes&) = delete;
+    DescriptorBytes& operator=(const DescriptorBytes&) = delete;
+
+    int next() {
+        if (at == filled) {
+            ssize_t got = 0;
+            do
+                got = ::read(fd, buffer, sizeof buffer);
+            while (got < 0 && errno == EINTR);
+            if (got <= 0)
+                return -1;
+            filled = static_cast<std::size_t>(got);
+            at = 0;
+        }
+        return static_cast<unsigned char>(buffer[at++]);
+    }
+
+private:
+    int fd;
+    char buffer[4096];
+    std::size_t at = 0;
+    std::size_t filled = 0;
+};
+#else
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
+#endif
 
 } // namespace
 
@@ -144,11 +196,19 @@ std::unique_ptr<TMailInfo> ReadMailFile(const std::filesystem::path& file, const
     auto info = std::make_unique<TMailInfo>();
     info->FileName = Cut(fileName, MailFileNameLimit);
     info->IsRead = IsReadMessageName(fileName);
+#ifndef _WIN32
+    const int fd = OpenMessageFile(file);
+    if (fd < 0)
+        return info;
+    DescriptorBytes bytes(fd);
+    ReadHeaderLines([&bytes]() -> int { return bytes.next(); }, *info, codePages);
+#else
     std::unique_ptr<std::FILE, FileCloser> stream(std::fopen(file.string().c_str(), "rb"));
     if (!stream)
         return info;
     std::FILE* raw = stream.get();
     ReadHeaderLines([raw]() -> int { return std::getc(raw); }, *info, codePages);
+#endif
     return info;
 }
 

@@ -22,7 +22,8 @@ void ParseMailHeader(std::string_view bytes, TMailInfo& info,
                      const base::CodePageConversion& codePages = base::CodePageConversion());
 
 // A new TMailInfo for the file `fileName` (Windows-1250) of a folder on this machine: FileName (cut to 13
-// characters) and IsRead always, the header fields when the file can be read.
+// characters) and IsRead always, the header fields when the file is a regular file that can be read. A link
+// is never followed and a FIFO or device never opened.
 std::unique_ptr<TMailInfo> ReadMailInfo(const std::filesystem::path& directory, const std::string& fileName,
                                         const base::CodePageConversion& codePages = base::CodePageConversion());
 

@@ -1,5 +1,6 @@
 #include "mailnotify/TMailConnection.h"
 
+#include "base/Utf8Text.h"
 #include "mailnotify/MailboxPath.h"
 #include "netware/Connections.h"
 #include "netware/NetWareClient.h"
@@ -81,21 +82,36 @@ std::optional<NWObjectId> TMailConnection::CurrentUserId() const {
     return info.loggedInObjectId;
 }
 
+std::string TMailConnection::reachFolder(const std::string& path, const std::string& netWarePath, TMailScan& scan,
+                                         bool unreadOnly, bool receivedFolder) const {
+    std::string local;
+    if (const NWCCode code = Client().localPath(path, local); code != 0)
+        return NetWareErrorText(code);
+    std::error_code error;
+    if (!fs::is_directory(local, error)) {
+        const NWCCode code = Client().createDirectory(handle, 0, netWarePath, 0xFF);
+        if (!fs::is_directory(local, error))
+            return code != 0 ? "nie można utworzyć katalogu: " + NetWareErrorText(code) : "nie jest katalogiem";
+    }
+    scan.Messages = ScanMailDirectory(local, userName, unreadOnly, receivedFolder, &error);
+    return error ? error.message() : std::string();
+}
+
 TMailScan TMailConnection::ScanMailFolder(const std::string& folder, bool unreadOnly) const {
     TMailScan scan;
     const std::optional<NWObjectId> id = CurrentUserId();
-    if (!id)
+    if (!id) {
+        scan.Problem = "na serwerze " + base::Cp1250ToUtf8(serverName) + " nikt nie jest zalogowany";
         return scan;
-    std::string local;
-    if (Client().localPath(MailFolderPath(serverName, *id, folder), local) != 0)
+    }
+    const std::string path = MailFolderPath(serverName, *id, folder);
+    const std::string problem =
+        reachFolder(path, MailFolderNetWarePath(*id, folder), scan, unreadOnly, folder == ReceivedFolder);
+    if (!problem.empty()) {
+        scan.Problem = base::Cp1250ToUtf8(path) + ": " + problem;
         return scan;
-    std::error_code error;
-    if (!fs::is_directory(local, error))
-        Client().createDirectory(handle, 0, MailFolderNetWarePath(*id, folder), 0xFF);
-    if (!fs::is_directory(local, error))
-        return scan;
+    }
     scan.Reached = true;
-    scan.Messages = ScanMailDirectory(local, userName, unreadOnly, folder == ReceivedFolder);
     return scan;
 }
 

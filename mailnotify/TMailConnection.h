@@ -12,6 +12,7 @@ namespace kelmo::mailnotify {
 
 struct TMailScan {
     bool Reached = false; // the folder could be found (or made) and listed
+    std::string Problem;  // why not (UTF-8): the folder and what is wrong with it
     TMailList Messages;
 };
 
@@ -36,12 +37,15 @@ public:
     std::optional<netware::NWObjectId> CurrentUserId() const;
 
     // The messages of one of the user's folders, newest first. A missing folder is created; a folder that
-    // cannot be reached is listed as empty with Reached false.
+    // cannot be reached or listed is listed as empty, with Reached false and the Problem.
     TMailScan ScanMailFolder(const std::string& folder, bool unreadOnly) const;
 
 private:
     void close();
     std::string readUserName(netware::NWConnRef ref, netware::NWObjectId id) const;
+    // Finds (or makes) and lists the folder into scan; what is wrong with it, empty when nothing is.
+    std::string reachFolder(const std::string& path, const std::string& netWarePath, TMailScan& scan, bool unreadOnly,
+                            bool receivedFolder) const;
 
     netware::NWConnHandle handle = 0;
     std::string serverName;

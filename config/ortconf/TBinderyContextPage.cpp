@@ -4,11 +4,11 @@
 #include "config/server/BinderyContext.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
+#include "gui/WaitCursor.h"
 #include "netware/Connections.h"
 #include "netware/NDSHelpers.h"
 #include "netware/widgets/TNWObjectsTree.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +19,7 @@
 namespace kelmo::config {
 
 TBinderyContextPage::TBinderyContextPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("ContextPage"));
     QWidget* page = MakePage(this, QStringLiteral("Kontenery NDS widoczne przez emulację bindery. Zaznaczone "
                                                   "kontenery trafiają do parametru Bindery Context serwera "
                                                   "i do pliku SYS:SYSTEM\\AUTOEXEC.NCF."));
@@ -27,7 +28,15 @@ TBinderyContextPage::TBinderyContextPage(QWidget* parent) : QWidget(parent) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    notNds = new QLabel(QStringLiteral("Ten serwer nie pracuje w NDS: kontekst bindery ustawia się tylko na serwerach "
+                                       "z usługą katalogową NDS."),
+                        page);
+    notNds->setObjectName(QStringLiteral("NotNdsNote"));
+    notNds->setWordWrap(true);
+    notNds->hide();
+    layout->addWidget(notNds, 0, Qt::AlignTop);
     tree = new netware::TNWObjectsTree(page);
+    tree->setObjectName(QStringLiteral("ContextTree"));
     tree->setShowOnlyCx(true);
     tree->setShowOnlyOu(true);
     tree->setCheckBoxes(true);
@@ -35,8 +44,10 @@ TBinderyContextPage::TBinderyContextPage(QWidget* parent) : QWidget(parent) {
     tree->setToolTip(QStringLiteral("Zaznacz kontenery kontekstu bindery"));
     connect(tree, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* item) { item->setExpanded(true); });
     edit = new QLineEdit(page);
+    edit->setObjectName(QStringLiteral("ContextEdit"));
     edit->setReadOnly(true);
     apply = new QPushButton(QStringLiteral("&Zastosuj"), page);
+    apply->setObjectName(QStringLiteral("ContextApplyBtn"));
     apply->setEnabled(false);
     layout->addWidget(tree);
     auto* row = new QHBoxLayout;
@@ -57,26 +68,29 @@ void TBinderyContextPage::Load(netware::NWConnRef ref, bool nds) {
     parameters.Clear();
     for (QWidget* control : std::initializer_list<QWidget*>{explanation, tree, edit, apply})
         control->setVisible(nds);
+    notNds->setVisible(!nds);
     showing = true;
     tree->clear();
     showing = false;
     if (nds) {
         netware::SetPreferredTreeName(netware::GetTreeName(ref));
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        showing = true;
-        tree->Fill(ref);
-        expandEveryContainer();
-        showing = false;
-        const std::optional<std::string> value = LoadBinderyContext(ref, parameters);
-        QApplication::restoreOverrideCursor();
+        std::optional<std::string> value;
+        {
+            const gui::WaitCursor wait;
+            showing = true;
+            tree->Fill(ref);
+            expandEveryContainer();
+            showing = false;
+            value = LoadBinderyContext(ref, parameters);
+        }
         found = value.has_value();
         if (found)
-            ShowContextList(*value);
+            showContextList(*value);
     }
     remember();
 }
 
-void TBinderyContextPage::ShowContextList(const std::string& text) {
+void TBinderyContextPage::showContextList(const std::string& text) {
     edit->setText(gui::fromCp1250(text));
     notInTree.clear();
     showing = true;
@@ -132,9 +146,11 @@ bool TBinderyContextPage::ApplyBinderyContext() {
         remember();
         return true;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ContextApplyResult result = config::ApplyBinderyContext(connection, parameters, gui::toCp1250(edit->text()));
-    QApplication::restoreOverrideCursor();
+    ContextApplyResult result;
+    {
+        const gui::WaitCursor wait;
+        result = config::ApplyBinderyContext(connection, parameters, gui::toCp1250(edit->text()));
+    }
     if (!result.setError.empty())
         gui::showError(QString::fromUtf8(result.setError));
     if (!result.fileError.empty())

@@ -22,27 +22,25 @@ class TBinderyContextPage : public QWidget {
 public:
     explicit TBinderyContextPage(QWidget* parent = nullptr);
 
-    // Fills the tree, reads the SET parameters and shows the context list; hides the controls on a bindery
-    // server.
+    // Fills the tree, reads the SET parameters and shows the context list; on a bindery server hides the
+    // controls and says why the page has nothing to set.
     void Load(netware::NWConnRef ref, bool nds);
-    // Checks the containers of a context list; parts not in the tree are kept in the list.
-    void ShowContextList(const std::string& text);
     // Sends the list to the server and the start-up file; failures are shown. True when nothing failed.
     bool ApplyBinderyContext();
+    // "&Zastosuj" is enabled: the list differs from what the server held when loaded or last applied.
     bool ApplyEnabled() const;
 
-    netware::TNWObjectsTree* Tree() const { return tree; }
-    QLineEdit* ContextEdit() const { return edit; }
-    QPushButton* ApplyButton() const { return apply; }
-
 private:
+    // Checks the containers of a context list; parts not in the tree are kept in the list.
+    void showContextList(const std::string& text);
     void rebuildList();
     void expandEveryContainer();
     void remember();
+    std::vector<std::string> CheckedContainers() const;
 
     QLabel* explanation;
+    QLabel* notNds;
     netware::TNWObjectsTree* tree;
-    std::vector<std::string> CheckedContainers() const;
     QLineEdit* edit;
     QPushButton* apply;
     netware::NWConnRef connection = 0;

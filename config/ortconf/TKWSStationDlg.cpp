@@ -1,6 +1,8 @@
 #include "config/ortconf/TKWSStationDlg.h"
 
 #include "gui/Cp1250Codec.h"
+#include "gui/Effects.h"
+#include "gui/Prompt.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -13,8 +15,12 @@ namespace kelmo::config {
 
 namespace {
 
-QLineEdit* HexEdit(int digits, QWidget* parent) {
+// Room for a description of this many characters.
+constexpr int DescriptionColumns = 40;
+
+QLineEdit* HexEdit(const QString& name, int digits, QWidget* parent) {
     auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
     edit->setMaxLength(digits);
     edit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Fa-f]{0,%1}").arg(digits)), edit));
@@ -31,9 +37,12 @@ QString NetworkText(const std::string& hex) {
 } // namespace
 
 TKWSStationDlg::TKWSStationDlg(QWidget* parent)
-    : QDialog(parent), network(HexEdit(NetworkDigits, this)), node(HexEdit(NodeDigits, this)),
-      description(new QLineEdit(this)) {
+    : QDialog(parent), network(HexEdit(QStringLiteral("Network"), NetworkDigits, this)),
+      node(HexEdit(QStringLiteral("Node"), NodeDigits, this)), description(new QLineEdit(this)) {
+    setObjectName(QStringLiteral("TKWSStationDlg"));
     setWindowTitle(QStringLiteral("Wpisz parametry stacji"));
+    description->setObjectName(QStringLiteral("Description"));
+    description->setMinimumWidth(description->fontMetrics().averageCharWidth() * DescriptionColumns);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Numer sieci (IPX)"), network);
     form->addRow(QStringLiteral("Numer IPX karty sieciowe kontrolowanego komuputera"), node);
@@ -52,22 +61,32 @@ TKWSStationDlg::TKWSStationDlg(QWidget* parent)
 }
 
 bool TKWSStationDlg::Execute(TTerminalStation& station) {
-    Load(station);
+    load(station);
     network->setFocus();
-    if (exec() != QDialog::Accepted)
+    if (gui::runDialog(*this) != QDialog::Accepted)
         return false;
-    station = Entered();
+    station = entered();
     return true;
 }
 
-void TKWSStationDlg::Load(const TTerminalStation& station) {
+void TKWSStationDlg::accept() {
+    // A "=" would make the station's line read back as a setting: the station would vanish from the list.
+    if (const std::string problem = StationDescriptionProblem(gui::toCp1250(description->text())); !problem.empty()) {
+        gui::warn(QString::fromUtf8(problem));
+        description->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+void TKWSStationDlg::load(const TTerminalStation& station) {
     network->setText(NetworkText(station.network));
     node->setText(QString::fromStdString(station.node));
     description->setText(gui::fromCp1250(station.description));
     updateOk();
 }
 
-TTerminalStation TKWSStationDlg::Entered() const {
+TTerminalStation TKWSStationDlg::entered() const {
     TTerminalStation station;
     station.network = PadHex(NetworkText(network->text().toStdString()).toStdString(), NetworkDigits);
     station.node = PadHex(node->text().toUpper().toStdString(), NodeDigits);

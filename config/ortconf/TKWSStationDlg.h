@@ -1,6 +1,7 @@
 #pragma once
 // "Wpisz parametry stacji": one station that the remote terminal may take over, by its IPX network number,
-// the node address of its network card and a description.
+// the node address of its network card and a description. Its fields are "Network", "Node" and
+// "Description"; OK refuses a description the file cannot hold, with a message, and keeps the dialog open.
 
 #include "config/TerminalSettings.h"
 
@@ -16,19 +17,15 @@ class TKWSStationDlg : public QDialog {
 public:
     explicit TKWSStationDlg(QWidget* parent = nullptr);
 
-    // Shows the station; on OK stores the entered values in it and answers true. Cancel leaves it unchanged.
+    // Shows the station (through gui::runDialog); on OK stores the entered values in it and answers true.
+    // Cancel leaves it unchanged.
     bool Execute(TTerminalStation& station);
 
-    // The steps of Execute, for driving the dialog without a modal loop.
-    void Load(const TTerminalStation& station);
-    TTerminalStation Entered() const;
-
-    QLineEdit* NetworkEdit() const { return network; }
-    QLineEdit* NodeEdit() const { return node; }
-    QLineEdit* DescriptionEdit() const { return description; }
-    QPushButton* OkButton() const { return okButton; }
+    void accept() override;
 
 private:
+    void load(const TTerminalStation& station);
+    TTerminalStation entered() const;
     void updateOk();
     void padNode();
 

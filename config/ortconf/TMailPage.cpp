@@ -4,10 +4,10 @@
 #include "config/server/MailUsers.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
+#include "gui/WaitCursor.h"
 #include "netware/NDSHelpers.h"
 #include "netware/widgets/TNWObjectsTree.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -17,6 +17,7 @@
 namespace kelmo::config {
 
 TMailPage::TMailPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("MailPage"));
     QWidget* page = MakePage(this, QStringLiteral("Zaznaczeni użytkownicy należą do grupy MELVA_USERS i dostają "
                                                   "katalog poczty w SYS:MAIL. Zmiany wprowadza przycisk Zastosuj."));
     auto* outer = new QVBoxLayout(this);
@@ -25,6 +26,7 @@ TMailPage::TMailPage(QWidget* parent) : QWidget(parent) {
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
     layout->addWidget(new QLabel(QStringLiteral("Użytkownicy mogący korzystać z poczty:"), page));
     users = new netware::TNWObjectsTree(page);
+    users->setObjectName(QStringLiteral("MailUsers"));
     users->setHeaderHidden(true);
     users->setForceBindery(true);
     users->setCheckBoxes(true);
@@ -33,41 +35,44 @@ TMailPage::TMailPage(QWidget* parent) : QWidget(parent) {
     users->SetClassFilter(onlyUsers);
     layout->addWidget(users);
     checkAll = new QPushButton(QStringLiteral("Zaznacz wszystkich"), page);
+    checkAll->setObjectName(QStringLiteral("CheckAllBtn"));
     apply = new QPushButton(QStringLiteral("Zastosuj"), page);
+    apply->setObjectName(QStringLiteral("MailAplyBtn"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(checkAll);
     buttons->addWidget(apply);
     layout->addLayout(buttons);
-    connect(checkAll, &QPushButton::clicked, this, &TMailPage::CheckAll);
-    connect(apply, &QPushButton::clicked, this, &TMailPage::ApplyMailUsers);
+    connect(checkAll, &QPushButton::clicked, this, &TMailPage::checkAllUsers);
+    connect(apply, &QPushButton::clicked, this, &TMailPage::applyMailUsers);
 }
 
 void TMailPage::LoadMailUsers(netware::NWConnRef ref) {
     connection = ref;
     users->Fill(ref);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const gui::WaitCursor wait;
     for (int i = 0; i < users->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = users->topLevelItem(i);
         item->setCheckState(0, IsMailUser(ref, users->FullName(item)) ? Qt::Checked : Qt::Unchecked);
     }
-    QApplication::restoreOverrideCursor();
 }
 
-void TMailPage::CheckAll() {
+void TMailPage::checkAllUsers() {
     for (int i = 0; i < users->topLevelItemCount(); ++i)
         users->topLevelItem(i)->setCheckState(0, Qt::Checked);
 }
 
-bool TMailPage::ApplyMailUsers() {
+bool TMailPage::applyMailUsers() {
     std::vector<MailUserChoice> choice;
     for (int i = 0; i < users->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = users->topLevelItem(i);
         choice.push_back({users->FullName(item), item->checkState(0) == Qt::Checked});
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const std::vector<std::string> failures = config::ApplyMailUsers(connection, choice);
-    QApplication::restoreOverrideCursor();
+    std::vector<std::string> failures;
+    {
+        const gui::WaitCursor wait;
+        failures = config::ApplyMailUsers(connection, choice);
+    }
     if (failures.empty())
         return true;
     QStringList lines;

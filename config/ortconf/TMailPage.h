@@ -7,7 +7,6 @@
 #include <QWidget>
 
 class QPushButton;
-class QTreeWidget;
 
 namespace kelmo::netware {
 class TNWObjectsTree;
@@ -22,14 +21,13 @@ public:
 
     // Lists the server's bindery users (also on an NDS server), the mail users checked.
     void LoadMailUsers(netware::NWConnRef ref);
-    void CheckAll();
-    // Applies the check marks; failures are shown as one summary. True when every step succeeded.
-    bool ApplyMailUsers();
-
-    netware::TNWObjectsTree* Users() const { return users; }
-    QPushButton* ApplyButton() const { return apply; }
 
 private:
+    // "Zaznacz wszystkich".
+    void checkAllUsers();
+    // "Zastosuj": applies the check marks; failures are shown as one summary. True when every step succeeded.
+    bool applyMailUsers();
+
     netware::TNWObjectsTree* users;
     QPushButton* checkAll;
     QPushButton* apply;

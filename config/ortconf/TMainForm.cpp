@@ -2,6 +2,7 @@
 
 #include "config/ConfigError.h"
 #include "config/ShellSettings.h"
+#include "config/ortconf/OrtconfSettings.h"
 #include "config/ortconf/TBinderyContextPage.h"
 #include "config/ortconf/TMailPage.h"
 #include "config/ortconf/TNetGradient.h"
@@ -10,9 +11,9 @@
 #include "config/server/ServerFiles.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
+#include "gui/WaitCursor.h"
 #include "netware/Connections.h"
 #include "netware/widgets/TNWConnRefBox.h"
-#include "netware/widgets/TSelectServerDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QSettings>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -69,39 +69,22 @@ QString FileError(const std::string& path, const std::exception& error) {
 
 TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QString::fromUtf8(StartTitle));
-
-    auto* fileMenu = menuBar()->addMenu(QStringLiteral("&Plik"));
-    QAction* saveAction = fileMenu->addAction(QStringLiteral("&Zapisz"));
-    QAction* quitAction = fileMenu->addAction(QStringLiteral("Za&kończ"));
-    connect(saveAction, &QAction::triggered, this, &TMainForm::Save);
-    connect(quitAction, &QAction::triggered, this, &QWidget::close);
-
-    auto* toolBar = addToolBar(QStringLiteral("Narzędzia"));
-    toolBar->setObjectName(QStringLiteral("ToolBar"));
-    toolBar->setMovable(false);
-    saveButton = new QToolButton(toolBar);
-    saveButton->setText(QStringLiteral("Zapisz"));
-    saveButton->setToolTip(QStringLiteral("Zapisz zmiany"));
-    saveButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    saveButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    saveButton->setAutoRaise(true);
-    toolBar->addWidget(saveButton);
-    serverBox = new netware::TNWConnRefBox(toolBar);
-    serverBox->setMinimumWidth(200);
-    toolBar->addWidget(serverBox);
-    connect(saveButton, &QToolButton::clicked, this, &TMainForm::Save);
-    connect(serverBox, &netware::TNWConnRefBox::OnChange, this, &TMainForm::serverChanged);
+    buildMenuAndToolBar();
 
     auto* splitter = new QSplitter(this);
     tree = new QTreeWidget(splitter);
+    tree->setObjectName(QStringLiteral("ParamTree"));
     tree->setHeaderHidden(true);
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
+    // Fully expanded and never collapsed: no branch buttons, at any level.
+    tree->setStyleSheet(QStringLiteral("QTreeView::branch { image: none; }"));
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* right = new QWidget(splitter);
     auto* rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     gradient = new TNetGradient(right);
+    gradient->setObjectName(QStringLiteral("Gradient"));
     gradient->setFixedHeight(25);
     gradient->SetBeginColor(palette().color(QPalette::Dark));
     gradient->SetEndColor(palette().color(QPalette::Button));
@@ -114,6 +97,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     gradient->setPalette(white);
     gradient->SetTextPosition(12, 2);
     pages = new QStackedWidget(right);
+    pages->setObjectName(QStringLiteral("Pages"));
     rightLayout->addWidget(gradient);
     rightLayout->addWidget(pages);
     splitter->addWidget(tree);
@@ -130,14 +114,44 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
 
 TMainForm::~TMainForm() = default;
 
+void TMainForm::buildMenuAndToolBar() {
+    auto* fileMenu = menuBar()->addMenu(QStringLiteral("&Plik"));
+    QAction* saveAction = fileMenu->addAction(QStringLiteral("&Zapisz"));
+    saveAction->setObjectName(QStringLiteral("Zapisz1"));
+    QAction* quitAction = fileMenu->addAction(QStringLiteral("Za&kończ"));
+    quitAction->setObjectName(QStringLiteral("Zakoncz1"));
+    connect(saveAction, &QAction::triggered, this, &TMainForm::Save);
+    connect(quitAction, &QAction::triggered, this, &QWidget::close);
+
+    auto* toolBar = addToolBar(QStringLiteral("Narzędzia"));
+    toolBar->setObjectName(QStringLiteral("ToolBar"));
+    toolBar->setMovable(false);
+    auto* saveButton = new QToolButton(toolBar);
+    saveButton->setObjectName(QStringLiteral("SaveBtn"));
+    saveButton->setText(QStringLiteral("Zapisz"));
+    saveButton->setToolTip(QStringLiteral("Zapisz zmiany"));
+    saveButton->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    saveButton->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    saveButton->setAutoRaise(true);
+    toolBar->addWidget(saveButton);
+    serverBox = new netware::TNWConnRefBox(toolBar);
+    serverBox->setObjectName(QStringLiteral("Servers"));
+    serverBox->setMinimumWidth(200);
+    toolBar->addWidget(serverBox);
+    connect(saveButton, &QToolButton::clicked, this, &TMainForm::Save);
+    connect(serverBox, &netware::TNWConnRefBox::OnChange, this, &TMainForm::serverChanged);
+}
+
 void TMainForm::buildTree() {
     Node(tree, nullptr, QStringLiteral("Bindery Context"), 1);
     QTreeWidgetItem* kalvor = Node(tree, nullptr, QStringLiteral("Kalvor dla NetWare"), 1);
-    for (const char* child : {"Ścieżki", "Nagłówek", "Parametry startowe menu", "Historia wykonań"})
-        Node(tree, kalvor, QString::fromUtf8(child), 2);
-    QTreeWidgetItem* start = Node(tree, nullptr, QStringLiteral("Parametry startowe menu"), 2);
+    Node(tree, kalvor, QStringLiteral("Ścieżki"), 2);
+    Node(tree, kalvor, QStringLiteral("Nagłówek"), 2);
+    // One node with its three pages, under the shell it configures.
+    QTreeWidgetItem* start = Node(tree, kalvor, QStringLiteral("Parametry startowe menu"), 2);
     for (const char* child : {"Emulacja polskich znaków", "Logowanie", "Zaawansowane"})
         Node(tree, start, QString::fromUtf8(child), 3);
+    Node(tree, kalvor, QStringLiteral("Historia wykonań"), 2);
     Node(tree, nullptr, QStringLiteral("Morvane"), 1);
     Node(tree, nullptr, QStringLiteral("Poczta"), 1);
     tree->expandAll();
@@ -145,6 +159,7 @@ void TMainForm::buildTree() {
 
 void TMainForm::buildPages() {
     list = new QListWidget(pages);
+    list->setObjectName(QStringLiteral("ListPage"));
     list->setViewMode(QListView::IconMode);
     list->setIconSize(QSize(32, 32));
     list->setGridSize(QSize(160, 72));
@@ -159,23 +174,22 @@ void TMainForm::buildPages() {
     mail = new TMailPage(pages);
     context = new TBinderyContextPage(pages);
     auto* startup = MakePage(pages, QStringLiteral("Startup stacji sieciowych"));
-    const std::pair<const char*, QWidget*> captioned[] = {{"Nagłówek", shell->HeaderPage()},
-                                                          {"Emulacja polskich znaków", shell->EmulationPage()},
-                                                          {"Logowanie", shell->LoginPage()},
-                                                          {"Ścieżki", shell->PathsPage()},
-                                                          {"Startup stacji sieciowych", startup},
-                                                          {"Historia wykonań", shell->HistoryPage()},
-                                                          {"Bindery Context", context},
-                                                          {"Morvane", terminal},
-                                                          {"Poczta", mail},
-                                                          {"Zaawansowane", shell->AdvancedPage()}};
+    startup->setObjectName(QStringLiteral("StartupPage"));
+    const std::pair<const char*, QWidget*> captioned[] = {
+        {"Nagłówek", shell->HeaderPage()},
+        {"Emulacja polskich znaków", shell->Page(ShellPage::Emulation)},
+        {"Logowanie", shell->Page(ShellPage::Login)},
+        {"Ścieżki", shell->Page(ShellPage::Paths)},
+        {"Startup stacji sieciowych", startup},
+        {"Historia wykonań", shell->Page(ShellPage::History)},
+        {"Bindery Context", context},
+        {"Morvane", terminal},
+        {"Poczta", mail},
+        {"Zaawansowane", shell->Page(ShellPage::Advanced)}};
     for (const auto& [caption, page] : captioned) {
         page->setWindowTitle(QString::fromUtf8(caption));
         pages->addWidget(page);
     }
-    terminal->SetChooseDirectory([this](const QString& initial) {
-        return gui::fromCp1250(netware::TSelectServerDlg::Execute(shownRef, gui::toCp1250(initial), this));
-    });
     connect(shell, &TShellPages::SettingsEdited, this, [this] {
         configModified = true;
         shellEdited = true;
@@ -190,8 +204,7 @@ bool TMainForm::TerminalModified() const {
 QString TMainForm::ServerToShow(const QStringList& arguments) {
     if (!arguments.isEmpty() && !arguments.first().isEmpty())
         return arguments.first();
-    const QSettings system(QSettings::SystemScope, QStringLiteral("Kelmo"), QStringLiteral("Ortana"));
-    return system.value(QStringLiteral("Server")).toString();
+    return OrtconfSettings::InstalledServer();
 }
 
 bool TMainForm::Start(const QString& serverName) {
@@ -252,7 +265,7 @@ void TMainForm::readFiles() {
     shell->SetEmulation(EmulationLatin2);
     readHeader();
     readShellConfig();
-    terminal->ReadTerminalSettings(server);
+    terminal->ReadTerminalSettings(shownRef, server);
     configModified = false;
     shellEdited = false;
 }
@@ -289,10 +302,9 @@ void TMainForm::readShellConfig() {
 bool TMainForm::Save() {
     if (shownRef == 0)
         return false;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const gui::WaitCursor wait;
     bool saved = saveHeader();
     saved = saveShellConfig() && saved;
-    QApplication::restoreOverrideCursor();
     saved = terminal->WriteTerminalSettings(server) && saved;
     if (context->ApplyEnabled())
         saved = context->ApplyBinderyContext() && saved;
@@ -311,9 +323,7 @@ bool TMainForm::saveHeader() {
     try {
         WriteShellHeader(*header, headerPath);
     } catch (const std::exception& error) {
-        QApplication::restoreOverrideCursor();
         gui::showError(FileError(LoginFileUnc(server, ShellHeaderFileName), error));
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         return false;
     }
     return true;
@@ -326,9 +336,7 @@ bool TMainForm::saveShellConfig() {
     try {
         WriteShellSettings(HostPathOf(unc), shell->Settings());
     } catch (const std::exception& error) {
-        QApplication::restoreOverrideCursor();
         gui::showError(FileError(unc, error));
-        QApplication::setOverrideCursor(Qt::WaitCursor);
         return false;
     }
     shellFile = ShellFileState::Read;
@@ -338,8 +346,10 @@ bool TMainForm::saveShellConfig() {
 bool TMainForm::askToSave() {
     if (!configModified && !TerminalModified())
         return true;
-    const gui::PromptButton answer = gui::ask(gui::PromptKind::Confirmation, QString::fromUtf8(CloseQuestion),
-                                              gui::PromptButton::Yes | gui::PromptButton::No);
+    // Cancel (also Esc and the box's close button) keeps the window and its changes.
+    const gui::PromptButton answer =
+        gui::ask(gui::PromptKind::Confirmation, QString::fromUtf8(CloseQuestion),
+                 gui::PromptButton::Yes | gui::PromptButton::No | gui::PromptButton::Cancel, gui::PromptButton::Yes);
     if (answer == gui::PromptButton::Yes)
         return Save();
     return answer == gui::PromptButton::No;
@@ -408,17 +418,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::restorePlacement() {
-    QSettings settings(QStringLiteral("Kelmo"), QStringLiteral("Ortana"));
-    settings.beginGroup(QStringLiteral("OrtanaCfg"));
-    restoreGeometry(settings.value(QStringLiteral("Geometry")).toByteArray());
-    restoreState(settings.value(QStringLiteral("State")).toByteArray());
+    restoreGeometry(OrtconfSettings::get(OrtconfSettings::Key::WindowGeometry).toByteArray());
+    restoreState(OrtconfSettings::get(OrtconfSettings::Key::WindowState).toByteArray());
 }
 
 void TMainForm::savePlacement() {
-    QSettings settings(QStringLiteral("Kelmo"), QStringLiteral("Ortana"));
-    settings.beginGroup(QStringLiteral("OrtanaCfg"));
-    settings.setValue(QStringLiteral("Geometry"), saveGeometry());
-    settings.setValue(QStringLiteral("State"), saveState());
+    OrtconfSettings::set(OrtconfSettings::Key::WindowGeometry, saveGeometry());
+    OrtconfSettings::set(OrtconfSettings::Key::WindowState, saveState());
 }
 
 } // namespace kelmo::config

@@ -1,7 +1,7 @@
 #pragma once
 // ortconf's window: for one selected server, the DOS shell's files (VELDAR.CFG, VELDAR.HEA), the remote
 // terminal server module's settings, the bindery context and the mail users, one page each, chosen in the
-// parameter tree.
+// parameter tree. Its widgets are its own; tests find them by object name.
 
 #include "config/ShellHeader.h"
 #include "netware/NetWareTypes.h"
@@ -12,9 +12,7 @@
 class QListWidget;
 class QListWidgetItem;
 class QStackedWidget;
-class QToolButton;
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace kelmo::netware {
 class TNWConnRefBox;
@@ -34,8 +32,8 @@ public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The server named by the command line (arguments without the program), else by the system-wide
-    // setting Server of Kelmo/Ortana; empty when neither names one.
+    // The server named by the command line (arguments without the program), else the one the installation
+    // chose (OrtconfSettings::InstalledServer); empty when neither names one.
     static QString ServerToShow(const QStringList& arguments);
     // Chooses the server to show: the given name when the workstation is attached to it, else the first
     // attached server. Shows "Brak połączenia do serwera ..." and answers false when there is none.
@@ -54,17 +52,6 @@ public:
     bool SelectNode(const QString& text);
     QString ShownPageCaption() const;
 
-    QTreeWidget* ParamTree() const { return tree; }
-    QStackedWidget* Pages() const { return pages; }
-    QListWidget* ListPage() const { return list; }
-    TNetGradient* Gradient() const { return gradient; }
-    netware::TNWConnRefBox* ServerBox() const { return serverBox; }
-    TShellPages* ShellPages() const { return shell; }
-    TTerminalPage* TerminalPage() const { return terminal; }
-    TMailPage* MailPage() const { return mail; }
-    TBinderyContextPage* ContextPage() const { return context; }
-    QToolButton* SaveButton() const { return saveButton; }
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -72,6 +59,7 @@ protected:
 private:
     enum class ShellFileState { Read, Missing, Unreadable };
 
+    void buildMenuAndToolBar();
     void buildTree();
     void buildPages();
     void serverChanged();
@@ -88,7 +76,6 @@ private:
     void restorePlacement();
     void savePlacement();
 
-    QToolButton* saveButton;
     netware::TNWConnRefBox* serverBox;
     QTreeWidget* tree;
     TNetGradient* gradient;

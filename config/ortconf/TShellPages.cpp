@@ -1,6 +1,8 @@
 #include "config/ortconf/TShellPages.h"
 
+#include "config/ShellHeader.h"
 #include "gui/Cp1250Codec.h"
+#include "gui/Prompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -8,14 +10,21 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace kelmo::config {
 
 namespace {
 
+constexpr const char* MaxLinesText = "Nagłówek może mieć maksymalnie 6 lini.";
+
 QString Q(const std::string& text) {
     return gui::fromCp1250(text);
+}
+
+QString Q(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::string S(const QString& text) {
@@ -24,6 +33,46 @@ std::string S(const QString& text) {
 
 QVBoxLayout* PageLayout(QWidget* page) {
     return static_cast<QVBoxLayout*>(page->layout());
+}
+
+struct PageText {
+    ShellPage page;
+    const char* objectName;
+    const char* explanation;
+};
+
+constexpr PageText SettingPages[] = {
+    {ShellPage::Emulation, "EmulationPage",
+     "Sposób emulacji polskich liter na stacjach, na których nie ma sterownika polskich znaków."},
+    {ShellPage::Login, "LoginPage", "Sposób logowania użytkowników do sieci."},
+    {ShellPage::Paths, "PathsPage", "Katalogi używane przez menu na stacjach roboczych."},
+    {ShellPage::History, "HistoryPage", "Menu może zapisywać historię uruchamianych programów."},
+    {ShellPage::Advanced, "AdvancedPage", "Ustawienia zaawansowane menu."},
+};
+
+QWidget* MakeControl(const ShellField& field, QWidget* page) {
+    QWidget* control = nullptr;
+    switch (field.kind) {
+    case ShellFieldKind::Choice: {
+        auto* list = new QComboBox(page);
+        for (const std::string_view name : EmulationNames)
+            list->addItem(Q(name));
+        control = list;
+        break;
+    }
+    case ShellFieldKind::Flag:
+        control = new QCheckBox(Q(field.caption), page);
+        break;
+    case ShellFieldKind::Text: {
+        auto* edit = new QLineEdit(page);
+        // What the edit holds is what the file can carry: the setting's line has a length limit.
+        edit->setMaxLength(static_cast<int>(field.maxLength));
+        control = edit;
+        break;
+    }
+    }
+    control->setObjectName(Q(field.key));
+    return control;
 }
 
 } // namespace
@@ -39,125 +88,122 @@ QWidget* MakePage(QWidget* parent, const QString& explanation) {
 }
 
 TShellPages::TShellPages(QWidget* pageParent) : QObject(pageParent) {
-    headerPage = MakePage(pageParent, QStringLiteral("Nagłówek wyświetlany przez menu na stacjach roboczych. "
-                                                     "Nagłówek może mieć maksymalnie 6 lini."));
+    buildHeaderPage(pageParent);
+    buildSettingPages(pageParent);
+    connect(static_cast<QLineEdit*>(control("historyPath")), &QLineEdit::textChanged, this,
+            &TShellPages::historyPathEdited);
+    auto* minimal = static_cast<QCheckBox*>(control("minimalVersion"));
+    auto* responder = control("loadResponder");
+    connect(minimal, &QCheckBox::toggled, responder, [responder](bool on) { responder->setEnabled(!on); });
+    ShowSettings(TShellSettings{});
+}
+
+void TShellPages::buildHeaderPage(QWidget* pageParent) {
+    headerPage = MakePage(pageParent, QStringLiteral("Nagłówek wyświetlany przez menu na stacjach roboczych. ") +
+                                          QString::fromUtf8(MaxLinesText));
+    headerPage->setObjectName(QStringLiteral("HeaderPage"));
     memo = new QPlainTextEdit(headerPage);
+    memo->setObjectName(QStringLiteral("HeaderMemo"));
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     shortHeader = new QLineEdit(headerPage);
-    shortHeader->setMaxLength(255);
+    shortHeader->setObjectName(QStringLiteral("ShortHeader"));
+    shortHeader->setMaxLength(static_cast<int>(TShellHeader::TextLimit));
     PageLayout(headerPage)->addWidget(memo);
     auto* shortForm = new QFormLayout;
     shortForm->addRow(QStringLiteral("Skrót"), shortHeader);
     PageLayout(headerPage)->addLayout(shortForm);
-
-    emulationPage = MakePage(pageParent, QStringLiteral("Sposób emulacji polskich liter na stacjach, na których "
-                                                        "nie ma sterownika polskich znaków."));
-    emulation = new QComboBox(emulationPage);
-    for (const std::string_view name : EmulationNames)
-        emulation->addItem(Q(std::string(name)));
-    leftAlt = new QCheckBox(QStringLiteral("Polskie znaki również z lewym klawiszem ALT"), emulationPage);
-    auto* emulationForm = new QFormLayout;
-    emulationForm->addRow(QStringLiteral("Domyślna emulacja polskich liter"), emulation);
-    PageLayout(emulationPage)->addLayout(emulationForm);
-    PageLayout(emulationPage)->addWidget(leftAlt);
-    PageLayout(emulationPage)->addStretch();
-
-    loginPage = MakePage(pageParent, QStringLiteral("Sposób logowania użytkowników do sieci."));
-    binderyLogin = new QCheckBox(QStringLiteral("Logowanie w trybie bindery"), loginPage);
-    showLoginScript = new QCheckBox(QStringLiteral("Pokaż okno loginscryptu"), loginPage);
-    loginServer = new QLineEdit(loginPage);
-    PageLayout(loginPage)->addWidget(binderyLogin);
-    PageLayout(loginPage)->addWidget(showLoginScript);
-    auto* loginForm = new QFormLayout;
-    loginForm->addRow(QStringLiteral("Loguj zawsze do serwera:"), loginServer);
-    PageLayout(loginPage)->addLayout(loginForm);
-    PageLayout(loginPage)->addStretch();
-
-    pathsPage = MakePage(pageParent, QStringLiteral("Katalogi używane przez menu na stacjach roboczych."));
-    batchPath = new QLineEdit(pathsPage);
-    defaultDirectory = new QLineEdit(pathsPage);
-    switcherDirectory = new QLineEdit(pathsPage);
-    auto* pathsForm = new QFormLayout;
-    pathsForm->addRow(QStringLiteral("Katalog plików wsadowych (.bat)"), batchPath);
-    pathsForm->addRow(QStringLiteral("Domyślny katalog roboczy"), defaultDirectory);
-    pathsForm->addRow(QStringLiteral("Katalog plików roboczych przełącznika programów"), switcherDirectory);
-    PageLayout(pathsPage)->addLayout(pathsForm);
-    PageLayout(pathsPage)->addStretch();
-
-    historyPage = MakePage(pageParent, QStringLiteral("Menu może zapisywać historię uruchamianych programów."));
-    history = new QCheckBox(QStringLiteral("Włącz globalny zapis histori wykonań programów"), historyPage);
-    historyPath = new QLineEdit(historyPage);
-    PageLayout(historyPage)->addWidget(history);
-    auto* historyForm = new QFormLayout;
-    historyForm->addRow(QStringLiteral("Plik historii"), historyPath);
-    PageLayout(historyPage)->addLayout(historyForm);
-    PageLayout(historyPage)->addStretch();
-
-    advancedPage = MakePage(pageParent, QStringLiteral("Ustawienia zaawansowane menu."));
-    graphicFrames = new QCheckBox(QStringLiteral("Graficzne ramki"), advancedPage);
-    noMasterEnvironment = new QCheckBox(QStringLiteral("Nie używaj głównej kopi środowiska pod Windows"), advancedPage);
-    minimalVersion = new QCheckBox(QStringLiteral("Wersja minimalna"), advancedPage);
-    loadResponder = new QCheckBox(QStringLiteral("Ładuj responder"), advancedPage);
-    for (QCheckBox* box : {graphicFrames, noMasterEnvironment, minimalVersion, loadResponder})
-        PageLayout(advancedPage)->addWidget(box);
-    PageLayout(advancedPage)->addStretch();
-
-    for (QCheckBox* box : {leftAlt, binderyLogin, showLoginScript, history, graphicFrames, noMasterEnvironment,
-                           minimalVersion, loadResponder})
-        connect(box, &QCheckBox::toggled, this, &TShellPages::settingsEdited);
-    for (QLineEdit* edit : {loginServer, batchPath, defaultDirectory, switcherDirectory})
-        connect(edit, &QLineEdit::textChanged, this, &TShellPages::settingsEdited);
-    connect(emulation, &QComboBox::currentIndexChanged, this, &TShellPages::settingsEdited);
-    connect(historyPath, &QLineEdit::textChanged, this, &TShellPages::historyPathEdited);
-    connect(minimalVersion, &QCheckBox::toggled, loadResponder, [this](bool on) { loadResponder->setEnabled(!on); });
-    connect(memo, &QPlainTextEdit::textChanged, this, &TShellPages::headerEdited);
+    connect(memo, &QPlainTextEdit::textChanged, this, &TShellPages::memoEdited);
     connect(shortHeader, &QLineEdit::textChanged, this, &TShellPages::headerEdited);
+}
 
-    ShowSettings(TShellSettings{});
+void TShellPages::buildSettingPages(QWidget* pageParent) {
+    std::vector<QFormLayout*> forms;
+    for (const PageText& text : SettingPages) {
+        QWidget* page = MakePage(pageParent, QString::fromUtf8(text.explanation));
+        page->setObjectName(QString::fromLatin1(text.objectName));
+        pages.push_back(page);
+        forms.push_back(new QFormLayout);
+        PageLayout(page)->addLayout(forms.back());
+        PageLayout(page)->addStretch();
+    }
+    for (const ShellField& field : ShellFields()) {
+        QWidget* edit = MakeControl(field, Page(field.page));
+        QFormLayout* form = forms.at(static_cast<std::size_t>(field.page));
+        controls.push_back(edit);
+        switch (field.kind) {
+        case ShellFieldKind::Flag:
+            form->addRow(edit);
+            connect(static_cast<QCheckBox*>(edit), &QCheckBox::toggled, this, &TShellPages::settingsEdited);
+            break;
+        case ShellFieldKind::Choice:
+            form->addRow(Q(field.caption), edit);
+            connect(static_cast<QComboBox*>(edit), &QComboBox::currentIndexChanged, this, &TShellPages::settingsEdited);
+            break;
+        case ShellFieldKind::Text:
+            form->addRow(Q(field.caption), edit);
+            if (field.key != "historyPath") // its own handler reports the change
+                connect(static_cast<QLineEdit*>(edit), &QLineEdit::textChanged, this, &TShellPages::settingsEdited);
+            break;
+        }
+    }
+}
+
+QWidget* TShellPages::Page(ShellPage page) const {
+    return pages.at(static_cast<std::size_t>(page));
+}
+
+QWidget* TShellPages::control(std::string_view key) const {
+    const auto& fields = ShellFields();
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (fields[i].key == key)
+            return controls[i];
+    return nullptr;
 }
 
 void TShellPages::ShowSettings(const TShellSettings& s) {
     showing = true;
-    emulation->setCurrentIndex(s.emulation);
-    leftAlt->setChecked(s.leftAlt);
-    binderyLogin->setChecked(s.binderyLogin);
-    showLoginScript->setChecked(s.showLoginScript);
-    loginServer->setText(Q(s.loginServer));
-    batchPath->setText(Q(s.batchPath));
-    defaultDirectory->setText(Q(s.defaultDirectory));
-    switcherDirectory->setText(Q(s.switcherDirectory));
-    historyPath->setText(Q(s.historyPath));
-    history->setChecked(s.history);
-    graphicFrames->setChecked(s.graphicFrames);
-    noMasterEnvironment->setChecked(s.noMasterEnvironment);
-    minimalVersion->setChecked(s.minimalVersion);
-    loadResponder->setChecked(s.loadResponder);
-    loadResponder->setEnabled(!s.minimalVersion);
+    const auto& fields = ShellFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const ShellField& field = fields[i];
+        switch (field.kind) {
+        case ShellFieldKind::Choice:
+            static_cast<QComboBox*>(controls[i])->setCurrentIndex(s.*field.choice);
+            break;
+        case ShellFieldKind::Flag:
+            static_cast<QCheckBox*>(controls[i])->setChecked(s.*field.flag);
+            break;
+        case ShellFieldKind::Text:
+            static_cast<QLineEdit*>(controls[i])->setText(Q(s.*field.text));
+            break;
+        }
+    }
+    control("loadResponder")->setEnabled(!s.minimalVersion);
     showing = false;
 }
 
 TShellSettings TShellPages::Settings() const {
     TShellSettings s;
-    s.emulation = std::max(0, emulation->currentIndex());
-    s.leftAlt = leftAlt->isChecked();
-    s.binderyLogin = binderyLogin->isChecked();
-    s.showLoginScript = showLoginScript->isChecked();
-    s.loginServer = S(loginServer->text());
-    s.batchPath = S(batchPath->text());
-    s.defaultDirectory = S(defaultDirectory->text());
-    s.switcherDirectory = S(switcherDirectory->text());
-    s.history = history->isChecked();
-    s.historyPath = S(historyPath->text());
-    s.graphicFrames = graphicFrames->isChecked();
-    s.noMasterEnvironment = noMasterEnvironment->isChecked();
-    s.minimalVersion = minimalVersion->isChecked();
-    s.loadResponder = loadResponder->isChecked();
+    const auto& fields = ShellFields();
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const ShellField& field = fields[i];
+        switch (field.kind) {
+        case ShellFieldKind::Choice:
+            s.*field.choice = std::max(0, static_cast<QComboBox*>(controls[i])->currentIndex());
+            break;
+        case ShellFieldKind::Flag:
+            s.*field.flag = static_cast<QCheckBox*>(controls[i])->isChecked();
+            break;
+        case ShellFieldKind::Text:
+            s.*field.text = S(static_cast<QLineEdit*>(controls[i])->text());
+            break;
+        }
+    }
     return s;
 }
 
 void TShellPages::SetEmulation(int index) {
     showing = true;
-    emulation->setCurrentIndex(index);
+    static_cast<QComboBox*>(control("emulation"))->setCurrentIndex(index);
     showing = false;
 }
 
@@ -167,6 +213,8 @@ void TShellPages::ShowHeader(const std::vector<std::string>& lines, const std::s
     for (const std::string& line : lines)
         shown << Q(line);
     memo->setPlainText(shown.join(QLatin1Char('\n')));
+    acceptedMemo = memo->toPlainText();
+    acceptedPosition = 0;
     shortHeader->setText(Q(text));
     showing = false;
 }
@@ -195,10 +243,29 @@ void TShellPages::headerEdited() {
         emit HeaderEdited();
 }
 
+void TShellPages::memoEdited() {
+    if (showing)
+        return;
+    if (memo->blockCount() > static_cast<int>(TShellHeader::LineCount)) {
+        // The record holds six lines: a seventh is refused as it is typed (or pasted), not dropped on save.
+        showing = true;
+        memo->setPlainText(acceptedMemo);
+        QTextCursor cursor = memo->textCursor();
+        cursor.setPosition(std::min(acceptedPosition, static_cast<int>(acceptedMemo.size())));
+        memo->setTextCursor(cursor);
+        showing = false;
+        gui::warn(QString::fromUtf8(MaxLinesText));
+        return;
+    }
+    acceptedMemo = memo->toPlainText();
+    acceptedPosition = memo->textCursor().position();
+    emit HeaderEdited();
+}
+
 void TShellPages::historyPathEdited(const QString& text) {
     if (showing)
         return;
-    history->setChecked(!text.isEmpty());
+    static_cast<QCheckBox*>(control("history"))->setChecked(!text.isEmpty());
     emit SettingsEdited();
 }
 

@@ -1,17 +1,17 @@
 #pragma once
 // The pages of the DOS shell's settings: "Nagłówek", "Emulacja polskich znaków", "Logowanie", "Ścieżki",
-// "Historia wykonań" and "Zaawansowane". They show a TShellSettings and the header's lines, and tell when
-// the user changed either.
+// "Historia wykonań" and "Zaawansowane". The VELDAR.CFG pages are built from the settings' field table (each
+// control named by its field's key); the header page holds the memo ("HeaderMemo") and the short header
+// ("ShortHeader"). They show a TShellSettings and the header's lines, and tell when the user changed either.
 
-#include "config/ShellSettings.h"
+#include "config/ShellFields.h"
 
 #include <QObject>
-#include <QStringList>
+#include <QString>
+#include <vector>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
 class QPlainTextEdit;
+class QLineEdit;
 class QWidget;
 
 namespace kelmo::config {
@@ -22,11 +22,7 @@ public:
     explicit TShellPages(QWidget* pageParent);
 
     QWidget* HeaderPage() const { return headerPage; }
-    QWidget* EmulationPage() const { return emulationPage; }
-    QWidget* LoginPage() const { return loginPage; }
-    QWidget* PathsPage() const { return pathsPage; }
-    QWidget* HistoryPage() const { return historyPage; }
-    QWidget* AdvancedPage() const { return advancedPage; }
+    QWidget* Page(ShellPage page) const;
 
     // Shows values without reporting them as changes.
     void ShowSettings(const TShellSettings& settings);
@@ -36,16 +32,6 @@ public:
     std::vector<std::string> HeaderLines() const;
     std::string ShortHeader() const;
 
-    // The controls, for the window's tests.
-    QPlainTextEdit* HeaderMemo() const { return memo; }
-    QLineEdit* ShortHeaderEdit() const { return shortHeader; }
-    QComboBox* EmulationList() const { return emulation; }
-    QCheckBox* MinimalVersionBox() const { return minimalVersion; }
-    QCheckBox* LoadResponderBox() const { return loadResponder; }
-    QCheckBox* HistoryBox() const { return history; }
-    QLineEdit* HistoryPathEdit() const { return historyPath; }
-    QLineEdit* LoginServerEdit() const { return loginServer; }
-
 signals:
     // A control of VELDAR.CFG changed.
     void SettingsEdited();
@@ -53,33 +39,21 @@ signals:
     void HeaderEdited();
 
 private:
+    void buildHeaderPage(QWidget* pageParent);
+    void buildSettingPages(QWidget* pageParent);
+    QWidget* control(std::string_view key) const;
     void settingsEdited();
     void headerEdited();
+    void memoEdited();
     void historyPathEdited(const QString& text);
 
     QWidget* headerPage;
-    QWidget* emulationPage;
-    QWidget* loginPage;
-    QWidget* pathsPage;
-    QWidget* historyPage;
-    QWidget* advancedPage;
-
+    std::vector<QWidget*> pages;    // by ShellPage
+    std::vector<QWidget*> controls; // by field, in the order of ShellFields()
     QPlainTextEdit* memo;
     QLineEdit* shortHeader;
-    QComboBox* emulation;
-    QCheckBox* leftAlt;
-    QCheckBox* binderyLogin;
-    QCheckBox* showLoginScript;
-    QLineEdit* loginServer;
-    QLineEdit* batchPath;
-    QLineEdit* defaultDirectory;
-    QLineEdit* switcherDirectory;
-    QCheckBox* history;
-    QLineEdit* historyPath;
-    QCheckBox* graphicFrames;
-    QCheckBox* noMasterEnvironment;
-    QCheckBox* minimalVersion;
-    QCheckBox* loadResponder;
+    QString acceptedMemo; // the memo's text before an edit that was refused
+    int acceptedPosition = 0;
     bool showing = false;
 };
 

@@ -5,6 +5,7 @@
 #include "config/server/ServerFiles.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
+#include "netware/widgets/TSelectServerDlg.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -19,16 +20,24 @@ namespace kelmo::config {
 
 namespace {
 
-QToolButton* SmallButton(const QString& text, const QString& hint, QWidget* parent) {
+QToolButton* SmallButton(const QString& name, const QString& text, const QString& hint, QWidget* parent) {
     auto* button = new QToolButton(parent);
+    button->setObjectName(name);
     button->setText(text);
     button->setToolTip(hint);
     return button;
 }
 
+QLineEdit* Edit(const QString& name, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    return edit;
+}
+
 } // namespace
 
 TTerminalPage::TTerminalPage(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("TerminalPage"));
     QWidget* page = MakePage(this, QStringLiteral("Ustawienia modułu Morvane na serwerze: katalogi wymiany plików, "
                                                   "hasło dostępu i stacje, które można przejąć zdalnie."));
     auto* outer = new QVBoxLayout(this);
@@ -36,17 +45,17 @@ TTerminalPage::TTerminalPage(QWidget* parent) : QWidget(parent) {
     outer->addWidget(page);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
 
-    download = new QLineEdit(page);
-    upload = new QLineEdit(page);
-    password = new QLineEdit(page);
+    download = Edit(QStringLiteral("Download"), page);
+    upload = Edit(QStringLiteral("Upload"), page);
+    password = Edit(QStringLiteral("Password"), page);
     password->setEchoMode(QLineEdit::Password);
-    downloadButton = SmallButton(QStringLiteral("..."), QStringLiteral("Wskaż katalog na serwerze"), page);
-    uploadButton = SmallButton(QStringLiteral("..."), QStringLiteral("Wskaż katalog na serwerze"), page);
+    const QString browseHint = QStringLiteral("Wskaż katalog na serwerze");
+    downloadButton = SmallButton(QStringLiteral("DownloadDirBtn"), QStringLiteral("..."), browseHint, page);
+    uploadButton = SmallButton(QStringLiteral("UploadDirBtn"), QStringLiteral("..."), browseHint, page);
     auto withButton = [](QLineEdit* edit, QToolButton* button) {
         auto* row = new QHBoxLayout;
         row->addWidget(edit);
         row->addWidget(button);
-        button->hide();
         return row;
     };
     auto* form = new QFormLayout;
@@ -56,16 +65,21 @@ TTerminalPage::TTerminalPage(QWidget* parent) : QWidget(parent) {
     layout->addLayout(form);
 
     list = new QTreeWidget(page);
+    list->setObjectName(QStringLiteral("Stations"));
     list->setColumnCount(2);
     list->setHeaderLabels({QStringLiteral("Adres IPX"), QStringLiteral("Opis")});
     list->setRootIsDecorated(false);
     list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     list->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* add = new QAction(QStringLiteral("Dodaj"), list);
+    add->setObjectName(QStringLiteral("Dodaj1"));
     auto* remove = new QAction(QStringLiteral("Skasuj"), list);
+    remove->setObjectName(QStringLiteral("Skasuj1"));
     list->addActions({add, remove});
-    auto* addButton = SmallButton(QStringLiteral("+"), QStringLiteral("Dodaj nową stację do listy"), page);
-    auto* removeButton = SmallButton(QStringLiteral("-"), QStringLiteral("Usuń stację z listy"), page);
+    auto* addButton = SmallButton(QStringLiteral("AddStationBtn"), QStringLiteral("+"),
+                                  QStringLiteral("Dodaj nową stację do listy"), page);
+    auto* removeButton = SmallButton(QStringLiteral("DeleteStationBtn"), QStringLiteral("-"),
+                                     QStringLiteral("Usuń stację z listy"), page);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(addButton);
     buttons->addWidget(removeButton);
@@ -73,32 +87,37 @@ TTerminalPage::TTerminalPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(list);
     layout->addLayout(buttons);
 
-    EditStation = [this](TTerminalStation& station) { return TKWSStationDlg(this).Execute(station); };
-    connect(add, &QAction::triggered, this, &TTerminalPage::AddStation);
-    connect(addButton, &QToolButton::clicked, this, &TTerminalPage::AddStation);
-    connect(remove, &QAction::triggered, this, &TTerminalPage::DeleteStation);
-    connect(removeButton, &QToolButton::clicked, this, &TTerminalPage::DeleteStation);
-    connect(list, &QTreeWidget::itemDoubleClicked, this, &TTerminalPage::ChangeStation);
+    // Each folder with its button, then the password: the order the fields are read in.
+    setTabOrder(download, downloadButton);
+    setTabOrder(downloadButton, upload);
+    setTabOrder(upload, uploadButton);
+    setTabOrder(uploadButton, password);
+    setTabOrder(password, list);
+    setTabOrder(list, addButton);
+    setTabOrder(addButton, removeButton);
+
+    connect(add, &QAction::triggered, this, &TTerminalPage::addStation);
+    connect(addButton, &QToolButton::clicked, this, &TTerminalPage::addStation);
+    connect(remove, &QAction::triggered, this, &TTerminalPage::deleteStation);
+    connect(removeButton, &QToolButton::clicked, this, &TTerminalPage::deleteStation);
+    connect(list, &QTreeWidget::itemDoubleClicked, this, &TTerminalPage::changeStation);
     for (QLineEdit* edit : {download, upload, password})
         connect(edit, &QLineEdit::textChanged, this, [this] {
             if (!showing)
                 setModified(true);
         });
-    auto choose = [this](QLineEdit* edit) {
-        if (ChooseDirectory)
-            edit->setText(ChooseDirectory(edit->text()));
-    };
-    connect(downloadButton, &QToolButton::clicked, this, [choose, this] { choose(download); });
-    connect(uploadButton, &QToolButton::clicked, this, [choose, this] { choose(upload); });
+    connect(downloadButton, &QToolButton::clicked, this, [this] { chooseDirectory(download); });
+    connect(uploadButton, &QToolButton::clicked, this, [this] { chooseDirectory(upload); });
 }
 
-void TTerminalPage::SetChooseDirectory(std::function<QString(const QString&)> choose) {
-    ChooseDirectory = std::move(choose);
-    downloadButton->setVisible(static_cast<bool>(ChooseDirectory));
-    uploadButton->setVisible(static_cast<bool>(ChooseDirectory));
+void TTerminalPage::chooseDirectory(QLineEdit* edit) {
+    if (connection == 0)
+        return;
+    edit->setText(gui::fromCp1250(netware::TSelectServerDlg::Execute(connection, gui::toCp1250(edit->text()), this)));
 }
 
-void TTerminalPage::ReadTerminalSettings(const std::string& server) {
+void TTerminalPage::ReadTerminalSettings(netware::NWConnRef ref, const std::string& server) {
+    connection = ref;
     showing = true;
     list->clear();
     download->clear();
@@ -139,15 +158,15 @@ bool TTerminalPage::WriteTerminalSettings(const std::string& server) {
     return true;
 }
 
-void TTerminalPage::AddStation() {
+void TTerminalPage::addStation() {
     TTerminalStation station;
-    if (!EditStation || !EditStation(station))
+    if (!TKWSStationDlg(this).Execute(station))
         return;
     list->setCurrentItem(addRow(station));
     setModified(true);
 }
 
-void TTerminalPage::DeleteStation() {
+void TTerminalPage::deleteStation() {
     QTreeWidgetItem* item = list->currentItem();
     if (item == nullptr)
         return;
@@ -158,8 +177,8 @@ void TTerminalPage::DeleteStation() {
     setModified(true);
 }
 
-void TTerminalPage::ChangeStation(QTreeWidgetItem* item) {
-    if (item == nullptr || !EditStation)
+void TTerminalPage::changeStation(QTreeWidgetItem* item) {
+    if (item == nullptr)
         return;
     const QString address = item->text(0);
     const qsizetype comma = address.indexOf(QLatin1Char(','));
@@ -167,7 +186,7 @@ void TTerminalPage::ChangeStation(QTreeWidgetItem* item) {
     station.network = address.left(comma).toStdString();
     station.node = comma < 0 ? std::string() : address.mid(comma + 1).toStdString();
     station.description = gui::toCp1250(item->text(1));
-    if (!EditStation(station))
+    if (!TKWSStationDlg(this).Execute(station))
         return;
     showRow(item, station);
     setModified(true);

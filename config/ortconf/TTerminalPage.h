@@ -3,9 +3,9 @@
 // download and upload folders, the access password and the stations that may be taken over.
 
 #include "config/TerminalSettings.h"
+#include "netware/NetWareTypes.h"
 
 #include <QWidget>
-#include <functional>
 
 class QLineEdit;
 class QToolButton;
@@ -20,29 +20,21 @@ public:
     explicit TTerminalPage(QWidget* parent = nullptr);
 
     // Empties the controls and shows the file of the server; a file that cannot be read leaves them empty.
-    void ReadTerminalSettings(const std::string& server);
+    // The directory buttons browse the server of ref.
+    void ReadTerminalSettings(netware::NWConnRef ref, const std::string& server);
     // Writes the file when it was modified. A failure is shown, the page stays modified and false answered.
     bool WriteTerminalSettings(const std::string& server);
     bool Modified() const { return modified; }
-
-    // Edits a station (the dialog "Wpisz parametry stacji" unless replaced); true on OK.
-    std::function<bool(TTerminalStation&)> EditStation;
-    // Picks a server directory from an initial path (a directory button is shown only when set).
-    std::function<QString(const QString& initial)> ChooseDirectory;
-    void SetChooseDirectory(std::function<QString(const QString&)> choose);
-
-    void AddStation();
-    void DeleteStation();
-    void ChangeStation(QTreeWidgetItem* item);
-
-    QTreeWidget* Stations() const { return list; }
-    QLineEdit* DownloadEdit() const { return download; }
-    QLineEdit* PasswordEdit() const { return password; }
 
 signals:
     void ModifiedChanged();
 
 private:
+    // "Dodaj", "Skasuj" and a double click: the station dialog "Wpisz parametry stacji" edits one station.
+    void addStation();
+    void deleteStation();
+    void changeStation(QTreeWidgetItem* item);
+    void chooseDirectory(QLineEdit* edit);
     void setModified(bool on);
     QTreeWidgetItem* addRow(const TTerminalStation& station);
     void showRow(QTreeWidgetItem* item, const TTerminalStation& station);
@@ -54,6 +46,7 @@ private:
     QToolButton* downloadButton;
     QToolButton* uploadButton;
     QTreeWidget* list;
+    netware::NWConnRef connection = 0;
     TTerminalSettings settings; // what the file held, with the lines kept verbatim
     bool modified = false;
     bool showing = false;

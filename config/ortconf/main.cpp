@@ -2,7 +2,9 @@
 #include "config/ortconf/TMainForm.h"
 
 #include "base/CommandLine.h"
+#include "config/ortconf/OrtconfSettings.h"
 #include "gui/Prompt.h"
+#include "gui/SystemSettings.h"
 #include "gui/Translations.h"
 #include "netware/emulation/Backend.h"
 
@@ -14,7 +16,8 @@ constexpr const char* Help =
     "usage: ortconf [SERVER]\n"
     "The configuration program of the VELDAR shell's servers: VELDAR.CFG and VELDAR.HEA in SYS:LOGIN, the\n"
     "terminal server's telsrv.cfg in SYS:ETC, the bindery context and the users of the mail system.\n"
-    "  SERVER     the server to configure (default: the one chosen last, else the preferred server)\n"
+    "  SERVER     the server to configure (default: the one the installation chose, else the first\n"
+    "             attached server)\n"
     "  --help     show this text     --version  show the version\n"
     "Environment:\n"
     "  KELMO_NETWORK      the emulated network's folder (default $XDG_DATA_HOME/kelmo/network)\n"
@@ -28,9 +31,9 @@ int main(int argc, char** argv) {
     // The NetWare network this build reaches: the emulated one.
     kelmo::netware::emulation::InstallEmulatedNetWare();
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Kelmo"));
-    QApplication::setApplicationName(QStringLiteral("Ortana"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Konfiguracja Kelmo Ortana"));
+    QApplication::setOrganizationName(QString::fromLatin1(kelmo::gui::SuiteOrganization));
+    // No display name: X11 window managers would show it after every window's own title.
+    QApplication::setApplicationName(kelmo::config::OrtconfSettings::Application());
     kelmo::gui::installPolishTranslations(app);
 
     kelmo::config::TMainForm mainForm;

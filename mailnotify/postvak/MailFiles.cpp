@@ -38,7 +38,8 @@ QString FindInFolder(const QString& folder, const QString& name) {
 }
 
 bool IsPlayableSoundFile(const QString& path) {
-    if (path.isEmpty())
+    // Only regular files: opening a FIFO would wait for a writer before the notifier ever started.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
         return false;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

@@ -11,7 +11,7 @@ namespace kelmo::mailnotify {
 // The entry of the folder whose name equals `name` without regard to case; empty when there is none.
 QString FindInFolder(const QString& folder, const QString& name);
 
-// True when the file can be opened and holds a RIFF WAVE header.
+// True when the file is a regular file that can be opened and holds a RIFF WAVE header.
 bool IsPlayableSoundFile(const QString& path);
 
 // The wave file to announce new mail with: "/W:" (its name matched in its folder without regard to case),

@@ -1,6 +1,7 @@
 #include "mailnotify/postvak/TMainForm.h"
 
 #include "gui/Cp1250Codec.h"
+#include "gui/Effects.h"
 #include "gui/Prompt.h"
 #include "gui/SuitePaths.h"
 #include "mailnotify/MailboxPath.h"
@@ -23,7 +24,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSoundEffect>
@@ -41,7 +41,14 @@ using kelmo::gui::fromCp1250;
 namespace {
 
 const char* const WindowCaption = "Otrzymałeś pocztę elektroniczną !";
+// The application's title, on its message boxes.
+const char* const ApplicationTitle = "Poczta Elektroniczna";
 const char* const FirstHint = "Kelmo Mail";
+const char* const NoNewMailText = "Nie masz nowych wiadomości!";
+
+QString Title() {
+    return QString::fromUtf8(ApplicationTitle);
+}
 
 // The window's caption once more, over a gradient, as the window shows it at its top.
 class GradientCaption : public QWidget {
@@ -66,14 +73,6 @@ protected:
 
 } // namespace
 
-TMainForm::ProgramStarter& TMainForm::programStarter() {
-    static ProgramStarter starter = [](const QString& program, const QStringList& arguments,
-                                       const QString& workingDirectory) {
-        return QProcess::startDetached(program, arguments, workingDirectory);
-    };
-    return starter;
-}
-
 TMainForm::TMainForm(QWidget* parent) : QDialog(parent) {
     OwnFolders << gui::programFolder();
     if (const QString dataFolder = gui::dataFolder(); !OwnFolders.contains(dataFolder))
@@ -81,6 +80,7 @@ TMainForm::TMainForm(QWidget* parent) : QDialog(parent) {
     buildWindow();
     buildTray();
     CheckMailTimer = new QTimer(this);
+    CheckMailTimer->setObjectName(QStringLiteral("CheckMailTimer"));
     connect(CheckMailTimer, &QTimer::timeout, this, &TMainForm::CheckMailTimerTimer);
 }
 
@@ -92,6 +92,7 @@ void TMainForm::buildWindow() {
     layout->addWidget(new GradientCaption(this));
 
     InfoLbl = new QLabel(this);
+    InfoLbl->setObjectName(QStringLiteral("InfoLbl"));
     QFont infoFont = InfoLbl->font();
     infoFont.setBold(true);
     infoFont.setPointSizeF(infoFont.pointSizeF() * 1.25);
@@ -102,6 +103,7 @@ void TMainForm::buildWindow() {
     headerModel->setHorizontalHeaderLabels(
         {QString(), QStringLiteral("Otrzymany"), QStringLiteral("Nadawca"), QStringLiteral("Temat")});
     MLheader = new QHeaderView(Qt::Horizontal, this);
+    MLheader->setObjectName(QStringLiteral("MLheader"));
     MLheader->setModel(headerModel);
     MLheader->setSectionsClickable(false);
     MLheader->setStretchLastSection(false);
@@ -124,6 +126,7 @@ void TMainForm::buildWindow() {
     layout->addWidget(MLheader);
 
     ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setItemDelegate(new MailListDelegate(*MLheader, ListBox1));
     ListBox1->setUniformItemSizes(true);
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -136,9 +139,12 @@ void TMainForm::buildWindow() {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     RunMailBtn = new QPushButton(QStringLiteral("Odbierz"), this);
+    RunMailBtn->setObjectName(QStringLiteral("RunMailBtn"));
     RunMailBtn->setDefault(true);
     Button2 = new QPushButton(QStringLiteral("Anuluj"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
     QuitBtn = new QPushButton(QStringLiteral("Zakończ"), this);
+    QuitBtn->setObjectName(QStringLiteral("QuitBtn"));
     QuitBtn->hide();
     buttons->addWidget(RunMailBtn);
     buttons->addWidget(Button2);
@@ -149,6 +155,7 @@ void TMainForm::buildWindow() {
     connect(QuitBtn, &QPushButton::clicked, this, &TMainForm::pm_QuitClick);
 
     Conns = new netware::TNWConnList(this);
+    Conns->setObjectName(QStringLiteral("Conns"));
     Conns->hide();
 
     setFixedSize(total + 40, 300);
@@ -156,12 +163,17 @@ void TMainForm::buildWindow() {
 
 void TMainForm::buildTray() {
     TrayMenu = new QMenu(this);
-    pm_CheckMail = TrayMenu->addAction(QStringLiteral("Sprawdź pocztę"), this, &TMainForm::pm_CheckMailClick);
-    pm_RunMail = TrayMenu->addAction(QStringLiteral("Uruchom program poczty"), this, &TMainForm::RunMailBtnClick);
+    TrayMenu->setObjectName(QStringLiteral("TrayMenu"));
+    auto add = [this](const char* name, const QString& text, void (TMainForm::*handler)()) {
+        QAction* action = TrayMenu->addAction(text, this, handler);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    add("pm_CheckMail", QStringLiteral("Sprawdź pocztę"), &TMainForm::pm_CheckMailClick);
+    add("pm_RunMail", QStringLiteral("Uruchom program poczty"), &TMainForm::RunMailBtnClick);
     TrayMenu->addSeparator();
-    pm_Quit = TrayMenu->addAction(QStringLiteral("Zakończ"), this, &TMainForm::pm_QuitClick);
-    Debug1 = TrayMenu->addAction(QStringLiteral("Debug"), this, &TMainForm::Debug1Click);
-    Debug1->setVisible(false);
+    add("pm_Quit", QStringLiteral("Zakończ"), &TMainForm::pm_QuitClick);
+    add("Debug1", QStringLiteral("Debug"), &TMainForm::Debug1Click)->setVisible(false);
 
     tray = new QSystemTrayIcon(this);
     tray->setContextMenu(TrayMenu);
@@ -204,7 +216,7 @@ bool TMainForm::FormCreate(const std::vector<std::string>& params) {
     try {
         connection.OpenMailConnection(Conns->CurrentConnRef());
     } catch (const std::exception& e) {
-        gui::showError(fromCp1250(e.what()));
+        gui::showError(fromCp1250(e.what()), Title());
         return false;
     }
     if (!options.NoSound)
@@ -223,7 +235,7 @@ bool TMainForm::chooseServer(const std::optional<std::string>& server) {
     if (server) {
         name = fromCp1250(*server);
         if (Conns->findText(name, Qt::MatchFixedString) < 0) {
-            gui::showError(QStringLiteral("Server %1 nie jest przyłączony").arg(name));
+            gui::showError(QStringLiteral("Server %1 nie jest przyłączony").arg(name), Title());
             return false;
         }
     } else {
@@ -289,23 +301,28 @@ int TMainForm::CountNewMail() {
 
 void TMainForm::CheckMail(bool manual) {
     const int found = CountNewMail();
+    showHeadline();
     if (found == 0) {
         if (manual)
-            gui::inform(QStringLiteral("Nie masz nowych wiadomości!"));
+            gui::inform(QString::fromUtf8(NoNewMailText), Title());
         if (closeRequest) {
             close();
             endProgram();
         }
     } else {
         playSound();
-        if (manual || !quiet) {
-            InfoLbl->setText(found == 1 ? QStringLiteral("Masz nową wiadomość!")
-                                        : QStringLiteral("Masz nowe wiadomości!"));
+        if (manual || !quiet)
             show();
-        }
     }
     setTrayIcon(unreadCount > 0 ? 1 : 0);
     tray->setToolTip(QStringLiteral("Nieprzeczytane:%1 Nowe:%2").arg(unreadCount).arg(ListBox1->count()));
+}
+
+void TMainForm::showHeadline() {
+    const int shown = ListBox1->count();
+    InfoLbl->setText(shown == 0   ? QString::fromUtf8(NoNewMailText)
+                     : shown == 1 ? QStringLiteral("Masz nową wiadomość!")
+                                  : QStringLiteral("Masz nowe wiadomości!"));
 }
 
 void TMainForm::CheckMailTimerTimer() {
@@ -327,8 +344,8 @@ void TMainForm::RunMailBtnClick() {
     if (isVisible())
         closeWindow();
     const QString workingDirectory = QFileInfo(mailProgram).absolutePath();
-    if (mailProgram.isEmpty() || !programStarter()(mailProgram, {}, workingDirectory))
-        gui::showError(QStringLiteral("Nie można uruchomić programu poczty"));
+    if (mailProgram.isEmpty() || !gui::startProgram(mailProgram, {}, workingDirectory))
+        gui::showError(QStringLiteral("Nie można uruchomić programu poczty"), Title());
 }
 
 void TMainForm::Button2Click() {
@@ -363,7 +380,8 @@ void TMainForm::endProgram() {
 void TMainForm::Debug1Click() {
     gui::inform(QStringLiteral("CheckMail.Interval=%1\r\nEnabled =%2")
                     .arg(CheckMailTimer->interval())
-                    .arg(CheckMailTimer->isActive() ? 1 : 0));
+                    .arg(CheckMailTimer->isActive() ? 1 : 0),
+                Title());
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

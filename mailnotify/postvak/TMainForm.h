@@ -7,10 +7,8 @@
 
 #include <QDialog>
 #include <QStringList>
-#include <functional>
 #include <set>
 
-class QAction;
 class QHeaderView;
 class QLabel;
 class QListWidget;
@@ -32,11 +30,6 @@ public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // Starts a program without a shell; the default is QProcess::startDetached. Tests replace it.
-    using ProgramStarter =
-        std::function<bool(const QString& program, const QStringList& arguments, const QString& workingDirectory)>;
-    static ProgramStarter& programStarter();
-
     // The folders searched for the sound and the mail program (the program's and the suite's data
     // folder unless set before FormCreate).
     QStringList OwnFolders;
@@ -46,13 +39,10 @@ public:
     bool FormCreate(const std::vector<std::string>& params);
 
     int CountNewMail();
+    // A check: automatic (at start and from the timer) or manual ("Sprawdź pocztę").
     void CheckMail(bool manual);
+    // The check timer's tick.
     void CheckMailTimerTimer();
-    void RunMailBtnClick();
-    void Button2Click();
-    void pm_CheckMailClick() { CheckMail(true); }
-    void pm_QuitClick();
-    void Debug1Click();
 
     // The close request is set and the window was closed: the program is over.
     bool Ended() const { return ended; }
@@ -64,19 +54,6 @@ public:
     int SoundPlays() const { return soundPlays; }
     int CheckInterval() const;
     bool TrayAvailable() const { return trayAvailable; }
-
-    QLabel* InfoLbl = nullptr;
-    QHeaderView* MLheader = nullptr;
-    QListWidget* ListBox1 = nullptr;
-    QPushButton* RunMailBtn = nullptr;
-    QPushButton* Button2 = nullptr;
-    QPushButton* QuitBtn = nullptr; // shown only where the desktop has no system tray
-    netware::TNWConnList* Conns = nullptr;
-    QMenu* TrayMenu = nullptr;
-    QAction* pm_CheckMail = nullptr;
-    QAction* pm_RunMail = nullptr;
-    QAction* pm_Quit = nullptr;
-    QAction* Debug1 = nullptr;
 
 signals:
     void ProgramEnded();
@@ -93,12 +70,30 @@ private:
     bool chooseServer(const std::optional<std::string>& server);
     void openSound(const std::optional<std::string>& option);
     void playSound();
+    // "Odbierz" and "Uruchom program poczty": closes the window and starts the mail program.
+    void RunMailBtnClick();
+    // "Anuluj".
+    void Button2Click();
+    void pm_CheckMailClick() { CheckMail(true); }
+    void pm_QuitClick();
+    void Debug1Click();
     // A hidden window gets no close event, so ending does not wait for one.
     void endProgram();
     // "Anuluj", Esc and "Odbierz": hides the window, or ends the program when the close request is set.
     void closeWindow();
     void setTrayIcon(int index);
     void addRow(const TMailEntry& entry);
+    // The headline says what the list shows.
+    void showHeadline();
+
+    QLabel* InfoLbl = nullptr;
+    QHeaderView* MLheader = nullptr;
+    QListWidget* ListBox1 = nullptr;
+    QPushButton* RunMailBtn = nullptr;
+    QPushButton* Button2 = nullptr;
+    QPushButton* QuitBtn = nullptr; // shown only where the desktop has no system tray
+    netware::TNWConnList* Conns = nullptr;
+    QMenu* TrayMenu = nullptr;
 
     TMailConnection connection;
     std::set<std::string> previousScan; // the keys of the messages found by the last check

@@ -19,8 +19,9 @@ constexpr const char* Help =
     "  /T: seconds between checks (60)   /M: the mail program (melvaw)   /W: the sound file\n"
     "  /W- no sound   /N- no window for timed checks   /C end after a check without new mail\n"
     "postvak --list [/S:SERVER]\n"
-    "  prints the unread messages, newest first; exit code 0, or 2 when the server is not\n"
-    "  attached or the mailbox cannot be reached\n"
+    "  prints the unread messages, newest first (control characters escaped); exit code 0, also\n"
+    "  when the mailbox cannot be reached (listed as empty, the cause on stderr), or 2 when the\n"
+    "  server is not attached\n"
     "Environment:\n"
     "  KELMO_NETWORK      the emulated network's folder (default $XDG_DATA_HOME/kelmo/network)\n"
     "  KELMO_WORKSTATION  the workstation's state file (default $XDG_STATE_HOME/kelmo/workstation.json)\n";
@@ -30,18 +31,19 @@ constexpr const char* Help =
 int main(int argc, char** argv) {
     if (const auto answered = kelmo::base::AnswerHelpOrVersion(argc, argv, "postvak", Help))
         return *answered;
+    // The NetWare network this build reaches: the emulated one.
+    kelmo::netware::emulation::InstallEmulatedNetWare();
     std::vector<std::string> params(argv + 1, argv + argc);
     for (const auto& param : params) {
         if (param == "--list")
             return kelmo::mailnotify::RunListCommand(params, std::cout, std::cerr);
     }
 
-    // The NetWare network this build reaches: the emulated one.
-    kelmo::netware::emulation::InstallEmulatedNetWare();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Kelmo"));
+    // No display name: X11 window managers would show it after the window's own caption. The application's
+    // title "Poczta Elektroniczna" is the title of its message boxes.
     QApplication::setApplicationName(QStringLiteral("Postvak"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Poczta Elektroniczna"));
     QApplication::setQuitOnLastWindowClosed(false);
     kelmo::gui::installPolishTranslations(app);
 

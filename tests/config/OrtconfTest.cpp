@@ -1,43 +1,55 @@
-// ortconf's window on the real emulated network: start, page choice, saving order, the close question, the
-// server switch, and the pages' own flows. Every message box goes through the scripted prompt.
+// ortconf's window on the real emulated network: start, the parameter tree, saving order, the close question
+// (scripted, and once through the real message box), the server switch, and the pages' own flows. Widgets are
+// found by their object names; dialogs of the window run through the scripted effects.
 
 #include "base/Utf8Text.h"
 #include "config/ShellHeader.h"
 #include "config/ShellSettings.h"
 #include "config/TerminalSettings.h"
-#include "config/ortconf/TBinderyContextPage.h"
 #include "config/ortconf/TKWSStationDlg.h"
-#include "config/ortconf/TMailPage.h"
 #include "config/ortconf/TMainForm.h"
 #include "config/ortconf/TNetGradient.h"
-#include "config/ortconf/TShellPages.h"
-#include "config/ortconf/TTerminalPage.h"
+#include "config/server/BinderyContext.h"
 #include "config/server/MailUsers.h"
-#include "config/server/ServerFiles.h"
+#include "gui/QtPrompt.h"
+#include "gui/ScriptedEffects.h"
 #include "gui/ScriptedPrompt.h"
+#include "netware/SetCommands.h"
+#include "netware/emulation/NetworkAdmin.h"
 #include "netware/widgets/TNWConnRefBox.h"
 #include "netware/widgets/TNWObjectsTree.h"
 #include "tests/support/TestNetwork.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QValidator>
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace kelmo::config;
 using kelmo::gui::PromptButton;
+using kelmo::gui::ScriptedEffectsGuard;
 using kelmo::gui::ScriptedPromptGuard;
 namespace fs = std::filesystem;
 
@@ -50,13 +62,33 @@ std::string ReadAll(const fs::path& file) {
     return text.str();
 }
 
+// The child of a window by its object name; the test fails when it is missing.
+template <class T> T* Child(const QObject& parent, const char* name) {
+    T* child = parent.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+// The station dialog, answered by filling its fields and pressing OK; its result is what OK left.
+std::function<int(QDialog&)> EnterStation(const QString& network, const QString& node, const QString& description) {
+    return [=](QDialog& dialog) {
+        Child<QLineEdit>(dialog, "Network")->setText(network);
+        Child<QLineEdit>(dialog, "Node")->setText(node);
+        Child<QLineEdit>(dialog, "Description")->setText(description);
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        return dialog.result();
+    };
+}
+
 class OrtconfTest : public kelmo::netware::testing::TestNetwork {
 protected:
     void SetUp() override {
         TestNetwork::SetUp();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QString::fromStdString((dir / "cfg").string()));
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString((dir / "cfg").string()));
+        for (const auto scope : {QSettings::UserScope, QSettings::SystemScope}) {
+            const std::string folder = (dir / (scope == QSettings::UserScope ? "cfg" : "etc")).string();
+            QSettings::setPath(QSettings::NativeFormat, scope, QString::fromStdString(folder));
+            QSettings::setPath(QSettings::IniFormat, scope, QString::fromStdString(folder));
+        }
         for (const char* server : {"FS1", "FS2"}) {
             const fs::path sys = serverFolder(server) / "SYS";
             fs::create_directories(sys / "LOGIN");
@@ -88,50 +120,81 @@ protected:
     }
 
     void ChooseServer(TMainForm& form, const QString& name) {
-        form.ServerBox()->setCurrentIndex(form.ServerBox()->findText(name, Qt::MatchFixedString));
+        auto* servers = Child<QComboBox>(form, "Servers");
+        servers->setCurrentIndex(servers->findText(name, Qt::MatchFixedString));
     }
 
+    QTreeWidget* Tree(const TMainForm& form) { return Child<QTreeWidget>(form, "ParamTree"); }
+    QWidget* ShownPage(const TMainForm& form) { return Child<QStackedWidget>(form, "Pages")->currentWidget(); }
+
     ScriptedPromptGuard prompt;
+    ScriptedEffectsGuard effects;
 };
 
 TEST_F(OrtconfTest, StartsOnTheNamedServerOrElseOnTheFirstAttachedOne) {
     auto form = StartOn(QStringLiteral("fs2"));
     EXPECT_EQ(form->ServerName(), "FS2");
     EXPECT_EQ(form->windowTitle(), QStringLiteral("FS2 - Konfiguracja parametrów Kelmo Ortana 2.0"));
-    EXPECT_EQ(form->ShellPages()->LoginServerEdit()->text(), QStringLiteral("FS2"));
+    EXPECT_EQ(Child<QLineEdit>(*form, "loginServer")->text(), QStringLiteral("FS2"));
     EXPECT_TRUE(form->HeaderLoaded());
     EXPECT_FALSE(form->ConfigModified());
 
     auto other = StartOn(QStringLiteral("NOWHERE"));
     EXPECT_FALSE(other->ServerName().empty());
-    EXPECT_EQ(other->ServerBox()->currentIndex(), 0);
-    EXPECT_EQ(other->ParamTree()->currentItem()->text(0), QStringLiteral("Bindery Context"));
+    EXPECT_EQ(Child<QComboBox>(*other, "Servers")->currentIndex(), 0);
+    EXPECT_EQ(Tree(*other)->currentItem()->text(0), QStringLiteral("Bindery Context"));
     EXPECT_TRUE(prompt->messages.empty());
 }
 
-TEST_F(OrtconfTest, TheServerComesFromTheCommandLineElseFromTheSystemSetting) {
-    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, QString::fromStdString((dir / "etc").string()));
+TEST_F(OrtconfTest, TheServerComesFromTheCommandLineElseFromTheInstallationUserSettingFirst) {
+    auto installed = [](QSettings::Scope scope, const QString& server) {
+        QSettings(scope, QStringLiteral("Kelmo"), QStringLiteral("Ortana")).setValue(QStringLiteral("Server"), server);
+    };
     EXPECT_EQ(TMainForm::ServerToShow({}), QString());
-    QSettings(QSettings::SystemScope, QStringLiteral("Kelmo"), QStringLiteral("Ortana"))
-        .setValue(QStringLiteral("Server"), QStringLiteral("FS2"));
+    installed(QSettings::SystemScope, QStringLiteral("FS2"));
     EXPECT_EQ(TMainForm::ServerToShow({}), QStringLiteral("FS2"));
-    EXPECT_EQ(TMainForm::ServerToShow({QStringLiteral("FS1")}), QStringLiteral("FS1"));
+    installed(QSettings::UserScope, QStringLiteral("FS1")); // a per-user installation
+    EXPECT_EQ(TMainForm::ServerToShow({}), QStringLiteral("FS1"));
+    EXPECT_EQ(TMainForm::ServerToShow({QStringLiteral("FS2")}), QStringLiteral("FS2"));
+
+    // Started without arguments, the window shows the installed server, not the first attached one.
+    installed(QSettings::UserScope, QStringLiteral("fs2"));
+    auto form = StartOn(TMainForm::ServerToShow({}));
+    EXPECT_EQ(form->ServerName(), "FS2");
 }
 
-TEST_F(OrtconfTest, ANodeWithoutAPageListsItsChildrenAndEnterOnOneChoosesIt) {
+TEST_F(OrtconfTest, TheStartParametersAreOneNodeUnderTheShellWithItsThreePages) {
     auto form = StartOn(QStringLiteral("FS1"));
-    QTreeWidgetItem* start = form->ParamTree()->topLevelItem(2);
-    ASSERT_EQ(start->text(0), QStringLiteral("Parametry startowe menu"));
-    form->ParamTree()->setCurrentItem(start);
-    EXPECT_EQ(form->Pages()->currentWidget(), form->ListPage());
-    ASSERT_EQ(form->ListPage()->count(), 3);
+    QStringList topLevel;
+    for (int i = 0; i < Tree(*form)->topLevelItemCount(); ++i)
+        topLevel << Tree(*form)->topLevelItem(i)->text(0);
+    EXPECT_EQ(topLevel, (QStringList{"Bindery Context", "Kalvor dla NetWare", "Morvane", "Poczta"}));
+    int copies = 0;
+    for (QTreeWidgetItemIterator it(Tree(*form)); *it; ++it)
+        copies += (*it)->text(0) == QStringLiteral("Parametry startowe menu") ? 1 : 0;
+    EXPECT_EQ(copies, 1);
+
+    // Kalvor's list page offers the node; choosing it shows its own list of three pages.
+    ASSERT_TRUE(form->SelectNode(QStringLiteral("Kalvor dla NetWare")));
+    auto* list = Child<QListWidget>(*form, "ListPage");
+    ASSERT_EQ(ShownPage(*form), list);
+    const QList<QListWidgetItem*> entry = list->findItems(QStringLiteral("Parametry startowe menu"), Qt::MatchExactly);
+    ASSERT_EQ(entry.size(), 1);
+    list->setCurrentItem(entry.first());
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(list, &enter);
+    EXPECT_EQ(Tree(*form)->currentItem()->parent()->text(0), QStringLiteral("Kalvor dla NetWare"));
+    ASSERT_EQ(ShownPage(*form), list);
+    QStringList pages;
+    for (int i = 0; i < list->count(); ++i)
+        pages << list->item(i)->text();
+    EXPECT_EQ(pages, (QStringList{"Emulacja polskich znaków", "Logowanie", "Zaawansowane"}));
     EXPECT_EQ(form->ShownPageCaption(), QStringLiteral("Parametry startowe menu"));
 
-    form->ListPage()->setCurrentRow(1);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(form->ListPage(), &enter);
-    EXPECT_EQ(form->ParamTree()->currentItem()->text(0), QStringLiteral("Logowanie"));
-    EXPECT_EQ(form->Pages()->currentWidget(), form->ShellPages()->LoginPage());
+    list->setCurrentRow(1);
+    QApplication::sendEvent(list, &enter);
+    EXPECT_EQ(Tree(*form)->currentItem()->text(0), QStringLiteral("Logowanie"));
+    EXPECT_EQ(ShownPage(*form), Child<QWidget>(*form, "LoginPage"));
     EXPECT_EQ(form->ShownPageCaption(), QStringLiteral("Logowanie"));
 }
 
@@ -145,7 +208,7 @@ TEST_F(OrtconfTest, ChangedHeaderAsksOnCloseAndYesWritesHeaderAndConfigurationNo
     auto form = StartOn(QStringLiteral("FS1"));
     const std::string configBefore = ReadAll(Login("FS1", "VELDAR.CFG"));
     fs::remove(Login("FS1", "VELDAR.CFG"));
-    form->ShellPages()->HeaderMemo()->setPlainText(QStringLiteral("Nowy nagłówek"));
+    Child<QPlainTextEdit>(*form, "HeaderMemo")->setPlainText(QStringLiteral("Nowy nagłówek"));
     EXPECT_TRUE(form->ConfigModified());
 
     prompt->answer(PromptButton::Yes);
@@ -160,9 +223,10 @@ TEST_F(OrtconfTest, ChangedHeaderAsksOnCloseAndYesWritesHeaderAndConfigurationNo
 
 TEST_F(OrtconfTest, DismissingOrAFailedSaveKeepsTheWindowOpenAndTheChanges) {
     auto form = StartOn(QStringLiteral("FS1"));
-    form->ShellPages()->ShortHeaderEdit()->setText(QStringLiteral("X"));
+    Child<QLineEdit>(*form, "ShortHeader")->setText(QStringLiteral("X"));
     prompt->answer(PromptButton::Cancel);
     EXPECT_FALSE(form->close());
+    EXPECT_EQ(prompt->messages[0].buttons, PromptButton::Yes | PromptButton::No | PromptButton::Cancel);
 
     // The login folder turns into a file: nothing can be written there.
     fs::remove_all(Login("FS1", "VELDAR.HEA").parent_path());
@@ -176,21 +240,63 @@ TEST_F(OrtconfTest, DismissingOrAFailedSaveKeepsTheWindowOpenAndTheChanges) {
     EXPECT_TRUE(form->close());
 }
 
+// Plik › Zakończ with a change, answered on the real message box by Esc and by its close button: the window
+// stays open, the change stays on the screen and the file keeps what it held.
+TEST_F(OrtconfTest, EscOrTheCloseButtonOnTheRealCloseQuestionKeepTheWindowAndTheChange) {
+    auto form = StartOn(QStringLiteral("FS1"));
+    form->show();
+    const std::string fileBefore = ReadAll(Login("FS1", "VELDAR.CFG"));
+    Child<QLineEdit>(*form, "defaultDirectory")->setText(QStringLiteral("Q:"));
+    std::unique_ptr<kelmo::gui::Prompt> scripted = kelmo::gui::installPrompt(std::make_unique<kelmo::gui::QtPrompt>());
+
+    const std::pair<const char*, std::function<void(QMessageBox&)>> dismissals[] = {
+        {"Esc",
+         [](QMessageBox& box) { QTest::keyClick(box.focusWidget() ? box.focusWidget() : &box, Qt::Key_Escape); }},
+        {"the close button", [](QMessageBox& box) { box.close(); }},
+    };
+    for (const auto& [how, dismiss] : dismissals) {
+        SCOPED_TRACE(how);
+        QStringList buttons;
+        QString text;
+        QTimer::singleShot(0, [&, dismiss = dismiss] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                ADD_FAILURE() << "no message box is open";
+                return;
+            }
+            text = box->text();
+            for (QAbstractButton* button : box->buttons())
+                buttons << button->text();
+            dismiss(*box);
+        });
+        Child<QAction>(*form, "Zakoncz1")->trigger();
+        EXPECT_EQ(text, QStringLiteral("Parametry zostały zmodyfikowane.\nCzy chcesz zapisać zmiany?"));
+        EXPECT_EQ(buttons.size(), 3) << buttons.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->ConfigModified());
+        EXPECT_EQ(Child<QLineEdit>(*form, "defaultDirectory")->text(), QStringLiteral("Q:"));
+        EXPECT_EQ(ReadAll(Login("FS1", "VELDAR.CFG")), fileBefore);
+    }
+    kelmo::gui::installPrompt(std::move(scripted));
+    prompt->answer(PromptButton::No);
+    EXPECT_TRUE(form->close());
+}
+
 TEST_F(OrtconfTest, SwitchingServerWithChangesAsksFirst) {
     auto form = StartOn(QStringLiteral("FS1"));
-    form->ShellPages()->LoginServerEdit()->setText(QStringLiteral("INNY"));
+    Child<QLineEdit>(*form, "loginServer")->setText(QStringLiteral("INNY"));
 
     prompt->answer(PromptButton::Cancel);
     ChooseServer(*form, QStringLiteral("FS2"));
     EXPECT_EQ(form->ServerName(), "FS1");
-    EXPECT_EQ(form->ServerBox()->currentText(), QStringLiteral("FS1"));
+    EXPECT_EQ(Child<QComboBox>(*form, "Servers")->currentText(), QStringLiteral("FS1"));
     EXPECT_TRUE(form->ConfigModified());
 
     prompt->answer(PromptButton::Yes);
     ChooseServer(*form, QStringLiteral("FS2"));
     EXPECT_EQ(form->ServerName(), "FS2");
     EXPECT_EQ(ReadShellSettings(Login("FS1", "VELDAR.CFG").string()).loginServer, "INNY");
-    EXPECT_EQ(form->ShellPages()->LoginServerEdit()->text(), QStringLiteral("FS2"));
+    EXPECT_EQ(Child<QLineEdit>(*form, "loginServer")->text(), QStringLiteral("FS2"));
     EXPECT_FALSE(form->ConfigModified());
 }
 
@@ -198,13 +304,32 @@ TEST_F(OrtconfTest, AnUnreadableConfigurationIsNotOverwrittenWithTheOtherServers
     writeFile(Login("FS2", "VELDAR.CFG"), std::string("\x77\x56\x34\x12\x01", 5));
     auto form = StartOn(QStringLiteral("FS1"));
     ChooseServer(*form, QStringLiteral("FS2"));
-    EXPECT_EQ(form->ShellPages()->LoginServerEdit()->text(), QStringLiteral("FS1")); // kept from FS1
+    auto* loginServer = Child<QLineEdit>(*form, "loginServer");
+    EXPECT_EQ(loginServer->text(), QStringLiteral("FS1")); // kept from FS1
     EXPECT_TRUE(form->Save());
     EXPECT_EQ(ReadAll(Login("FS2", "VELDAR.CFG")), std::string("\x77\x56\x34\x12\x01", 5));
 
-    form->ShellPages()->LoginServerEdit()->setText(QStringLiteral("FS2"));
+    loginServer->setText(QStringLiteral("FS2"));
     EXPECT_TRUE(form->Save());
     EXPECT_EQ(ReadShellSettings(Login("FS2", "VELDAR.CFG").string()).loginServer, "FS2");
+}
+
+// FIFOs in place of the three files: the window starts (nothing waits for a writer), reports the header as
+// unreadable and never writes into them.
+TEST_F(OrtconfTest, FifosInPlaceOfTheFilesNeitherHoldTheStartUpNorAreWritten) {
+    const fs::path files[] = {Login("FS1", "VELDAR.CFG"), Login("FS1", "VELDAR.HEA"), Telsrv("FS1")};
+    for (const fs::path& file : files) {
+        fs::remove(file);
+        ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    }
+    auto form = StartOn(QStringLiteral("FS1"));
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].text, QStringLiteral("Błąd podczas odczytu nagłówka"));
+    EXPECT_FALSE(form->HeaderLoaded());
+    EXPECT_EQ(Child<QTreeWidget>(*form, "Stations")->topLevelItemCount(), 0);
+    EXPECT_TRUE(form->Save());
+    for (const fs::path& file : files)
+        EXPECT_TRUE(fs::is_fifo(file)) << file;
 }
 
 TEST_F(OrtconfTest, AnUnreadableHeaderIsReportedAndNeverWritten) {
@@ -213,43 +338,92 @@ TEST_F(OrtconfTest, AnUnreadableHeaderIsReportedAndNeverWritten) {
     ASSERT_EQ(prompt->messages.size(), 1u);
     EXPECT_EQ(prompt->messages[0].text, QStringLiteral("Błąd podczas odczytu nagłówka"));
     EXPECT_FALSE(form->HeaderLoaded());
-    form->ShellPages()->HeaderMemo()->setPlainText(QStringLiteral("x"));
+    Child<QPlainTextEdit>(*form, "HeaderMemo")->setPlainText(QStringLiteral("x"));
     EXPECT_TRUE(form->Save());
     EXPECT_EQ(ReadAll(Login("FS2", "VELDAR.HEA")), "TORBEKA0");
 }
 
+TEST_F(OrtconfTest, ASeventhHeaderLineIsRefusedAsItIsTyped) {
+    auto form = StartOn(QStringLiteral("FS1"));
+    auto* memo = Child<QPlainTextEdit>(*form, "HeaderMemo");
+    const QString six = QStringLiteral("1\n2\n3\n4\n5\n6");
+    memo->setPlainText(six);
+    memo->moveCursor(QTextCursor::End);
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(memo->toPlainText(), six);
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].text, QStringLiteral("Nagłówek może mieć maksymalnie 6 lini."));
+
+    // A pasted block that would make more lines is refused whole; typing within six lines goes on.
+    memo->moveCursor(QTextCursor::Start);
+    memo->insertPlainText(QStringLiteral("a\nb\n"));
+    EXPECT_EQ(memo->toPlainText(), six);
+    EXPECT_EQ(prompt->messages.size(), 2u);
+    QTest::keyClicks(memo, QStringLiteral("x"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("x") + six);
+
+    EXPECT_TRUE(form->Save());
+    const std::vector<std::string> saved = ReadShellHeader(Login("FS1", "VELDAR.HEA").string()).Lines();
+    EXPECT_EQ(saved, (std::vector<std::string>{"x1", "2", "3", "4", "5", "6"}));
+}
+
+// What the screen shows is what is saved: a text edit takes no more than its line in VELDAR.CFG can carry.
+TEST_F(OrtconfTest, TextEditsHoldNoMoreThanTheFileCanCarry) {
+    auto form = StartOn(QStringLiteral("FS1"));
+    auto* loginServer = Child<QLineEdit>(*form, "loginServer");
+    loginServer->setText(QString(300, QLatin1Char('S')));
+    EXPECT_EQ(loginServer->text().size(), 255 - 8); // "DSERVER=" and the value
+    auto* switcher = Child<QLineEdit>(*form, "switcherDirectory");
+    switcher->setText(QString(300, QLatin1Char('A')));
+    EXPECT_EQ(switcher->text().size(), 255 - 7); // "ALC=/D-" and the value
+    EXPECT_TRUE(form->Save());
+    const TShellSettings saved = ReadShellSettings(Login("FS1", "VELDAR.CFG").string());
+    EXPECT_EQ(saved.loginServer, loginServer->text().toStdString());
+    EXPECT_EQ(saved.switcherDirectory, switcher->text().toStdString());
+}
+
 TEST_F(OrtconfTest, HistoryPathAndMinimalVersionDriveTheirBoxes) {
     auto form = StartOn(QStringLiteral("FS1"));
-    TShellPages* shell = form->ShellPages();
-    shell->HistoryPathEdit()->setText(QStringLiteral("SYS:LOG"));
-    EXPECT_TRUE(shell->HistoryBox()->isChecked());
-    shell->HistoryPathEdit()->clear();
-    EXPECT_FALSE(shell->HistoryBox()->isChecked());
-    shell->MinimalVersionBox()->setChecked(true);
-    EXPECT_FALSE(shell->LoadResponderBox()->isEnabled());
-    shell->MinimalVersionBox()->setChecked(false);
-    EXPECT_TRUE(shell->LoadResponderBox()->isEnabled());
+    auto* historyPath = Child<QLineEdit>(*form, "historyPath");
+    auto* history = Child<QCheckBox>(*form, "history");
+    historyPath->setText(QStringLiteral("SYS:LOG"));
+    EXPECT_TRUE(history->isChecked());
+    historyPath->clear();
+    EXPECT_FALSE(history->isChecked());
+    auto* minimal = Child<QCheckBox>(*form, "minimalVersion");
+    auto* responder = Child<QCheckBox>(*form, "loadResponder");
+    minimal->setChecked(true);
+    EXPECT_FALSE(responder->isEnabled());
+    minimal->setChecked(false);
+    EXPECT_TRUE(responder->isEnabled());
     EXPECT_TRUE(form->ConfigModified());
 }
 
 TEST_F(OrtconfTest, TerminalStationsAreAddedChangedDeletedAndSaved) {
     auto form = StartOn(QStringLiteral("FS1"));
-    TTerminalPage* page = form->TerminalPage();
-    ASSERT_EQ(page->Stations()->topLevelItemCount(), 1);
-    EXPECT_EQ(page->PasswordEdit()->echoMode(), QLineEdit::Password);
+    auto* stations = Child<QTreeWidget>(*form, "Stations");
+    ASSERT_EQ(stations->topLevelItemCount(), 1);
+    EXPECT_EQ(Child<QLineEdit>(*form, "Password")->echoMode(), QLineEdit::Password);
 
-    page->EditStation = [](TTerminalStation& station) {
-        station = {"00000002", "0000000000AA", "Nowa"};
-        return true;
-    };
-    page->AddStation();
-    page->ChangeStation(page->Stations()->topLevelItem(0));
-    page->Stations()->setCurrentItem(page->Stations()->topLevelItem(1));
+    effects->answerDialog(EnterStation("2", "AA", "Nowa"));
+    Child<QToolButton>(*form, "AddStationBtn")->click();
+    ASSERT_EQ(stations->topLevelItemCount(), 2);
+    EXPECT_EQ(stations->topLevelItem(1)->text(0), QStringLiteral("00000002,0000000000AA"));
+    effects->answerDialog([](QDialog& dialog) {
+        EXPECT_EQ(Child<QLineEdit>(dialog, "Network")->text(), QStringLiteral("1")); // zero-padded, shown bare
+        EXPECT_EQ(Child<QLineEdit>(dialog, "Node")->text(), QStringLiteral("0000000080C8"));
+        EXPECT_EQ(Child<QLineEdit>(dialog, "Description")->text(), QStringLiteral("Sekretariat"));
+        return EnterStation("2", "AA", "Nowa")(dialog);
+    });
+    emit stations->itemDoubleClicked(stations->topLevelItem(0), 0);
+    EXPECT_EQ(effects->dialogTitles, (std::vector<QString>{"TKWSStationDlg", "TKWSStationDlg"}));
+
+    stations->setCurrentItem(stations->topLevelItem(1));
     prompt->answer(PromptButton::No);
-    page->DeleteStation();
-    EXPECT_EQ(page->Stations()->topLevelItemCount(), 2);
+    Child<QToolButton>(*form, "DeleteStationBtn")->click();
+    EXPECT_EQ(stations->topLevelItemCount(), 2);
     prompt->answer(PromptButton::Yes);
-    page->DeleteStation();
+    Child<QAction>(*form, "Skasuj1")->trigger();
     EXPECT_EQ(prompt->messages.back().text, QStringLiteral("Czy chcesz skasować stację z listy?"));
     EXPECT_TRUE(form->TerminalModified());
 
@@ -258,49 +432,129 @@ TEST_F(OrtconfTest, TerminalStationsAreAddedChangedDeletedAndSaved) {
     EXPECT_EQ(ReadAll(Telsrv("FS1")), "; Konfiguracja Morvane\r\n;\r\ndownload=SYS:D\r\nupload=\r\npassword=\r\n"
                                       "00000002,0000000000AA,1,Nowa\r\n");
 
-    page->Stations()->setCurrentItem(page->Stations()->topLevelItem(0));
+    stations->setCurrentItem(stations->topLevelItem(0));
     prompt->answer(PromptButton::Yes);
-    page->DeleteStation();
+    Child<QToolButton>(*form, "DeleteStationBtn")->click();
     EXPECT_TRUE(form->Save());
     EXPECT_EQ(ReadAll(Telsrv("FS1")), "; Konfiguracja Morvane\r\n;\r\ndownload=SYS:D\r\nupload=\r\npassword=\r\n");
 }
 
+// A "=" in a description would make the station's line read back as a setting: the station would vanish.
+TEST_F(OrtconfTest, AStationDescriptionWithAnEqualsSignIsRefusedByTheDialog) {
+    auto form = StartOn(QStringLiteral("FS1"));
+    effects->answerDialog([this](QDialog& dialog) {
+        EXPECT_EQ(EnterStation("1", "80C9", "Pokój=12")(dialog), QDialog::Rejected) << "OK kept the dialog open";
+        EXPECT_EQ(prompt->messages.size(), 1u);
+        return EnterStation("1", "80C9", "Pokój 12")(dialog);
+    });
+    Child<QToolButton>(*form, "AddStationBtn")->click();
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].text, QStringLiteral("Opis stacji nie może zawierać znaku \"=\"."));
+    EXPECT_TRUE(form->Save());
+    const TTerminalSettings saved = ReadTerminalSettingsFile(Telsrv("FS1").string());
+    ASSERT_EQ(saved.Stations().size(), 2u);
+    EXPECT_EQ(saved.Stations()[1].description, kelmo::base::Utf8ToCp1250("Pokój 12"));
+}
+
+TEST_F(OrtconfTest, MorvaneTabsThroughEachFolderAndItsButtonThenThePassword) {
+    auto form = StartOn(QStringLiteral("FS1"));
+    QWidget* expected[] = {Child<QWidget>(*form, "Download"), Child<QWidget>(*form, "DownloadDirBtn"),
+                           Child<QWidget>(*form, "Upload"),   Child<QWidget>(*form, "UploadDirBtn"),
+                           Child<QWidget>(*form, "Password"), Child<QWidget>(*form, "Stations")};
+    auto nextTabStop = [](QWidget* widget) {
+        do
+            widget = widget->nextInFocusChain();
+        while ((widget->focusPolicy() & Qt::TabFocus) == 0);
+        return widget;
+    };
+    for (std::size_t i = 0; i + 1 < std::size(expected); ++i)
+        EXPECT_EQ(nextTabStop(expected[i]), expected[i + 1]) << expected[i]->objectName().toStdString();
+
+    // The station dialog's description has room for a description.
+    effects->answerDialog([](QDialog& dialog) {
+        dialog.adjustSize();
+        auto* description = Child<QLineEdit>(dialog, "Description");
+        EXPECT_GE(description->width(), description->fontMetrics().averageCharWidth() * 40);
+        return int(QDialog::Rejected);
+    });
+    Child<QToolButton>(*form, "AddStationBtn")->click();
+    EXPECT_EQ(Child<QTreeWidget>(*form, "Stations")->topLevelItemCount(), 1);
+}
+
 TEST_F(OrtconfTest, MailUsersAreCheckedAppliedAndShownAgain) {
     auto form = StartOn(QStringLiteral("FS2"));
-    TMailPage* page = form->MailPage();
-    ASSERT_GE(page->Users()->topLevelItemCount(), 2);
-    page->CheckAll();
-    EXPECT_TRUE(page->ApplyMailUsers()) << prompt->messages.back().text.toStdString();
+    auto* users = Child<kelmo::netware::TNWObjectsTree>(*form, "MailUsers");
+    ASSERT_GE(users->topLevelItemCount(), 2);
+    Child<QPushButton>(*form, "CheckAllBtn")->click();
+    Child<QPushButton>(*form, "MailAplyBtn")->click();
+    EXPECT_TRUE(prompt->messages.empty()) << prompt->messages.back().text.toStdString();
     EXPECT_TRUE(IsMailUser(form->ShownConnRef(), "JNOWAK"));
-    page->LoadMailUsers(form->ShownConnRef());
-    for (int i = 0; i < page->Users()->topLevelItemCount(); ++i)
-        EXPECT_EQ(page->Users()->topLevelItem(i)->checkState(0), Qt::Checked);
+
+    // Shown again from the server: every user checked.
+    ChooseServer(*form, QStringLiteral("FS1"));
+    ChooseServer(*form, QStringLiteral("FS2"));
+    for (int i = 0; i < users->topLevelItemCount(); ++i)
+        EXPECT_EQ(users->topLevelItem(i)->checkState(0), Qt::Checked);
     EXPECT_TRUE(prompt->messages.empty());
 }
 
 TEST_F(OrtconfTest, BinderyContextKeepsUnknownContextsAndSavingAppliesIt) {
+    kelmo::netware::emulation::NetworkAdmin(client->network())
+        .setParameter("FS1", "Bindery Context", "Sales.Acme;Gone.Acme;");
     auto form = StartOn(QStringLiteral("FS1"));
-    TBinderyContextPage* page = form->ContextPage();
-    EXPECT_FALSE(page->ApplyEnabled());
-    EXPECT_EQ(page->ContextEdit()->text(), QStringLiteral("Acme;Sales.Acme;")); // the server's, in tree order
-    for (QTreeWidgetItemIterator it(page->Tree()); *it; ++it)
+    auto* edit = Child<QLineEdit>(*form, "ContextEdit");
+    auto* tree = Child<kelmo::netware::TNWObjectsTree>(*form, "ContextTree");
+    auto* apply = Child<QPushButton>(*form, "ContextApplyBtn");
+    EXPECT_FALSE(apply->isEnabled());
+    EXPECT_EQ(edit->text(), QStringLiteral("Sales.Acme;Gone.Acme;")); // a context outside the tree is kept
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
         EXPECT_TRUE((*it)->childCount() == 0 || (*it)->isExpanded()) << (*it)->text(0).toStdString();
-    page->ShowContextList("Sales.Acme;Gone.Acme;");
-    EXPECT_EQ(page->ContextEdit()->text(), QStringLiteral("Acme;Sales.Acme;Gone.Acme;"));
-    EXPECT_TRUE(page->ApplyEnabled());
-    QTreeWidgetItem* acme = page->Tree()->CheckByName("Acme");
+    QTreeWidgetItem* acme = tree->CheckByName("Acme");
     ASSERT_NE(acme, nullptr);
+    EXPECT_EQ(edit->text(), QStringLiteral("Acme;Sales.Acme;Gone.Acme;")); // in tree order
+    EXPECT_TRUE(apply->isEnabled());
     acme->setCheckState(0, Qt::Unchecked);
-    EXPECT_EQ(page->ContextEdit()->text(), QStringLiteral("Sales.Acme;Gone.Acme;"));
+    EXPECT_FALSE(apply->isEnabled()) << "back to what the server holds";
+    tree->CheckByName("Acme");
 
     EXPECT_TRUE(form->Save());
-    EXPECT_FALSE(page->ApplyEnabled());
+    EXPECT_FALSE(apply->isEnabled());
     EXPECT_EQ(ReadAll(serverFolder("FS1") / "SYS" / "SYSTEM" / "AUTOEXEC.NCF"),
-              "mount all\r\nSet Bindery Context = Sales.Acme;Gone.Acme;\r\n");
+              "mount all\r\nSet Bindery Context = Acme;Sales.Acme;Gone.Acme;\r\n");
     EXPECT_EQ(ReadAll(serverFolder("FS1") / "SYS" / "SYSTEM" / "AUTOEXEC.BAK"), "mount all\r\n");
 
     ChooseServer(*form, QStringLiteral("FS2"));
-    EXPECT_TRUE(page->Tree()->isHidden());
+    EXPECT_TRUE(tree->isHidden());
+}
+
+// A change of the context list stays on the screen while other pages are shown, and what the screen shows is
+// what saving applies: leaving and returning to the page neither disables "&Zastosuj" nor drops the change.
+TEST_F(OrtconfTest, AContextChangeSurvivesLeavingThePageAndIsSaved) {
+    auto form = StartOn(QStringLiteral("FS1"));
+    ASSERT_TRUE(form->SelectNode(QStringLiteral("Bindery Context")));
+    Child<kelmo::netware::TNWObjectsTree>(*form, "ContextTree")->CheckByName("Acme")->setCheckState(0, Qt::Unchecked);
+    auto* apply = Child<QPushButton>(*form, "ContextApplyBtn");
+    ASSERT_TRUE(apply->isEnabled());
+    ASSERT_TRUE(form->SelectNode(QStringLiteral("Morvane")));
+    ASSERT_TRUE(form->SelectNode(QStringLiteral("Bindery Context")));
+    EXPECT_TRUE(apply->isEnabled());
+    EXPECT_TRUE(form->Save());
+    EXPECT_EQ(ReadAll(serverFolder("FS1") / "SYS" / "SYSTEM" / "AUTOEXEC.NCF"),
+              "mount all\r\nSet Bindery Context = Sales.Acme;\r\n");
+}
+
+TEST_F(OrtconfTest, ABinderyServersContextPageSaysWhyItHasNothingToSet) {
+    auto form = StartOn(QStringLiteral("FS2"));
+    form->show();
+    ASSERT_TRUE(form->SelectNode(QStringLiteral("Bindery Context")));
+    auto* note = Child<QLabel>(*form, "NotNdsNote");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_FALSE(note->text().isEmpty());
+    EXPECT_FALSE(Child<QWidget>(*form, "ContextTree")->isVisible());
+
+    ChooseServer(*form, QStringLiteral("FS1"));
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_TRUE(Child<QWidget>(*form, "ContextTree")->isVisible());
 }
 
 TEST(TNetGradient, FewColoursPaintWithoutDividingByZeroAndManyRunFromBeginToEnd) {
@@ -323,24 +577,41 @@ TEST(TNetGradient, FewColoursPaintWithoutDividingByZeroAndManyRunFromBeginToEnd)
     EXPECT_EQ(gradient.BandColor(0), QColor(255, 255, 255));
 }
 
+// The station dialog itself, run through the real modal loop of the effects (no scripted effects here).
 TEST(TKWSStationDlg, PadsTheAddressAndAllowsOkOnlyWithEveryField) {
-    TKWSStationDlg dialog;
-    dialog.Load({});
-    EXPECT_FALSE(dialog.OkButton()->isEnabled());
-    dialog.NetworkEdit()->setText(QStringLiteral("1"));
-    dialog.NodeEdit()->setText(QStringLiteral("80C8"));
-    EXPECT_FALSE(dialog.OkButton()->isEnabled());
-    dialog.DescriptionEdit()->setText(QStringLiteral("Pokój"));
-    EXPECT_TRUE(dialog.OkButton()->isEnabled());
-    EXPECT_EQ(dialog.Entered().Address(), "00000001,0000000080C8");
-
-    dialog.Load({"00000000", "0000000000AB", "x"});
-    EXPECT_EQ(dialog.NetworkEdit()->text(), QString()); // zero shows empty
-    QString typed = QStringLiteral("G1");
-    int at = 0;
-    EXPECT_EQ(dialog.NodeEdit()->validator()->validate(typed, at), QValidator::Invalid); // hexadecimal only
-    typed = QStringLiteral("1234567890ABC");
-    EXPECT_EQ(dialog.NodeEdit()->validator()->validate(typed, at), QValidator::Invalid); // at most 12 digits
+    ScriptedPromptGuard prompt;
+    TTerminalStation station{"00000000", "0000000000AB", "x"};
+    bool checked = false;
+    QTimer::singleShot(0, [&checked] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no dialog is open";
+            return;
+        }
+        auto* network = Child<QLineEdit>(*dialog, "Network");
+        auto* node = Child<QLineEdit>(*dialog, "Node");
+        auto* description = Child<QLineEdit>(*dialog, "Description");
+        QPushButton* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+        EXPECT_EQ(network->text(), QString()); // zero shows empty
+        EXPECT_FALSE(ok->isEnabled());
+        QString typed = QStringLiteral("G1");
+        int at = 0;
+        EXPECT_EQ(node->validator()->validate(typed, at), QValidator::Invalid); // hexadecimal only
+        typed = QStringLiteral("1234567890ABC");
+        EXPECT_EQ(node->validator()->validate(typed, at), QValidator::Invalid); // at most 12 digits
+        network->setText(QStringLiteral("1"));
+        node->setText(QStringLiteral("80C8"));
+        description->clear();
+        EXPECT_FALSE(ok->isEnabled());
+        description->setText(QStringLiteral("Pokój"));
+        EXPECT_TRUE(ok->isEnabled());
+        checked = true;
+        ok->click();
+    });
+    ASSERT_TRUE(TKWSStationDlg().Execute(station));
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(station.Address(), "00000001,0000000080C8");
+    EXPECT_EQ(station.description, kelmo::base::Utf8ToCp1250("Pokój"));
 }
 
 } // namespace

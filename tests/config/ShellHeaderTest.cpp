@@ -144,10 +144,19 @@ TEST_F(ShellHeaderTest, UnreadableFilesAreReportedAndNothingIsMade) {
             ReadShellHeader(path);
             ADD_FAILURE() << "read " << bytes.size() << " bytes";
         } catch (const EConfigError& error) {
-            EXPECT_STREQ(error.what(), HeaderReadErrorText);
+            // The file, the program's message and what is wrong.
+            const std::string text = error.what();
+            EXPECT_TRUE(text.starts_with(path + ": " + HeaderReadErrorText + ": ")) << text;
+            EXPECT_GT(text.size(), path.size() + std::string(HeaderReadErrorText).size() + 6) << text;
         }
     }
-    EXPECT_THROW(ReadShellHeader(dir.File("NONE.HEA")), EConfigError);
+    try {
+        ReadShellHeader(dir.File("NONE.HEA"));
+        ADD_FAILURE() << "read a missing file";
+    } catch (const EConfigError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  dir.File("NONE.HEA") + ": " + HeaderReadErrorText + ": No such file or directory");
+    }
 }
 
 TEST_F(ShellHeaderTest, AWriteThatCannotBeMadeIsReportedAndLeavesNothing) {

@@ -1,5 +1,6 @@
 // The notifier's mailbox access on the emulated network: user names through NDS and the bindery, the
-// RECEIVED folder made when missing, no mailbox for a connection without a user, and postvak --list.
+// RECEIVED folder made when missing (and what is wrong when it cannot be), no mailbox for a connection
+// without a user, and postvak --list.
 
 #include "mailnotify/ListCommand.h"
 #include "mailnotify/MailboxPath.h"
@@ -90,6 +91,8 @@ TEST_F(MailConnectionTest, AMailboxThatCannotBeMadeIsNotReached) {
     const TMailScan scan = connection.ScanMailFolder(ReceivedFolder, true);
     EXPECT_FALSE(scan.Reached);
     EXPECT_TRUE(scan.Messages.empty());
+    const std::string folder = MailFolderPath("FS2", idOf(ref), ReceivedFolder);
+    EXPECT_TRUE(scan.Problem.starts_with(folder + ": nie można utworzyć katalogu: ")) << scan.Problem;
 }
 
 TEST_F(MailConnectionTest, NoUserMeansNoMailboxIsLookedFor) {
@@ -134,14 +137,15 @@ TEST_F(MailConnectionTest, ListCommandPrintsUnreadMessagesOrFails) {
     const fs::path box2 = mailbox("FS2", idOf(fs2));
     fs::create_directories(box2 / "RECEIVED");
     deliver(box2 / "RECEIVED", "MWISNIEWSKA", "Zam\xF3wienie", "2026-12-01 09:00:00");
-    deliver(box2 / "RECEIVED", "SUPERVISOR", "Has\xB3o", "2026-12-03 09:00:00");
+    deliver(box2 / "RECEIVED", "SUPERVISOR", "Has\xB3o\x1B]0;przej\xEAty\x07!", "2026-12-03 09:00:00");
     const std::string read = deliver(box2 / "RECEIVED", "SUPERVISOR", "stare", "2026-12-04 09:00:00");
     fs::rename(box2 / "RECEIVED" / read, box2 / "RECEIVED" / (read + ".MSG"));
     mailbox("FS1", idOf(fs1));
 
     const ListRun listed = RunList({"--list", "/s:fs2"});
     EXPECT_EQ(listed.code, 0);
-    EXPECT_EQ(listed.out, "2026-12-03 09:00:00 OD: SUPERVISOR           - Hasło\n"
+    // A subject cannot retitle the terminal: its control characters are printed escaped.
+    EXPECT_EQ(listed.out, "2026-12-03 09:00:00 OD: SUPERVISOR           - Hasło\\u001b]0;przejęty\\u0007!\n"
                           "2026-12-01 09:00:00 OD: MWISNIEWSKA          - Zamówienie\n");
     EXPECT_EQ(listed.err, "");
 
@@ -154,12 +158,16 @@ TEST_F(MailConnectionTest, ListCommandPrintsUnreadMessagesOrFails) {
     EXPECT_EQ(unattached.err, "postvak: Server FS9 nie jest przyłączony\n");
     EXPECT_EQ(unattached.out, "");
 
+    // A mailbox that cannot be made is listed as empty, as the window treats it; stderr says why.
     fs::remove_all(box2);
     fs::create_directories(box2.parent_path());
     std::ofstream(box2) << "a file where the mailbox should be";
     const ListRun unreachable = RunList({"--list", "/S:FS2"});
-    EXPECT_EQ(unreachable.code, 2);
-    EXPECT_EQ(unreachable.err, "postvak: skrzynka pocztowa na serwerze FS2 jest niedostępna\n");
+    EXPECT_EQ(unreachable.code, 0);
+    EXPECT_EQ(unreachable.out, "");
+    const std::string folder = MailFolderPath("FS2", idOf(fs2), ReceivedFolder);
+    EXPECT_TRUE(unreachable.err.starts_with("postvak: " + folder + ": ")) << unreachable.err;
+    EXPECT_TRUE(unreachable.err.ends_with(" (brak wiadomości do pokazania)\n")) << unreachable.err;
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 #include "mailnotify/MailboxPath.h"
 #include "mailnotify/MessageFile.h"
 #include "mailnotify/PostvakOptions.h"
+#include "mailnotify/PrintableText.h"
 #include "tests/support/TestFiles.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 // The case tables name only the fields a case sets; the others keep their defaults on purpose.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -105,6 +107,36 @@ TEST(MailFolderScan, ListsUnreadMessagesNewestFirst) {
         EXPECT_TRUE(entry.Info->IsRead);
 
     EXPECT_TRUE(ScanMailDirectory(dir / "MISSING", "ANOWAK", true, true).empty());
+}
+
+// A link in RECEIVED could show the header of any file the user may read, or block on a device: links are
+// neither listed nor opened, and neither are FIFOs; hidden files (writers' temporaries) are skipped.
+TEST(MailFolderScan, ListsNeitherLinksNorFifosNorHiddenFiles) {
+    const TempDir folder;
+    const fs::path dir = folder.Path() / "RECEIVED";
+    fs::create_directories(dir);
+    WriteMessage(folder.Path() / "outside", "2026-12-09 08:00:00", "spoza skrzynki");
+    WriteMessage(dir / "00000001", "2026-12-01 08:00:00", "prawdziwa");
+    fs::create_symlink(folder.Path() / "outside", dir / "00000002");
+    fs::create_symlink(folder.Path() / "missing", dir / "00000003");
+    ASSERT_EQ(::mkfifo((dir / "00000004").c_str(), 0644), 0);
+    WriteMessage(dir / ".delivery.a1B2c3.tmp", "2026-12-06 08:00:00", "w trakcie zapisu");
+    for (const bool unreadOnly : {true, false})
+        EXPECT_EQ(Names(ScanMailDirectory(dir, "ANOWAK", unreadOnly, true)), std::vector<std::string>{"00000001"});
+
+    // Even named directly, a link or a FIFO yields only the file's name.
+    for (const char* name : {"00000002", "00000004"}) {
+        const auto info = ReadMailFile(dir / name, name);
+        EXPECT_EQ(info->FileName, name);
+        EXPECT_TRUE(info->Subject.empty() && info->Sent.empty()) << name;
+    }
+}
+
+TEST(PrintableText, EscapesControlCharactersOnly) {
+    EXPECT_EQ(EscapeControls("Zażółć\x1b[2J\a\x7f|\xc2\x9b|\xc2\xa0"),
+              "Zażółć\\u001b[2J\\u0007\\u007f|\\u009b|\xc2\xa0");
+    EXPECT_EQ(EscapeControls("a\r\nb"), "a\\u000d\\u000ab");
+    EXPECT_EQ(EscapeControls("a\nb", true), "a\nb");
 }
 
 TEST(PostvakOptions, ParsesTheCommandLine) {

@@ -1,6 +1,8 @@
 // The notifier window on the emulated network: checks in a row, "/C", "/N-", an unattached "/S:", the
-// mail program's launch, the sound file lookup and the hidden "Debug" entry.
+// mail program's launch, the sound file lookup and the hidden "Debug" entry. Widgets and actions are found by
+// their object names; programs start through the scripted effects, except in the test of the real launcher.
 
+#include "gui/ScriptedEffects.h"
 #include "gui/ScriptedPrompt.h"
 #include "mailnotify/MailboxPath.h"
 #include "mailnotify/MessageFile.h"
@@ -10,14 +12,17 @@
 #include "netware/widgets/AttachedServerList.h"
 #include "tests/support/TestNetwork.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QThread>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace kelmo::mailnotify {
 namespace {
@@ -25,11 +30,27 @@ namespace {
 namespace fs = std::filesystem;
 using namespace kelmo::netware;
 
-struct StartRecord {
-    QString program;
-    QStringList arguments;
-    QString workingDirectory;
-};
+template <class T> T* Child(const QObject& parent, const char* name) {
+    T* child = parent.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+void Trigger(const TMainForm& form, const char* action) {
+    Child<QAction>(form, action)->trigger();
+}
+
+void Click(const TMainForm& form, const char* button) {
+    Child<QPushButton>(form, button)->click();
+}
+
+QString Headline(const TMainForm& form) {
+    return Child<QLabel>(form, "InfoLbl")->text();
+}
+
+QListWidget* List(const TMainForm& form) {
+    return Child<QListWidget>(form, "ListBox1");
+}
 
 // A minimal wave file: the header the lookup checks for and no samples.
 void WriteWave(const QString& path) {
@@ -48,22 +69,12 @@ protected:
         TestNetwork::SetUp();
         own = QString::fromStdString((dir / "own").string());
         QDir().mkpath(own);
-        savedStarter = TMainForm::programStarter();
-        TMainForm::programStarter() = [this](const QString& program, const QStringList& arguments,
-                                             const QString& workingDirectory) {
-            starts.push_back({program, arguments, workingDirectory});
-            return startAnswer;
-        };
         AttachedServerList::exitHandler() = [](int) {};
         const NWConnRef ref = loginTo("FS2", "JNOWAK");
         ConnectionInfo info;
         ASSERT_EQ(client->connectionInfo(ref, info), 0);
         received = serverFolder("FS2") / "SYS" / "MAIL" / MailboxName(info.loggedInObjectId) / "RECEIVED";
         fs::create_directories(received);
-    }
-    void TearDown() override {
-        TMainForm::programStarter() = savedStarter;
-        TestNetwork::TearDown();
     }
 
     std::string deliver(const std::string& from, const std::string& subject, const std::string& sent,
@@ -87,17 +98,15 @@ protected:
 
     QStringList rows(const TMainForm& form) {
         QStringList texts;
-        for (int i = 0; i < form.ListBox1->count(); ++i)
-            texts << form.ListBox1->item(i)->text();
+        for (int i = 0; i < List(form)->count(); ++i)
+            texts << List(form)->item(i)->text();
         return texts;
     }
 
     gui::ScriptedPromptGuard prompt;
+    std::optional<gui::ScriptedEffectsGuard> effects{std::in_place};
     QString own;
     fs::path received;
-    std::vector<StartRecord> starts;
-    bool startAnswer = true;
-    TMainForm::ProgramStarter savedStarter;
 };
 
 TEST_F(NotifierTest, ChecksInARowAnnounceOnlyWhatIsNew) {
@@ -107,24 +116,24 @@ TEST_F(NotifierTest, ChecksInARowAnnounceOnlyWhatIsNew) {
     auto form = start({"/W-"});
 
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->InfoLbl->text(), "Masz nowe wiadomości!");
+    EXPECT_EQ(Headline(*form), "Masz nowe wiadomości!");
     EXPECT_EQ(rows(*form), (QStringList{"2026-12-02 09:00:00 OD: SUPERVISOR           - Kopia",
                                         "2026-12-02 09:00:00 OD: SUPERVISOR           - Kopia",
                                         "2026-12-01 09:00:00 OD: MWISNIEWSKA          - Raport"}));
-    const QListWidgetItem* last = form->ListBox1->item(2);
+    const QListWidgetItem* last = List(*form)->item(2);
     EXPECT_TRUE(last->data(UnreadRole).toBool());
     EXPECT_TRUE(last->data(AttachmentsRole).toBool());
     EXPECT_EQ(last->data(FromRole).toString(), "MWISNIEWSKA");
-    EXPECT_FALSE(form->ListBox1->item(0)->data(AttachmentsRole).toBool());
+    EXPECT_FALSE(List(*form)->item(0)->data(AttachmentsRole).toBool());
     EXPECT_EQ(form->TrayIconIndex(), 1);
     EXPECT_EQ(form->TrayHint(), "Nieprzeczytane:3 Nowe:3");
 
-    form->Button2Click();
+    Click(*form, "Button2");
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->Ended());
 
     // Nothing new: a manual check says so and keeps the unread count.
-    form->pm_CheckMailClick();
+    Trigger(*form, "pm_CheckMail");
     ASSERT_EQ(prompt->messages.size(), 1u);
     EXPECT_EQ(prompt->messages[0].text, "Nie masz nowych wiadomości!");
     EXPECT_FALSE(form->isVisible());
@@ -136,14 +145,14 @@ TEST_F(NotifierTest, ChecksInARowAnnounceOnlyWhatIsNew) {
     deliver("SUPERVISOR", "Nowa", "2026-12-03 09:00:00");
     form->CheckMailTimerTimer();
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->InfoLbl->text(), "Masz nową wiadomość!");
+    EXPECT_EQ(Headline(*form), "Masz nową wiadomość!");
     EXPECT_EQ(rows(*form), QStringList{"2026-12-03 09:00:00 OD: SUPERVISOR           - Nowa"});
     EXPECT_EQ(form->TrayHint(), "Nieprzeczytane:3 Nowe:1");
 
     // While the window shows, timed checks are skipped and the list stays as shown.
     deliver("SUPERVISOR", "Jeszcze jedna", "2026-12-04 09:00:00");
     form->CheckMailTimerTimer();
-    EXPECT_EQ(form->ListBox1->count(), 1);
+    EXPECT_EQ(List(*form)->count(), 1);
     form->close();
     EXPECT_FALSE(form->Ended());
 
@@ -154,6 +163,26 @@ TEST_F(NotifierTest, ChecksInARowAnnounceOnlyWhatIsNew) {
     EXPECT_EQ(form->TrayIconIndex(), 0);
     EXPECT_EQ(form->TrayHint(), "Nieprzeczytane:0 Nowe:0");
     EXPECT_EQ(prompt->messages.size(), 1u) << "timed checks never say that nothing is new";
+}
+
+// "Sprawdź pocztę" while the window shows empties the list of what is new; the headline says so too.
+TEST_F(NotifierTest, TheHeadlineFollowsWhatTheListShows) {
+    deliver("SUPERVISOR", "Kopia", "2026-12-02 09:00:00");
+    auto form = start({"/W-"});
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(Headline(*form), "Masz nową wiadomość!");
+    QString headlineWhileAsked;
+    prompt->onMessage = [&](const gui::MessageRequest&) { headlineWhileAsked = Headline(*form); };
+    Trigger(*form, "pm_CheckMail");
+    EXPECT_EQ(headlineWhileAsked, "Nie masz nowych wiadomości!") << "the box says what the window shows";
+    EXPECT_EQ(List(*form)->count(), 0);
+    EXPECT_EQ(Headline(*form), "Nie masz nowych wiadomości!");
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].title, "Poczta Elektroniczna");
+    deliver("SUPERVISOR", "Druga", "2026-12-03 09:00:00");
+    deliver("SUPERVISOR", "Trzecia", "2026-12-04 09:00:00");
+    Trigger(*form, "pm_CheckMail");
+    EXPECT_EQ(Headline(*form), "Masz nowe wiadomości!");
 }
 
 TEST_F(NotifierTest, CheckOnceEndsAfterACheckWithoutNewMailOrWhenTheWindowCloses) {
@@ -167,7 +196,7 @@ TEST_F(NotifierTest, CheckOnceEndsAfterACheckWithoutNewMailOrWhenTheWindowCloses
     EXPECT_TRUE(announcing->isVisible());
     int ended = 0;
     QObject::connect(announcing.get(), &TMainForm::ProgramEnded, [&ended] { ++ended; });
-    announcing->Button2Click();
+    Click(*announcing, "Button2");
     EXPECT_TRUE(announcing->Ended());
     EXPECT_EQ(ended, 1);
 }
@@ -186,7 +215,7 @@ TEST_F(NotifierTest, QuietTimedChecksOnlyChangeTheTrayAndPlayTheSound) {
     EXPECT_EQ(form->TrayHint(), "Nieprzeczytane:1 Nowe:1");
 
     deliver("SUPERVISOR", "Druga", "2026-12-03 09:00:00");
-    form->pm_CheckMailClick();
+    Trigger(*form, "pm_CheckMail");
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->SoundPlays(), 2);
 }
@@ -221,21 +250,22 @@ TEST_F(NotifierTest, StartsTheMailProgramWithoutArguments) {
     deliver("SUPERVISOR", "Kopia", "2026-12-02 09:00:00");
     auto form = start({"/W-"});
     EXPECT_EQ(form->MailProgram(), program);
-    form->RunMailBtnClick();
+    Click(*form, "RunMailBtn");
     EXPECT_FALSE(form->isVisible());
-    ASSERT_EQ(starts.size(), 1u);
-    EXPECT_EQ(starts[0].program, program);
-    EXPECT_TRUE(starts[0].arguments.isEmpty());
-    EXPECT_EQ(starts[0].workingDirectory, own);
+    const auto& started = (*effects)->started;
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].program, program);
+    EXPECT_TRUE(started[0].arguments.isEmpty());
+    EXPECT_EQ(started[0].workingDirectory, own);
     EXPECT_TRUE(prompt->messages.empty());
 
     auto given = start({"/m:/opt/Poczta/Melvaw", "/W-"});
-    given->pm_RunMail->trigger();
-    EXPECT_EQ(starts.back().program, "/opt/Poczta/Melvaw");
-    EXPECT_EQ(starts.back().workingDirectory, "/opt/Poczta");
+    Trigger(*given, "pm_RunMail");
+    EXPECT_EQ(started.back().program, "/opt/Poczta/Melvaw");
+    EXPECT_EQ(started.back().workingDirectory, "/opt/Poczta");
 
-    startAnswer = false;
-    given->RunMailBtnClick();
+    (*effects)->startAnswer = false;
+    Click(*given, "RunMailBtn");
     ASSERT_EQ(prompt->messages.size(), 1u);
     EXPECT_EQ(prompt->messages[0].text, "Nie można uruchomić programu poczty");
 }
@@ -246,17 +276,17 @@ TEST_F(NotifierTest, AMissingMailProgramCannotBeStarted) {
     auto form = start({"/W-"});
     qputenv("PATH", savedPath);
     EXPECT_EQ(form->MailProgram(), "");
-    form->RunMailBtnClick();
-    EXPECT_TRUE(starts.empty());
+    Trigger(*form, "pm_RunMail");
+    EXPECT_TRUE((*effects)->started.empty());
     ASSERT_EQ(prompt->messages.size(), 1u);
     EXPECT_EQ(prompt->messages[0].text, "Nie można uruchomić programu poczty");
 }
 
 // The real launcher: a program that is not there fails, one that is there runs, both without a shell.
 TEST_F(NotifierTest, TheRealLauncherStartsPrograms) {
-    TMainForm::programStarter() = savedStarter;
+    effects.reset();
     auto missing = start({"/M:" + (dir / "own" / "nie-ma-takiego").string(), "/W-"});
-    missing->RunMailBtnClick();
+    Trigger(*missing, "pm_RunMail");
     ASSERT_EQ(prompt->messages.size(), 1u);
     EXPECT_EQ(prompt->messages[0].text, "Nie można uruchomić programu poczty");
 
@@ -269,7 +299,7 @@ TEST_F(NotifierTest, TheRealLauncherStartsPrograms) {
     }
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     auto real = start({"/M:" + script.toStdString(), "/W-"});
-    real->RunMailBtnClick();
+    Trigger(*real, "pm_RunMail");
     EXPECT_EQ(prompt->messages.size(), 1u);
     QElapsedTimer waited;
     waited.start();
@@ -281,8 +311,8 @@ TEST_F(NotifierTest, TheRealLauncherStartsPrograms) {
 TEST_F(NotifierTest, IntervalAndTheHiddenDebugEntry) {
     auto form = start({"/t:30", "/W-"});
     EXPECT_EQ(form->CheckInterval(), 30000);
-    EXPECT_FALSE(form->Debug1->isVisible());
-    form->Debug1->trigger();
+    EXPECT_FALSE(Child<QAction>(*form, "Debug1")->isVisible());
+    Trigger(*form, "Debug1");
     ASSERT_EQ(prompt->messages.size(), 1u);
     EXPECT_EQ(prompt->messages[0].text, "CheckMail.Interval=30000\r\nEnabled =1");
     EXPECT_EQ(start({"/T:0", "/W-"})->CheckInterval(), 60000);
@@ -295,19 +325,22 @@ TEST(MailFiles, FindsTheSoundFile) {
         QStringList waves;  // files holding a wave header
         QStringList others; // files that are not waves
         std::optional<QString> option;
-        QString expected; // file name found, empty for none
+        QString expected;  // file name found, empty for none
+        QStringList fifos; // FIFOs, which are never opened
     };
     const Case cases[] = {
-        {"the default name in any case", {"Nemail.Wav"}, {}, std::nullopt, "Nemail.Wav"},
-        {"the fallback when the default is no wave", {"NEWMAIL.WAV"}, {"NEMAIL.WAV"}, std::nullopt, "NEWMAIL.WAV"},
-        {"the fallback when the default is missing", {"newmail.wav"}, {}, std::nullopt, "newmail.wav"},
+        {"the default name in any case", {"Nemail.Wav"}, {}, std::nullopt, "Nemail.Wav", {}},
+        {"the fallback when the default is no wave", {"NEWMAIL.WAV"}, {"NEMAIL.WAV"}, std::nullopt, "NEWMAIL.WAV", {}},
+        {"the fallback when the default is missing", {"newmail.wav"}, {}, std::nullopt, "newmail.wav", {}},
         {"the option's file, its name in any case",
          {"Dzwonek.WAV", "NEMAIL.WAV"},
          {},
          QString("dzwonek.wav"),
-         "Dzwonek.WAV"},
-        {"a missing option's file falls back", {"NEWMAIL.WAV"}, {}, QString("brak.wav"), "NEWMAIL.WAV"},
-        {"nothing to play", {}, {"NEWMAIL.WAV"}, std::nullopt, ""},
+         "Dzwonek.WAV",
+         {}},
+        {"a missing option's file falls back", {"NEWMAIL.WAV"}, {}, QString("brak.wav"), "NEWMAIL.WAV", {}},
+        {"nothing to play", {}, {"NEWMAIL.WAV"}, std::nullopt, "", {}},
+        {"a FIFO is passed over without waiting", {"NEWMAIL.WAV"}, {}, std::nullopt, "NEWMAIL.WAV", {"NEMAIL.WAV"}},
     };
     int number = 0;
     for (const Case& c : cases) {
@@ -316,6 +349,8 @@ TEST(MailFiles, FindsTheSoundFile) {
         QDir().mkpath(folder);
         for (const QString& name : c.waves)
             WriteWave(folder + "/" + name);
+        for (const QString& name : c.fifos)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "/" + name).constData(), 0644), 0);
         for (const QString& name : c.others) {
             QFile file(folder + "/" + name);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));

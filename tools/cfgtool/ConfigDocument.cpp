@@ -3,7 +3,9 @@
 #include "base/Cp1250Text.h"
 #include "base/Utf8Text.h"
 #include "config/ConfigError.h"
+#include "config/ShellFields.h"
 #include "config/server/ServerFiles.h"
+#include "tools/cfgtool/PrintableText.h"
 
 #include <filesystem>
 #include <set>
@@ -28,27 +30,37 @@ const char* YesNo(bool on) {
     return on ? "tak" : "nie";
 }
 
+// A caption as a row's name ("Loguj zawsze do serwera:" without its colon).
+std::string RowName(std::string_view caption) {
+    if (caption.ends_with(':'))
+        caption.remove_suffix(1);
+    return std::string(caption);
+}
+
 // The keys a document may carry for a kind; the read-only ones are accepted and ignored.
 const std::set<std::string>& KeysOf(FileKind kind) {
-    static const std::set<std::string> shell = {"file",
-                                                "emulation",
-                                                "emulationName",
-                                                "showLoginScript",
-                                                "graphicFrames",
-                                                "noMasterEnvironment",
-                                                "minimalVersion",
-                                                "loadResponder",
-                                                "leftAlt",
-                                                "binderyLogin",
-                                                "loginServer",
-                                                "batchPath",
-                                                "defaultDirectory",
-                                                "switcherDirectory",
-                                                "history",
-                                                "historyPath"};
+    static const std::set<std::string> shell = [] {
+        std::set<std::string> keys = {"file", "emulationName"};
+        for (const ShellField& field : ShellFields())
+            keys.emplace(field.key);
+        return keys;
+    }();
     static const std::set<std::string> header = {"file", "version", "lines", "shortHeader"};
     static const std::set<std::string> terminal = {"file", "download", "upload", "passwordSet", "password", "stations"};
     return kind == FileKind::ShellConfig ? shell : kind == FileKind::ShellHeader ? header : terminal;
+}
+
+// A text of the document in Windows-1250: one line, at most maxLength characters (0: no limit).
+std::string TextOf(const json& v, const std::string& key, std::size_t maxLength = 0) {
+    if (!v.is_string())
+        throw UsageError(key + ": expected a string");
+    const std::string text = Utf8ToCp1250(v.get<std::string>());
+    if (text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+        throw UsageError(key + ": line breaks and NUL are not allowed");
+    if (maxLength != 0 && text.size() > maxLength)
+        throw UsageError(key + ": at most " + std::to_string(maxLength) + " characters, not " +
+                         std::to_string(text.size()));
+    return text;
 }
 
 class Reader {
@@ -62,38 +74,80 @@ public:
             value = v->get<bool>();
         }
     }
-    void Text(const char* key, std::string& value) const {
+    void Text(const char* key, std::string& value, std::size_t maxLength = 0) const {
         if (const json* v = Find(key))
-            value = TextOf(*v, key);
+            value = TextOf(*v, key, maxLength);
     }
-    const json* Find(const char* key) const {
-        const auto found = document.find(key);
+    const json* Find(std::string_view key) const {
+        const auto found = document.find(std::string(key));
         return found == document.end() ? nullptr : &*found;
-    }
-    static std::string TextOf(const json& v, const std::string& key) {
-        if (!v.is_string())
-            throw UsageError(key + ": expected a string");
-        const std::string text = Utf8ToCp1250(v.get<std::string>());
-        if (text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
-            throw UsageError(key + ": line breaks and NUL are not allowed");
-        return text;
     }
 
 private:
     const json& document;
 };
 
-int EmulationOf(const json& v) {
-    if (v.is_number_integer()) {
-        const int index = v.get<int>();
-        if (index >= 0 && index < static_cast<int>(EmulationNames.size()))
-            return index;
-    } else if (v.is_string()) {
+// An emulation by its index or its name; a number is taken only when it is exactly one of the indexes.
+int EmulationOf(const json& v, std::string_view key) {
+    const auto last = static_cast<std::int64_t>(EmulationNames.size()) - 1;
+    const std::string expected =
+        std::string(key) + ": expected 0 to " + std::to_string(last) + " or one of the names of the emulation list";
+    if (v.is_number_unsigned() || v.is_number_integer()) {
+        const bool inRange = v.is_number_unsigned() ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(last)
+                                                    : v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= last;
+        if (!inRange)
+            throw UsageError(expected + ", not " + v.dump());
+        return static_cast<int>(v.get<std::int64_t>());
+    }
+    if (v.is_string()) {
         for (std::size_t i = 0; i < EmulationNames.size(); ++i)
             if (kelmo::base::SameText(Utf8ToCp1250(v.get<std::string>()), Utf8ToCp1250(EmulationNames[i])))
                 return static_cast<int>(i);
     }
-    throw UsageError("emulation: expected 0 to 4 or one of the names of the emulation list");
+    throw UsageError(expected);
+}
+
+void ApplyShellField(const ShellField& field, const json& v, TShellSettings& shell) {
+    const std::string key(field.key);
+    switch (field.kind) {
+    case ShellFieldKind::Choice:
+        shell.*field.choice = EmulationOf(v, field.key);
+        break;
+    case ShellFieldKind::Flag:
+        if (!v.is_boolean())
+            throw UsageError(key + ": expected true or false");
+        shell.*field.flag = v.get<bool>();
+        break;
+    case ShellFieldKind::Text:
+        shell.*field.text = TextOf(v, key, field.maxLength);
+        break;
+    }
+}
+
+ordered_json ShellFieldJson(const ShellField& field, const TShellSettings& shell) {
+    switch (field.kind) {
+    case ShellFieldKind::Choice:
+        return shell.*field.choice;
+    case ShellFieldKind::Flag:
+        return shell.*field.flag;
+    case ShellFieldKind::Text:
+        break;
+    }
+    return Cp1250ToUtf8(shell.*field.text);
+}
+
+std::string ShellFieldText(const ShellField& field, const TShellSettings& shell) {
+    switch (field.kind) {
+    case ShellFieldKind::Choice: {
+        const int index = shell.*field.choice;
+        return std::string(EmulationNames[static_cast<std::size_t>(index)]) + " (" + std::to_string(index) + ")";
+    }
+    case ShellFieldKind::Flag:
+        return YesNo(shell.*field.flag);
+    case ShellFieldKind::Text:
+        break;
+    }
+    return Cp1250ToUtf8(shell.*field.text);
 }
 
 TTerminalStation StationOf(const json& v) {
@@ -109,6 +163,8 @@ TTerminalStation StationOf(const json& v) {
     reader.Text("description", station.description);
     if (!IsHexNumber(station.network, NetworkDigits) || !IsHexNumber(station.node, NodeDigits))
         throw UsageError("stations: network needs 1 to 8 and node 1 to 12 hexadecimal digits");
+    if (const std::string problem = StationDescriptionProblem(station.description); !problem.empty())
+        throw UsageError("stations: " + problem);
     return station;
 }
 
@@ -151,21 +207,11 @@ ordered_json ConfigDocument::ToJson(bool showPassword) const {
     switch (kind) {
     case FileKind::ShellConfig:
         out["file"] = ShellConfigFileName;
-        out["emulation"] = shell.emulation;
-        out["emulationName"] = EmulationNames[static_cast<std::size_t>(shell.emulation)];
-        out["showLoginScript"] = shell.showLoginScript;
-        out["graphicFrames"] = shell.graphicFrames;
-        out["noMasterEnvironment"] = shell.noMasterEnvironment;
-        out["minimalVersion"] = shell.minimalVersion;
-        out["loadResponder"] = shell.loadResponder;
-        out["leftAlt"] = shell.leftAlt;
-        out["binderyLogin"] = shell.binderyLogin;
-        out["loginServer"] = Cp1250ToUtf8(shell.loginServer);
-        out["batchPath"] = Cp1250ToUtf8(shell.batchPath);
-        out["defaultDirectory"] = Cp1250ToUtf8(shell.defaultDirectory);
-        out["switcherDirectory"] = Cp1250ToUtf8(shell.switcherDirectory);
-        out["history"] = shell.history;
-        out["historyPath"] = Cp1250ToUtf8(shell.historyPath);
+        for (const ShellField& field : ShellFields()) {
+            out[std::string(field.key)] = ShellFieldJson(field, shell);
+            if (field.kind == ShellFieldKind::Choice)
+                out["emulationName"] = EmulationNames[static_cast<std::size_t>(shell.*field.choice)];
+        }
         break;
     case FileKind::ShellHeader: {
         out["file"] = ShellHeaderFileName;
@@ -200,31 +246,18 @@ ordered_json ConfigDocument::ToJson(bool showPassword) const {
 std::string ConfigDocument::ToText(bool showPassword) const {
     std::ostringstream out;
     auto row = [&out](const std::string& caption, const std::string& value) {
-        out << caption << ": " << value << "\n";
+        out << caption << ": " << EscapeControls(value) << "\n";
     };
     switch (kind) {
     case FileKind::ShellConfig:
-        row("Domyślna emulacja polskich liter", std::string(EmulationNames[static_cast<std::size_t>(shell.emulation)]) +
-                                                    " (" + std::to_string(shell.emulation) + ")");
-        row("Pokaż okno loginscryptu", YesNo(shell.showLoginScript));
-        row("Graficzne ramki", YesNo(shell.graphicFrames));
-        row("Nie używaj głównej kopi środowiska pod Windows", YesNo(shell.noMasterEnvironment));
-        row("Wersja minimalna", YesNo(shell.minimalVersion));
-        row("Ładuj responder", YesNo(shell.loadResponder));
-        row("Polskie znaki również z lewym klawiszem ALT", YesNo(shell.leftAlt));
-        row("Logowanie w trybie bindery", YesNo(shell.binderyLogin));
-        row("Loguj zawsze do serwera", Cp1250ToUtf8(shell.loginServer));
-        row("Ścieżka do plików wsadowych", Cp1250ToUtf8(shell.batchPath));
-        row("Domyślny katalog roboczy", Cp1250ToUtf8(shell.defaultDirectory));
-        row("Katalog plików przełącznika programów", Cp1250ToUtf8(shell.switcherDirectory));
-        row("Włącz globalny zapis histori wykonań programów", YesNo(shell.history));
-        row("Plik historii", Cp1250ToUtf8(shell.historyPath));
+        for (const ShellField& field : ShellFields())
+            row(RowName(field.caption), ShellFieldText(field, shell));
         break;
     case FileKind::ShellHeader:
         row("Wersja formatu", std::to_string(header.Version()));
         out << "Nagłówek:\n";
         for (const std::string& line : header.Lines())
-            out << "  " << Cp1250ToUtf8(line) << "\n";
+            out << "  " << EscapeControls(Cp1250ToUtf8(line)) << "\n";
         row("Skrót", Cp1250ToUtf8(header.ShortHeader()));
         break;
     case FileKind::TerminalSettings:
@@ -234,7 +267,7 @@ std::string ConfigDocument::ToText(bool showPassword) const {
                                      : std::string(terminal.password.empty() ? "(brak)" : "(ustawione)"));
         out << "Stacje:\n";
         for (const TTerminalStation& station : terminal.Stations())
-            out << "  " << station.Address() << "  " << Cp1250ToUtf8(station.description) << "\n";
+            out << "  " << station.Address() << "  " << EscapeControls(Cp1250ToUtf8(station.description)) << "\n";
         break;
     }
     return out.str();
@@ -250,34 +283,27 @@ void ConfigDocument::Apply(const json& document) {
     const Reader reader(document);
     switch (kind) {
     case FileKind::ShellConfig:
-        if (const json* v = reader.Find("emulation"))
-            shell.emulation = EmulationOf(*v);
-        reader.Flag("showLoginScript", shell.showLoginScript);
-        reader.Flag("graphicFrames", shell.graphicFrames);
-        reader.Flag("noMasterEnvironment", shell.noMasterEnvironment);
-        reader.Flag("minimalVersion", shell.minimalVersion);
-        reader.Flag("loadResponder", shell.loadResponder);
-        reader.Flag("leftAlt", shell.leftAlt);
-        reader.Flag("binderyLogin", shell.binderyLogin);
-        reader.Text("loginServer", shell.loginServer);
-        reader.Text("batchPath", shell.batchPath);
-        reader.Text("defaultDirectory", shell.defaultDirectory);
-        reader.Text("switcherDirectory", shell.switcherDirectory);
-        reader.Flag("history", shell.history);
-        reader.Text("historyPath", shell.historyPath);
+        for (const ShellField& field : ShellFields())
+            if (const json* v = reader.Find(field.key))
+                ApplyShellField(field, *v, shell);
         break;
-    case FileKind::ShellHeader:
+    case FileKind::ShellHeader: {
+        // The program writes the lines the memo shows, so the record's lines, their trimmed copies, flags
+        // and counts are always derived from them again.
+        std::vector<std::string> lines = header.Lines();
         if (const json* v = reader.Find("lines")) {
             if (!v->is_array() || v->size() > TShellHeader::LineCount)
-                throw UsageError("lines: expected an array of at most 6 strings");
-            std::vector<std::string> lines;
+                throw UsageError("lines: expected an array of at most " + std::to_string(TShellHeader::LineCount) +
+                                 " strings");
+            lines.clear();
             for (const json& line : *v)
-                lines.push_back(Reader::TextOf(line, "lines"));
-            header.SetLines(lines);
+                lines.push_back(TextOf(line, "lines", TShellHeader::TextLimit));
         }
+        header.SetLines(lines);
         if (const json* v = reader.Find("shortHeader"))
-            header.SetShortHeader(Reader::TextOf(*v, "shortHeader"));
+            header.SetShortHeader(TextOf(*v, "shortHeader", TShellHeader::TextLimit));
         break;
+    }
     case FileKind::TerminalSettings:
         reader.Text("download", terminal.download);
         reader.Text("upload", terminal.upload);

@@ -2,6 +2,7 @@
 // One of the three configuration files as cfgtool shows and changes it: chosen by the file's name, read
 // and written with the configuration program's readers and writers, shown as text or JSON (UTF-8).
 
+#include "base/CommandLine.h"
 #include "config/ShellHeader.h"
 #include "config/ShellSettings.h"
 #include "config/TerminalSettings.h"
@@ -9,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <optional>
-#include <stdexcept>
 #include <string>
 
 namespace cfgtool {
@@ -17,10 +17,7 @@ namespace cfgtool {
 enum class FileKind { ShellConfig, ShellHeader, TerminalSettings };
 
 // A wrong command line or JSON document; the text is the one line shown on stderr.
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using kelmo::base::UsageError;
 
 // The kind by the file's name without regard to case (UsageError for any other name).
 FileKind KindOfFile(const std::string& path);
@@ -33,8 +30,12 @@ public:
 
     FileKind Kind() const { return kind; }
     nlohmann::ordered_json ToJson(bool showPassword) const;
+    // One line per value, control characters from the file escaped.
     std::string ToText(bool showPassword) const;
-    // Sets what the document gives; keys left out keep their values. Throws UsageError.
+    // Sets what the document gives; keys left out keep their values. What the file cannot hold (an integer
+    // out of range, a text longer than its line, a seventh header line, a station description with "=")
+    // is refused with UsageError naming the limit. VELDAR.HEA's record is derived again from its lines, as
+    // the program saves it, also when the document leaves them out.
     void Apply(const nlohmann::json& document);
     // Saves as the program saves; throws std::system_error, EConfigError.
     void Save() const;

@@ -2,11 +2,11 @@
 // program's core. Output is UTF-8; a failure is one line on stderr and exit status 2.
 
 #include "base/CommandLine.h"
-#include "tools/cfgtool/ConfigDocument.h"
-
+#include "base/FileBytes.h"
 #include "netware/emulation/Backend.h"
+#include "tools/cfgtool/ConfigDocument.h"
+#include "tools/cfgtool/PrintableText.h"
 
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -16,18 +16,29 @@ using namespace cfgtool;
 
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitError = 2;
+constexpr std::string_view Program = "cfgtool";
+// More than any document of the three files can need.
+constexpr std::size_t MaxJsonBytes = 4 * 1024 * 1024;
 
 std::string JsonText(const std::string& argument) {
     if (argument.starts_with("{"))
         return argument;
-    if (argument == "-")
-        return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    std::ifstream file(argument, std::ios::binary);
-    if (!file)
-        throw UsageError("cannot read the JSON document " + argument);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (argument == "-") {
+        std::string text;
+        char chunk[65536];
+        while (std::cin.read(chunk, sizeof chunk) || std::cin.gcount() > 0) {
+            text.append(chunk, static_cast<std::size_t>(std::cin.gcount()));
+            if (text.size() > MaxJsonBytes)
+                throw UsageError("the JSON document on standard input is larger than " + std::to_string(MaxJsonBytes) +
+                                 " bytes");
+        }
+        return text;
+    }
+    try {
+        return kelmo::base::ReadFileBytes(argument, MaxJsonBytes);
+    } catch (const std::system_error& error) {
+        throw UsageError("cannot read the JSON document " + argument + ": " + error.code().message());
+    }
 }
 
 int Dump(const std::vector<std::string>& args) {
@@ -48,10 +59,10 @@ int Dump(const std::vector<std::string>& args) {
         throw UsageError("dump needs a FILE");
     const ConfigDocument document = ConfigDocument::Load(file, false);
     if (asJson)
-        std::cout << document.ToJson(showPassword).dump(2) << "\n";
+        std::cout << EscapeControls(document.ToJson(showPassword).dump(2), true) << "\n";
     else
         std::cout << document.ToText(showPassword);
-    return ExitOk;
+    return kelmo::base::ExitSuccess;
 }
 
 int Apply(const std::vector<std::string>& args) {
@@ -66,20 +77,15 @@ int Apply(const std::vector<std::string>& args) {
     ConfigDocument config = ConfigDocument::Load(args[0], true);
     config.Apply(document);
     config.Save();
-    return ExitOk;
+    return kelmo::base::ExitSuccess;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (const auto answered = kelmo::base::AnswerVersion(argc, argv, "cfgtool"))
-        return *answered;
-    // The NetWare network this build reaches: the emulated one.
-    kelmo::netware::emulation::InstallEmulatedNetWare();
-    const std::vector<std::string> all(argv + 1, argv + argc);
-    if (all.empty() || all[0] == "--help" || all[0] == "-h" || all[0] == "help") {
-        (all.empty() ? std::cerr : std::cout) << HelpText;
-        return all.empty() ? ExitError : ExitOk;
+int Run(const std::vector<std::string>& all) {
+    if (all.empty())
+        throw UsageError("a command is needed: dump or apply");
+    if (all[0] == "--help" || all[0] == "-h" || all[0] == "help") {
+        std::cout << HelpText;
+        return kelmo::base::ExitSuccess;
     }
     const std::vector<std::string> rest(all.begin() + 1, all.end());
     try {
@@ -87,13 +93,27 @@ int main(int argc, char** argv) {
             return Dump(rest);
         if (all[0] == "apply")
             return Apply(rest);
-        throw UsageError("unknown command " + all[0] + " (cfgtool --help)");
+    } catch (const UsageError&) {
+        throw;
     } catch (const std::exception& error) {
+        // A file that cannot be read or written: what is wrong with it, without the pointer to --help.
         std::string text = error.what();
         for (char& c : text)
             if (c == '\r' || c == '\n')
                 c = ' ';
-        std::cerr << "cfgtool: " << text << "\n";
-        return ExitError;
+        std::cerr << Program << ": " << EscapeControls(text) << "\n";
+        return kelmo::base::ExitUsage;
     }
+    throw UsageError("unknown command " + all[0]);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const auto answered = kelmo::base::AnswerVersion(argc, argv, Program))
+        return *answered;
+    // The NetWare network this build reaches: the emulated one.
+    kelmo::netware::emulation::InstallEmulatedNetWare();
+    const std::vector<std::string> all(argv + 1, argv + argc);
+    return kelmo::base::RunTool(Program, [&all] { return Run(all); });
 }
