@@ -16,6 +16,10 @@ QPointer<QWidget>& parentWidget() {
     static QPointer<QWidget> parent;
     return parent;
 }
+QString& defaultTitle() {
+    static QString title;
+    return title;
+}
 } // namespace
 
 Prompt& prompt() {
@@ -33,6 +37,14 @@ void setPromptParent(QWidget* parent) {
 }
 QWidget* promptParent() {
     return parentWidget();
+}
+
+void setPromptTitle(const QString& title) {
+    defaultTitle() = title;
+}
+
+QString promptTitle() {
+    return defaultTitle().isEmpty() ? QCoreApplication::applicationName() : defaultTitle();
 }
 
 PromptButton ask(PromptKind kind, const QString& text, PromptButtons buttons, PromptButton defaultButton,

@@ -78,6 +78,10 @@ Prompt& prompt();
 std::unique_ptr<Prompt> installPrompt(std::unique_ptr<Prompt> prompt);
 void setPromptParent(QWidget* parent);
 QWidget* promptParent();
+// The title of a box asked without one: the program's title. (Not Qt's application display name, which X11
+// window managers would add to every window title.)
+void setPromptTitle(const QString& title);
+QString promptTitle();
 
 // Shorthands for the common boxes.
 PromptButton ask(PromptKind kind, const QString& text, PromptButtons buttons,

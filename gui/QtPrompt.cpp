@@ -124,7 +124,7 @@ private:
 
 PromptButton QtPrompt::message(const MessageRequest& request) {
     const NormalCursor normal;
-    QString title = request.title.isEmpty() ? QGuiApplication::applicationDisplayName() : request.title;
+    const QString title = request.title.isEmpty() ? promptTitle() : request.title;
     QMessageBox box(iconFor(request.kind), title, displayText(request.text), QMessageBox::NoButton, promptParent());
     for (const auto& pair : buttonPairs)
         if (request.buttons.testFlag(pair.ours))

@@ -1,9 +1,9 @@
 #include "mailnotify/ListCommand.h"
 
+#include "base/PrintableText.h"
 #include "base/Utf8Text.h"
 #include "mailnotify/MailboxPath.h"
 #include "mailnotify/PostvakOptions.h"
-#include "mailnotify/PrintableText.h"
 #include "mailnotify/TMailConnection.h"
 #include "netware/Connections.h"
 #include "netware/NetWareClient.h"
@@ -65,9 +65,9 @@ int RunListCommand(const std::vector<std::string>& params, std::ostream& out, st
     if (wanted) {
         server = FindServer(servers, *wanted);
         if (!server) {
-            const std::string shown = EscapeControls(base::Cp1250ToUtf8(*wanted));
+            const std::string shown = base::EscapeControls(base::Cp1250ToUtf8(*wanted));
             if (const std::string problem = UnreadableConnection(*wanted); !problem.empty())
-                err << "postvak: Server " << shown << ": " << EscapeControls(base::Cp1250ToUtf8(problem)) << "\n";
+                err << "postvak: Server " << shown << ": " << base::EscapeControls(base::Cp1250ToUtf8(problem)) << "\n";
             else
                 err << "postvak: Server " << shown << " nie jest przyłączony\n";
             return 2;
@@ -92,15 +92,15 @@ int RunListCommand(const std::vector<std::string>& params, std::ostream& out, st
         for (char& c : message)
             if (c == '\r' || c == '\n')
                 c = ' ';
-        err << "postvak: " << EscapeControls(message) << "\n";
+        err << "postvak: " << base::EscapeControls(message) << "\n";
         return 2;
     }
     // A mailbox that cannot be reached is listed as empty, as the window treats it; the cause goes to stderr.
     const TMailScan scan = connection.ScanMailFolder(ReceivedFolder, true);
     if (!scan.Reached)
-        err << "postvak: " << EscapeControls(scan.Problem) << " (brak wiadomości do pokazania)\n";
+        err << "postvak: " << base::EscapeControls(scan.Problem) << " (brak wiadomości do pokazania)\n";
     for (const auto& message : scan.Messages)
-        out << EscapeControls(base::Cp1250ToUtf8(message.Summary)) << "\n";
+        out << base::EscapeControls(base::Cp1250ToUtf8(message.Summary)) << "\n";
     return 0;
 }
 

@@ -32,8 +32,10 @@ int main(int argc, char** argv) {
     kelmo::netware::emulation::InstallEmulatedNetWare();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(kelmo::gui::SuiteOrganization));
-    // No display name: X11 window managers would show it after every window's own title.
+    // No display name: X11 window managers would show it after every window's own title. Boxes asked without
+    // a title carry the program's.
     QApplication::setApplicationName(kelmo::config::OrtconfSettings::Application());
+    kelmo::gui::setPromptTitle(QStringLiteral("Konfiguracja Kelmo Ortana"));
     kelmo::gui::installPolishTranslations(app);
 
     kelmo::config::TMainForm mainForm;

@@ -2,6 +2,7 @@
 // the unread messages on the terminal.
 #include "base/CommandLine.h"
 #include "base/Utf8Text.h"
+#include "gui/Prompt.h"
 #include "gui/Translations.h"
 #include "mailnotify/ListCommand.h"
 #include "mailnotify/postvak/TMainForm.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
     // No display name: X11 window managers would show it after the window's own caption. The application's
     // title "Poczta Elektroniczna" is the title of its message boxes.
     QApplication::setApplicationName(QStringLiteral("Postvak"));
+    kelmo::gui::setPromptTitle(QStringLiteral("Poczta Elektroniczna"));
     QApplication::setQuitOnLastWindowClosed(false);
     kelmo::gui::installPolishTranslations(app);
 

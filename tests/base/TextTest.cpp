@@ -1,5 +1,6 @@
 #include "base/CodePages.h"
 #include "base/Cp1250Text.h"
+#include "base/PrintableText.h"
 #include "base/Utf8Text.h"
 #include "tests/support/TestText.h"
 
@@ -76,4 +77,11 @@ TEST(Cp1250TextTest, PolishLettersSortAfterTheirBaseLetter) {
         EXPECT_LT(CompareText(ordered[i], ordered[i + 1]), 0) << i;
     EXPECT_EQ(CompareText("Admin", "ADMIN"), 0);
     EXPECT_LT(CompareText("AB", "ABC"), 0);
+}
+
+TEST(PrintableText, EscapesControlCharactersOnly) {
+    EXPECT_EQ(EscapeControls("Zażółć\x1b[2J\a\x7f|\xc2\x9b|\xc2\xa0"),
+              "Zażółć\\u001b[2J\\u0007\\u007f|\\u009b|\xc2\xa0");
+    EXPECT_EQ(EscapeControls("a\r\nb"), "a\\u000d\\u000ab");
+    EXPECT_EQ(EscapeControls("a\nb", true), "a\nb");
 }

@@ -6,7 +6,6 @@
 #include "mailnotify/MailboxPath.h"
 #include "mailnotify/MessageFile.h"
 #include "mailnotify/PostvakOptions.h"
-#include "mailnotify/PrintableText.h"
 #include "tests/support/TestFiles.h"
 
 #include <fstream>
@@ -130,13 +129,6 @@ TEST(MailFolderScan, ListsNeitherLinksNorFifosNorHiddenFiles) {
         EXPECT_EQ(info->FileName, name);
         EXPECT_TRUE(info->Subject.empty() && info->Sent.empty()) << name;
     }
-}
-
-TEST(PrintableText, EscapesControlCharactersOnly) {
-    EXPECT_EQ(EscapeControls("Zażółć\x1b[2J\a\x7f|\xc2\x9b|\xc2\xa0"),
-              "Zażółć\\u001b[2J\\u0007\\u007f|\\u009b|\xc2\xa0");
-    EXPECT_EQ(EscapeControls("a\r\nb"), "a\\u000d\\u000ab");
-    EXPECT_EQ(EscapeControls("a\nb", true), "a\nb");
 }
 
 TEST(PostvakOptions, ParsesTheCommandLine) {

@@ -1,11 +1,11 @@
 #include "tools/cfgtool/ConfigDocument.h"
 
 #include "base/Cp1250Text.h"
+#include "base/PrintableText.h"
 #include "base/Utf8Text.h"
 #include "config/ConfigError.h"
 #include "config/ShellFields.h"
 #include "config/server/ServerFiles.h"
-#include "tools/cfgtool/PrintableText.h"
 
 #include <filesystem>
 #include <set>
@@ -246,7 +246,7 @@ ordered_json ConfigDocument::ToJson(bool showPassword) const {
 std::string ConfigDocument::ToText(bool showPassword) const {
     std::ostringstream out;
     auto row = [&out](const std::string& caption, const std::string& value) {
-        out << caption << ": " << EscapeControls(value) << "\n";
+        out << caption << ": " << kelmo::base::EscapeControls(value) << "\n";
     };
     switch (kind) {
     case FileKind::ShellConfig:
@@ -257,7 +257,7 @@ std::string ConfigDocument::ToText(bool showPassword) const {
         row("Wersja formatu", std::to_string(header.Version()));
         out << "Nagłówek:\n";
         for (const std::string& line : header.Lines())
-            out << "  " << EscapeControls(Cp1250ToUtf8(line)) << "\n";
+            out << "  " << kelmo::base::EscapeControls(Cp1250ToUtf8(line)) << "\n";
         row("Skrót", Cp1250ToUtf8(header.ShortHeader()));
         break;
     case FileKind::TerminalSettings:
@@ -267,7 +267,8 @@ std::string ConfigDocument::ToText(bool showPassword) const {
                                      : std::string(terminal.password.empty() ? "(brak)" : "(ustawione)"));
         out << "Stacje:\n";
         for (const TTerminalStation& station : terminal.Stations())
-            out << "  " << station.Address() << "  " << EscapeControls(Cp1250ToUtf8(station.description)) << "\n";
+            out << "  " << station.Address() << "  " << kelmo::base::EscapeControls(Cp1250ToUtf8(station.description))
+                << "\n";
         break;
     }
     return out.str();

@@ -3,9 +3,9 @@
 
 #include "base/CommandLine.h"
 #include "base/FileBytes.h"
+#include "base/PrintableText.h"
 #include "netware/emulation/Backend.h"
 #include "tools/cfgtool/ConfigDocument.h"
-#include "tools/cfgtool/PrintableText.h"
 
 #include <iostream>
 #include <iterator>
@@ -59,7 +59,7 @@ int Dump(const std::vector<std::string>& args) {
         throw UsageError("dump needs a FILE");
     const ConfigDocument document = ConfigDocument::Load(file, false);
     if (asJson)
-        std::cout << EscapeControls(document.ToJson(showPassword).dump(2), true) << "\n";
+        std::cout << kelmo::base::EscapeControls(document.ToJson(showPassword).dump(2), true) << "\n";
     else
         std::cout << document.ToText(showPassword);
     return kelmo::base::ExitSuccess;
@@ -101,7 +101,7 @@ int Run(const std::vector<std::string>& all) {
         for (char& c : text)
             if (c == '\r' || c == '\n')
                 c = ' ';
-        std::cerr << Program << ": " << EscapeControls(text) << "\n";
+        std::cerr << Program << ": " << kelmo::base::EscapeControls(text) << "\n";
         return kelmo::base::ExitUsage;
     }
     throw UsageError("unknown command " + all[0]);

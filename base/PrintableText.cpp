@@ -1,8 +1,8 @@
-#include "mailnotify/PrintableText.h"
+#include "base/PrintableText.h"
 
 #include <cstdio>
 
-namespace kelmo::mailnotify {
+namespace kelmo::base {
 
 namespace {
 
@@ -33,4 +33,4 @@ std::string EscapeControls(std::string_view utf8, bool keepLineFeeds) {
     return out;
 }
 
-} // namespace kelmo::mailnotify
+} // namespace kelmo::base
