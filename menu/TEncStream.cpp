@@ -1,6 +1,7 @@
 #include "menu/TEncStream.h"
 
 #include "base/AtomicFile.h"
+#include "base/FileBytes.h"
 #include "menu/MenuCodePages.h"
 
 #include <array>
@@ -37,7 +38,8 @@ std::uint8_t DrawStart() {
 }
 
 // Data byte i (counted from 1) is combined with key byte (start + i) mod 100; the same step both ways.
-void Combine(std::uint8_t* bytes, std::size_t count, std::uint8_t start) {
+void Combine(char* text, std::size_t count, std::uint8_t start) {
+    auto* bytes = reinterpret_cast<std::uint8_t*>(text);
     std::size_t key = (start + 1u) % KeyTableSize;
     for (std::size_t i = 0; i < count; ++i) {
         bytes[i] ^= KeyTable[key];
@@ -57,27 +59,18 @@ void SeedScrambleRandom(std::uint32_t seed) {
     Generator().seed(seed);
 }
 
-TEncStream::TEncStream(const std::string& name, std::uint8_t randomLimit, std::uint8_t plainLimit, OpenMode mode)
+TEncStream::TEncStream(const std::string& name, std::uint8_t randomLimit, std::uint8_t plainLimit, OpenMode mode,
+                       std::size_t maxBytes)
     : PlainLimit(plainLimit), RandomLimit(randomLimit), fileName(name) {
-    errno = 0;
-    if (mode == OpenMode::Create) {
-        file = std::fopen(name.c_str(), "wb");
-        if (file == nullptr)
-            ThrowFileError(name);
-        writable = true;
+    if (mode == OpenMode::Read) {
+        data = base::ReadFileBytes(name, maxBytes);
         return;
     }
-    file = std::fopen(name.c_str(), "rb");
+    errno = 0;
+    file = std::fopen(name.c_str(), "wb");
     if (file == nullptr)
         ThrowFileError(name);
-    std::array<char, 65536> chunk{};
-    std::size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
-        data.append(chunk.data(), got);
-    const bool failed = std::ferror(file) != 0;
-    ReleaseFile();
-    if (failed)
-        ThrowFileError(name);
+    writable = true;
 }
 
 TEncStream TEncStream::FromBytes(std::string bytes, std::uint8_t randomLimit, std::uint8_t plainLimit) {
@@ -166,7 +159,7 @@ std::size_t TEncStream::Write(const void* buffer, std::size_t count) {
     const bool withStart = count > RandomLimit;
     const std::uint8_t start = withStart ? DrawStart() : 0;
     std::string scrambled(static_cast<const char*>(buffer), count);
-    Combine(reinterpret_cast<std::uint8_t*>(scrambled.data()), count, start);
+    Combine(scrambled.data(), count, start);
     PutBytes(scrambled.data(), count);
     if (withStart)
         PutBytes(&start, 1);
@@ -180,8 +173,24 @@ std::size_t TEncStream::Read(void* buffer, std::size_t count) {
     std::uint8_t start = 0;
     if (count > RandomLimit && GetBytes(&start, 1) == 1)
         start = static_cast<std::uint8_t>(start % KeyTableSize);
-    Combine(static_cast<std::uint8_t*>(buffer), got, start);
+    Combine(static_cast<char*>(buffer), got, start);
     return got;
+}
+
+void TEncStream::ReadCall(std::string& s, std::size_t count) {
+    const auto at = static_cast<std::size_t>(position);
+    const std::size_t available = at < data.size() ? data.size() - at : 0;
+    const std::size_t got = count < available ? count : available;
+    s.assign(data, at, got);
+    position += static_cast<std::int64_t>(got);
+    if (got < count)
+        truncated = true;
+    if (!ShouldScramble(count))
+        return;
+    std::uint8_t start = 0;
+    if (count > RandomLimit && GetBytes(&start, 1) == 1)
+        start = static_cast<std::uint8_t>(start % KeyTableSize);
+    Combine(s.data(), got, start);
 }
 
 void TEncStream::Seek(std::int64_t newPosition) {
@@ -194,9 +203,9 @@ void TEncStream::Seek(std::int64_t newPosition) {
 
 std::string TEncStream::ReadStr() {
     const std::uint8_t length = ReadU8();
-    std::string s(length, '\0');
+    std::string s;
     if (length > 0)
-        s.resize(Read(s.data(), length));
+        ReadCall(s, length);
     return s;
 }
 
@@ -210,7 +219,12 @@ void TEncStream::WriteStr(std::string_view s) {
 
 std::string TEncStream::ReadStrConv() {
     std::string s = ReadStr();
-    ToTargetInPlace(s);
+    // Most text is plain ASCII, which no conversion changes.
+    unsigned char high = 0;
+    for (const char c : s)
+        high |= static_cast<unsigned char>(c);
+    if ((high & 0x80) != 0)
+        ToTargetInPlace(s);
     return s;
 }
 

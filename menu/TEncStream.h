@@ -4,6 +4,9 @@
 // behind the data. Scrambling is a property of each call, so a reader must repeat exactly the call sizes
 // of the writer.
 
+#include "menu/MenuFileLimits.h"
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,13 +43,19 @@ inline constexpr std::uint8_t MenuRandomLimit = 0;
 inline constexpr std::uint8_t BinderyPlainLimit = 0;
 inline constexpr std::uint8_t BinderyRandomLimit = 20;
 
+// The largest file a read stream takes, unless told a smaller limit.
+inline constexpr std::size_t MaxStreamFileBytes = std::max(MaxMenuFileBytes, MaxBinderyFileBytes);
+
 class TEncStream {
 public:
     enum class OpenMode { Read, Create };
 
     // Opens the named file for reading, or creates (truncates) it for writing. A file that cannot be
     // opened throws std::system_error. Written data reaches the file by Flush() or Close().
-    TEncStream(const std::string& fileName, std::uint8_t randomLimit, std::uint8_t plainLimit, OpenMode mode);
+    // Reading takes the whole file at once, and only a regular file of at most maxBytes: anything else
+    // throws std::system_error (base::FileReadError) naming the file, without blocking on a FIFO.
+    TEncStream(const std::string& fileName, std::uint8_t randomLimit, std::uint8_t plainLimit, OpenMode mode,
+               std::size_t maxBytes = MaxStreamFileBytes);
     // A read stream over bytes in memory (parsers of outside bytes, fuzzing).
     static TEncStream FromBytes(std::string bytes, std::uint8_t randomLimit, std::uint8_t plainLimit);
     // A write stream that only collects the bytes (see Bytes()).
@@ -110,6 +119,9 @@ private:
     bool ShouldScramble(std::size_t count) const;
     void PutBytes(const void* buffer, std::size_t count);
     std::size_t GetBytes(void* buffer, std::size_t count);
+    // Reads one call of count bytes into s, which holds what was read afterwards: Read() without a buffer
+    // of its own in between.
+    void ReadCall(std::string& s, std::size_t count);
     void ReleaseFile() noexcept;
 
     std::string fileName;

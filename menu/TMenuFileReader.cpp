@@ -165,7 +165,7 @@ std::unique_ptr<TMenuFile> TMenuFile::Load(const std::string& fileName, const Lo
     MenuFileCompletion completion(options.progress);
     ReportProgress(options.progress, 0, "Ładowanie pliku");
     ScrambleEnabled = false;
-    TEncStream stream(fileName, MenuRandomLimit, MenuPlainLimit, TEncStream::OpenMode::Read);
+    TEncStream stream(fileName, MenuRandomLimit, MenuPlainLimit, TEncStream::OpenMode::Read, MaxMenuFileBytes);
     return TMenuFileReader(stream, options).Read();
 }
 

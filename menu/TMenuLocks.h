@@ -87,7 +87,8 @@ private:
 // The text rights file that goes with a text menu (lines ending in CR LF, no conversion).
 // Writes both lists of the file (complete or not at all); file system errors throw.
 void WriteRightsText(const TMenuFile& file, const std::string& fileName);
-// Adds the contents of a text rights file to both lists; file system errors throw.
+// Adds the contents of a text rights file to both lists; file system errors throw, as do anything but a regular
+// file and a file larger than MaxRightsTextBytes.
 void ReadRightsText(TMenuFile& file, const std::string& fileName, const TProgressProc& progress = {});
 // The same over the file's content.
 void ReadRightsTextContent(TMenuFile& file, std::string_view content, const TProgressProc& progress = {});
