@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -37,15 +38,49 @@ std::uint8_t DrawStart() {
     return static_cast<std::uint8_t>(Generator()() % KeyTableSize);
 }
 
+// Whether any byte is above 7Fh: only those can be national letters, and most text has none.
+bool HasNationalBytes(const std::string& s) {
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + sizeof any <= s.size(); i += sizeof any) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, s.data() + i, sizeof word);
+        any |= word;
+    }
+    for (; i < s.size(); ++i)
+        any |= static_cast<unsigned char>(s[i]);
+    return (any & HighBits) != 0;
+}
+
+// The key table repeated, so that the key bytes of any scrambled call run on from its start without wrapping.
+constexpr std::array<std::uint8_t, KeyTableSize + ScrambleMaxCount> KeyRun = [] {
+    std::array<std::uint8_t, KeyTableSize + ScrambleMaxCount> run{};
+    for (std::size_t i = 0; i < run.size(); ++i)
+        run[i] = KeyTable[i % KeyTableSize];
+    return run;
+}();
+
 // Data byte i (counted from 1) is combined with key byte (start + i) mod 100; the same step both ways.
 void Combine(char* text, std::size_t count, std::uint8_t start) {
     auto* bytes = reinterpret_cast<std::uint8_t*>(text);
-    std::size_t key = (start + 1u) % KeyTableSize;
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] ^= KeyTable[key];
-        if (++key == KeyTableSize)
-            key = 0;
+    if (start < KeyTableSize && count < ScrambleMaxCount) { // every scrambled call
+        const std::uint8_t* key = KeyRun.data() + start + 1;
+        std::size_t i = 0;
+        for (; i + sizeof(std::uint64_t) <= count; i += sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::uint64_t keyWord = 0;
+            std::memcpy(&word, bytes + i, sizeof word);
+            std::memcpy(&keyWord, key + i, sizeof keyWord);
+            word ^= keyWord;
+            std::memcpy(bytes + i, &word, sizeof word);
+        }
+        for (; i < count; ++i)
+            bytes[i] ^= key[i];
+        return;
     }
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] ^= KeyTable[(start + 1 + i) % KeyTableSize];
 }
 
 [[noreturn]] void ThrowFileError(const std::string& fileName) {
@@ -126,10 +161,6 @@ void TEncStream::ReleaseFile() noexcept {
     file = nullptr;
 }
 
-bool TEncStream::ShouldScramble(std::size_t count) const {
-    return ScrambleEnabled && count < ScrambleMaxCount && count > PlainLimit;
-}
-
 void TEncStream::PutBytes(const void* buffer, std::size_t count) {
     const auto at = static_cast<std::size_t>(position);
     if (at + count > data.size())
@@ -177,20 +208,37 @@ std::size_t TEncStream::Read(void* buffer, std::size_t count) {
     return got;
 }
 
-void TEncStream::ReadCall(std::string& s, std::size_t count) {
+const std::array<char, 256>& TEncStream::TargetTable() {
+    const base::CodePageConversion& conversion = CurrentCodePages();
+    if (conversion.Source() != targetTableSource || conversion.Target() != targetTableTarget) {
+        for (std::size_t c = 0; c < targetTable.size(); ++c)
+            targetTable[c] = conversion.ToTarget(static_cast<char>(c));
+        targetTableSource = conversion.Source();
+        targetTableTarget = conversion.Target();
+    }
+    return targetTable;
+}
+
+std::string TEncStream::ReadCall(std::size_t count) {
     const auto at = static_cast<std::size_t>(position);
     const std::size_t available = at < data.size() ? data.size() - at : 0;
     const std::size_t got = count < available ? count : available;
-    s.assign(data, at, got);
+    std::string s(data.data() + at, got);
     position += static_cast<std::int64_t>(got);
     if (got < count)
         truncated = true;
     if (!ShouldScramble(count))
-        return;
+        return s;
     std::uint8_t start = 0;
-    if (count > RandomLimit && GetBytes(&start, 1) == 1)
-        start = static_cast<std::uint8_t>(start % KeyTableSize);
+    if (count > RandomLimit) {
+        if (static_cast<std::size_t>(position) < data.size())
+            start = static_cast<std::uint8_t>(static_cast<std::uint8_t>(data[static_cast<std::size_t>(position++)]) %
+                                              KeyTableSize);
+        else
+            truncated = true;
+    }
     Combine(s.data(), got, start);
+    return s;
 }
 
 void TEncStream::Seek(std::int64_t newPosition) {
@@ -203,10 +251,7 @@ void TEncStream::Seek(std::int64_t newPosition) {
 
 std::string TEncStream::ReadStr() {
     const std::uint8_t length = ReadU8();
-    std::string s;
-    if (length > 0)
-        ReadCall(s, length);
-    return s;
+    return length > 0 ? ReadCall(length) : std::string();
 }
 
 void TEncStream::WriteStr(std::string_view s) {
@@ -219,12 +264,11 @@ void TEncStream::WriteStr(std::string_view s) {
 
 std::string TEncStream::ReadStrConv() {
     std::string s = ReadStr();
-    // Most text is plain ASCII, which no conversion changes.
-    unsigned char high = 0;
-    for (const char c : s)
-        high |= static_cast<unsigned char>(c);
-    if ((high & 0x80) != 0)
-        ToTargetInPlace(s);
+    if (HasNationalBytes(s)) {
+        const std::array<char, 256>& table = TargetTable();
+        for (char& c : s)
+            c = table[static_cast<unsigned char>(c)];
+    }
     return s;
 }
 
@@ -234,13 +278,13 @@ void TEncStream::WriteStrConv(std::string_view s) {
     WriteStr(ToSource(s));
 }
 
-std::uint8_t TEncStream::ReadU8() {
+std::uint8_t TEncStream::ReadU8Call() {
     std::uint8_t value = 0;
     Read(&value, 1);
     return value;
 }
 
-std::uint16_t TEncStream::ReadU16() {
+std::uint16_t TEncStream::ReadU16Call() {
     std::array<std::uint8_t, 2> b{};
     Read(b.data(), b.size());
     return static_cast<std::uint16_t>(b[0] | (b[1] << 8));

@@ -126,6 +126,8 @@ private:
         const std::int16_t count = stream.ReadI16();
         if (count > MaxMenuItems)
             BadMenuFile();
+        if (count > 0)
+            menu->Reserve(static_cast<std::size_t>(count));
         for (std::int16_t i = 0; i < count; ++i)
             menu->Add(ReadItem());
         if (stream.Truncated())

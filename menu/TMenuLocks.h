@@ -80,6 +80,7 @@ private:
     // Inserts in order; returns the index of the entry (the existing one when the name is there).
     std::size_t Insert(std::string_view name, std::unique_ptr<TSortedStrings> labels, bool* inserted = nullptr);
     std::size_t LowerBound(std::string_view name) const;
+    static std::vector<Entry> InListOrder(std::vector<Entry> read);
 
     std::vector<Entry> entries;
 };

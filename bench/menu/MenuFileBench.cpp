@@ -230,6 +230,27 @@ void BM_LoadMenuFileUsers(benchmark::State& state) {
     TimeLoads(state, name);
 }
 
+// A second baseline: a copy of the loaded model in memory, the same objects and strings allocated without a
+// file. What a load costs beyond it is the reading.
+void BM_CopySameModel(benchmark::State& state) {
+    Folder folder;
+    const std::string name = folder.File("VELDAR.MNU");
+    LargeFile(state.range(1) != 0, static_cast<int>(state.range(0)))->Save(name, Options());
+    const auto loaded = TMenuFile::Load(name);
+    for (auto _ : state) {
+        auto copy = TMenuFile::CreateEmpty();
+        for (std::size_t i = 0; i < loaded->Count(); ++i)
+            copy->Add(loaded->Strings(i), std::make_unique<TDosMenu>(loaded->Menu(i)));
+        copy->ButtonBar = std::make_unique<TDosMenu>(*loaded->ButtonBar);
+        *copy->UserLocks = *loaded->UserLocks;
+        *copy->GroupLocks = *loaded->GroupLocks;
+        benchmark::DoNotOptimize(copy.get());
+        state.PauseTiming();
+        copy.reset();
+        state.ResumeTiming();
+    }
+}
+
 void BM_RawReadUsers(benchmark::State& state) {
     Folder folder;
     const std::string name = folder.File("VELDAR.MNU");
@@ -293,6 +314,10 @@ BENCHMARK(BM_LoadMenuFileUsers)
     ->ArgsProduct({{0, 1000, 10000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadUsers)
+    ->ArgNames({"users", "scrambled"})
+    ->ArgsProduct({{0, 1000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySameModel)
     ->ArgNames({"users", "scrambled"})
     ->ArgsProduct({{0, 1000, 10000}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
