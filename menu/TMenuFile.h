@@ -66,6 +66,8 @@ public:
     std::unique_ptr<TMenuLocks> UserLocks;
     std::unique_ptr<TMenuLocks> GroupLocks;
     bool Modified = true;
+    // Whether the binary file it was loaded from held a rights section (read into UserLocks and GroupLocks).
+    bool LoadedWithRights = false;
 
     // The menu list.
     std::size_t Count() const { return entries.Count(); }

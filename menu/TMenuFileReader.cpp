@@ -94,6 +94,7 @@ private:
         file->UserLocks = std::make_unique<TMenuLocks>(stream, options.progress);
         if (marker == RightsMarker22)
             file->GroupLocks = std::make_unique<TMenuLocks>(stream, options.progress);
+        file->LoadedWithRights = true;
     }
 
     void ReadRecord(const std::string& id, std::int64_t start) {
