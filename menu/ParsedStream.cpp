@@ -1,12 +1,11 @@
 #include "menu/ParsedStream.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <fstream>
-#include <system_error>
+#include <sstream>
 
+#include "base/FileBytes.h"
 #include "base/Utf8Text.h"
 #include "menu/MenuCodePages.h"
+#include "menu/MenuFileLimits.h"
 
 namespace kelmo::menu {
 
@@ -31,14 +30,10 @@ bool EndsOtherToken(char c) {
            std::string_view("()*+,-/:;<=>").find(c) != std::string_view::npos;
 }
 
+// The whole file, read at once: only a regular file of a size a text menu can have.
 std::unique_ptr<std::istream> OpenForReading(const std::string& fileName) {
-    errno = 0;
-    auto file = std::make_unique<std::ifstream>(fileName, std::ios::binary);
-    if (!*file) {
-        const int error = errno != 0 ? errno : ENOENT;
-        throw std::system_error(error, std::generic_category(), fileName);
-    }
-    return file;
+    return std::make_unique<std::istringstream>(base::ReadFileBytes(fileName, MaxTextMenuBytes),
+                                                std::ios::in | std::ios::binary);
 }
 
 std::int64_t StreamSize(std::istream& input) {

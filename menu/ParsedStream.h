@@ -68,7 +68,8 @@ public:
 
 class ParsedStream {
 public:
-    // Opens the file for reading; a file that cannot be opened raises std::system_error.
+    // Reads the whole file first; a file that cannot be read raises std::system_error, as do anything but a
+    // regular file and a file larger than a text menu can be (MaxTextMenuBytes).
     ParsedStream(const std::string& fileName, std::vector<std::string> keywords);
     // Reads from an already opened stream (text held in memory, for instance).
     ParsedStream(std::unique_ptr<std::istream> input, std::vector<std::string> keywords);

@@ -3,6 +3,7 @@
 #include "base/AtomicFile.h"
 #include "base/FileBytes.h"
 #include "base/Trim.h"
+#include "menu/MenuFileLimits.h"
 #include "menu/MenuOptions.h"
 #include "menu/TMenuFile.h"
 #include "menu/TMenuLocks.h"
@@ -15,8 +16,6 @@ namespace kelmo::menu {
 
 namespace {
 
-// Far more than the rights of any menu: a label per item of 200 menus for thousands of objects.
-constexpr std::size_t MaxRightsTextBytes = 64 * 1024 * 1024;
 constexpr std::string_view UserSectionStart = "[#U#";
 constexpr std::string_view GroupSectionStart = "[#G#";
 

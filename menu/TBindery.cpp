@@ -110,7 +110,7 @@ BinderyReadResult TBindery::Read(TEncStream& stream) {
 }
 
 BinderyReadResult TBindery::Load(const std::string& fileName) {
-    TEncStream stream(fileName, BinderyRandomLimit, BinderyPlainLimit, TEncStream::OpenMode::Read);
+    TEncStream stream(fileName, BinderyRandomLimit, BinderyPlainLimit, TEncStream::OpenMode::Read, MaxBinderyFileBytes);
     return Read(stream);
 }
 

@@ -34,7 +34,8 @@ public:
     // Reads a database from a stream whose limits are set here to the file's (plain 0, random 20). When the
     // result is not Loaded the database is left empty.
     BinderyReadResult Read(TEncStream& stream);
-    // Reads the named file; a file that cannot be opened throws std::system_error.
+    // Reads the named file; a file that cannot be read throws std::system_error, as do anything but a regular
+    // file and a file larger than MaxBinderyFileBytes.
     BinderyReadResult Load(const std::string& fileName);
 
     // Writes the same layout (type tags 1002 and 1001, counts as count, count, 10).

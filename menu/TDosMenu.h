@@ -55,6 +55,7 @@ public:
     void Replace(std::size_t index, std::unique_ptr<TDosMenuItem> item);
     void Move(std::size_t from, std::size_t to);
     void Clear() { entries.Clear(); }
+    void Reserve(std::size_t count) { entries.Reserve(count); }
 
     // For each item of other in order: an entry of the same string (without regard to case) is replaced
     // by a copy of it, else a copy is appended. Title and special items stay.

@@ -1,11 +1,13 @@
 #include "menu/TEncStream.h"
 
 #include "base/AtomicFile.h"
+#include "base/FileBytes.h"
 #include "menu/MenuCodePages.h"
 
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <random>
 #include <system_error>
 #include <utility>
@@ -36,14 +38,49 @@ std::uint8_t DrawStart() {
     return static_cast<std::uint8_t>(Generator()() % KeyTableSize);
 }
 
-// Data byte i (counted from 1) is combined with key byte (start + i) mod 100; the same step both ways.
-void Combine(std::uint8_t* bytes, std::size_t count, std::uint8_t start) {
-    std::size_t key = (start + 1u) % KeyTableSize;
-    for (std::size_t i = 0; i < count; ++i) {
-        bytes[i] ^= KeyTable[key];
-        if (++key == KeyTableSize)
-            key = 0;
+// Whether any byte is above 7Fh: only those can be national letters, and most text has none.
+bool HasNationalBytes(const std::string& s) {
+    constexpr std::uint64_t HighBits = 0x8080808080808080u;
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + sizeof any <= s.size(); i += sizeof any) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, s.data() + i, sizeof word);
+        any |= word;
     }
+    for (; i < s.size(); ++i)
+        any |= static_cast<unsigned char>(s[i]);
+    return (any & HighBits) != 0;
+}
+
+// The key table repeated, so that the key bytes of any scrambled call run on from its start without wrapping.
+constexpr std::array<std::uint8_t, KeyTableSize + ScrambleMaxCount> KeyRun = [] {
+    std::array<std::uint8_t, KeyTableSize + ScrambleMaxCount> run{};
+    for (std::size_t i = 0; i < run.size(); ++i)
+        run[i] = KeyTable[i % KeyTableSize];
+    return run;
+}();
+
+// Data byte i (counted from 1) is combined with key byte (start + i) mod 100; the same step both ways.
+void Combine(char* text, std::size_t count, std::uint8_t start) {
+    auto* bytes = reinterpret_cast<std::uint8_t*>(text);
+    if (start < KeyTableSize && count < ScrambleMaxCount) { // every scrambled call
+        const std::uint8_t* key = KeyRun.data() + start + 1;
+        std::size_t i = 0;
+        for (; i + sizeof(std::uint64_t) <= count; i += sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::uint64_t keyWord = 0;
+            std::memcpy(&word, bytes + i, sizeof word);
+            std::memcpy(&keyWord, key + i, sizeof keyWord);
+            word ^= keyWord;
+            std::memcpy(bytes + i, &word, sizeof word);
+        }
+        for (; i < count; ++i)
+            bytes[i] ^= key[i];
+        return;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] ^= KeyTable[(start + 1 + i) % KeyTableSize];
 }
 
 [[noreturn]] void ThrowFileError(const std::string& fileName) {
@@ -57,27 +94,18 @@ void SeedScrambleRandom(std::uint32_t seed) {
     Generator().seed(seed);
 }
 
-TEncStream::TEncStream(const std::string& name, std::uint8_t randomLimit, std::uint8_t plainLimit, OpenMode mode)
+TEncStream::TEncStream(const std::string& name, std::uint8_t randomLimit, std::uint8_t plainLimit, OpenMode mode,
+                       std::size_t maxBytes)
     : PlainLimit(plainLimit), RandomLimit(randomLimit), fileName(name) {
-    errno = 0;
-    if (mode == OpenMode::Create) {
-        file = std::fopen(name.c_str(), "wb");
-        if (file == nullptr)
-            ThrowFileError(name);
-        writable = true;
+    if (mode == OpenMode::Read) {
+        data = base::ReadFileBytes(name, maxBytes);
         return;
     }
-    file = std::fopen(name.c_str(), "rb");
+    errno = 0;
+    file = std::fopen(name.c_str(), "wb");
     if (file == nullptr)
         ThrowFileError(name);
-    std::array<char, 65536> chunk{};
-    std::size_t got = 0;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0)
-        data.append(chunk.data(), got);
-    const bool failed = std::ferror(file) != 0;
-    ReleaseFile();
-    if (failed)
-        ThrowFileError(name);
+    writable = true;
 }
 
 TEncStream TEncStream::FromBytes(std::string bytes, std::uint8_t randomLimit, std::uint8_t plainLimit) {
@@ -133,10 +161,6 @@ void TEncStream::ReleaseFile() noexcept {
     file = nullptr;
 }
 
-bool TEncStream::ShouldScramble(std::size_t count) const {
-    return ScrambleEnabled && count < ScrambleMaxCount && count > PlainLimit;
-}
-
 void TEncStream::PutBytes(const void* buffer, std::size_t count) {
     const auto at = static_cast<std::size_t>(position);
     if (at + count > data.size())
@@ -166,7 +190,7 @@ std::size_t TEncStream::Write(const void* buffer, std::size_t count) {
     const bool withStart = count > RandomLimit;
     const std::uint8_t start = withStart ? DrawStart() : 0;
     std::string scrambled(static_cast<const char*>(buffer), count);
-    Combine(reinterpret_cast<std::uint8_t*>(scrambled.data()), count, start);
+    Combine(scrambled.data(), count, start);
     PutBytes(scrambled.data(), count);
     if (withStart)
         PutBytes(&start, 1);
@@ -180,8 +204,41 @@ std::size_t TEncStream::Read(void* buffer, std::size_t count) {
     std::uint8_t start = 0;
     if (count > RandomLimit && GetBytes(&start, 1) == 1)
         start = static_cast<std::uint8_t>(start % KeyTableSize);
-    Combine(static_cast<std::uint8_t*>(buffer), got, start);
+    Combine(static_cast<char*>(buffer), got, start);
     return got;
+}
+
+const std::array<char, 256>& TEncStream::TargetTable() {
+    const base::CodePageConversion& conversion = CurrentCodePages();
+    if (conversion.Source() != targetTableSource || conversion.Target() != targetTableTarget) {
+        for (std::size_t c = 0; c < targetTable.size(); ++c)
+            targetTable[c] = conversion.ToTarget(static_cast<char>(c));
+        targetTableSource = conversion.Source();
+        targetTableTarget = conversion.Target();
+    }
+    return targetTable;
+}
+
+std::string TEncStream::ReadCall(std::size_t count) {
+    const auto at = static_cast<std::size_t>(position);
+    const std::size_t available = at < data.size() ? data.size() - at : 0;
+    const std::size_t got = count < available ? count : available;
+    std::string s(data.data() + at, got);
+    position += static_cast<std::int64_t>(got);
+    if (got < count)
+        truncated = true;
+    if (!ShouldScramble(count))
+        return s;
+    std::uint8_t start = 0;
+    if (count > RandomLimit) {
+        if (static_cast<std::size_t>(position) < data.size())
+            start = static_cast<std::uint8_t>(static_cast<std::uint8_t>(data[static_cast<std::size_t>(position++)]) %
+                                              KeyTableSize);
+        else
+            truncated = true;
+    }
+    Combine(s.data(), got, start);
+    return s;
 }
 
 void TEncStream::Seek(std::int64_t newPosition) {
@@ -194,10 +251,7 @@ void TEncStream::Seek(std::int64_t newPosition) {
 
 std::string TEncStream::ReadStr() {
     const std::uint8_t length = ReadU8();
-    std::string s(length, '\0');
-    if (length > 0)
-        s.resize(Read(s.data(), length));
-    return s;
+    return length > 0 ? ReadCall(length) : std::string();
 }
 
 void TEncStream::WriteStr(std::string_view s) {
@@ -210,7 +264,11 @@ void TEncStream::WriteStr(std::string_view s) {
 
 std::string TEncStream::ReadStrConv() {
     std::string s = ReadStr();
-    ToTargetInPlace(s);
+    if (HasNationalBytes(s)) {
+        const std::array<char, 256>& table = TargetTable();
+        for (char& c : s)
+            c = table[static_cast<unsigned char>(c)];
+    }
     return s;
 }
 
@@ -220,13 +278,13 @@ void TEncStream::WriteStrConv(std::string_view s) {
     WriteStr(ToSource(s));
 }
 
-std::uint8_t TEncStream::ReadU8() {
+std::uint8_t TEncStream::ReadU8Call() {
     std::uint8_t value = 0;
     Read(&value, 1);
     return value;
 }
 
-std::uint16_t TEncStream::ReadU16() {
+std::uint16_t TEncStream::ReadU16Call() {
     std::array<std::uint8_t, 2> b{};
     Read(b.data(), b.size());
     return static_cast<std::uint16_t>(b[0] | (b[1] << 8));

@@ -4,6 +4,10 @@
 // behind the data. Scrambling is a property of each call, so a reader must repeat exactly the call sizes
 // of the writer.
 
+#include "menu/MenuFileLimits.h"
+
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,13 +44,19 @@ inline constexpr std::uint8_t MenuRandomLimit = 0;
 inline constexpr std::uint8_t BinderyPlainLimit = 0;
 inline constexpr std::uint8_t BinderyRandomLimit = 20;
 
+// The largest file a read stream takes, unless told a smaller limit.
+inline constexpr std::size_t MaxStreamFileBytes = std::max(MaxMenuFileBytes, MaxBinderyFileBytes);
+
 class TEncStream {
 public:
     enum class OpenMode { Read, Create };
 
     // Opens the named file for reading, or creates (truncates) it for writing. A file that cannot be
     // opened throws std::system_error. Written data reaches the file by Flush() or Close().
-    TEncStream(const std::string& fileName, std::uint8_t randomLimit, std::uint8_t plainLimit, OpenMode mode);
+    // Reading takes the whole file at once, and only a regular file of at most maxBytes: anything else
+    // throws std::system_error (base::FileReadError) naming the file, without blocking on a FIFO.
+    TEncStream(const std::string& fileName, std::uint8_t randomLimit, std::uint8_t plainLimit, OpenMode mode,
+               std::size_t maxBytes = MaxStreamFileBytes);
     // A read stream over bytes in memory (parsers of outside bytes, fuzzing).
     static TEncStream FromBytes(std::string bytes, std::uint8_t randomLimit, std::uint8_t plainLimit);
     // A write stream that only collects the bytes (see Bytes()).
@@ -85,8 +95,17 @@ public:
     void WriteStrConv(std::string_view s);
 
     // Little-endian numbers, each one call of its size.
-    std::uint8_t ReadU8();
-    std::uint16_t ReadU16();
+    std::uint8_t ReadU8() {
+        const char* bytes = PlainBytes(1);
+        return bytes != nullptr ? static_cast<std::uint8_t>(bytes[0]) : ReadU8Call();
+    }
+    std::uint16_t ReadU16() {
+        const char* bytes = PlainBytes(2);
+        if (bytes == nullptr)
+            return ReadU16Call();
+        return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes[0]) |
+                                          (static_cast<std::uint8_t>(bytes[1]) << 8));
+    }
     std::int16_t ReadI16();
     std::int32_t ReadI32();
     void WriteU8(std::uint8_t value);
@@ -106,10 +125,28 @@ public:
     const std::string& Bytes() const { return data; }
 
 private:
+    std::uint8_t ReadU8Call();
+    std::uint16_t ReadU16Call();
     TEncStream() = default;
-    bool ShouldScramble(std::size_t count) const;
+    bool ShouldScramble(std::size_t count) const {
+        return ScrambleEnabled && count < ScrambleMaxCount && count > PlainLimit;
+    }
+    // The next `count` bytes when they are there and a call of that size is plain, else nullptr (then Read
+    // decides). Most calls of a menu file are such small plain numbers.
+    const char* PlainBytes(std::size_t count) {
+        const auto at = static_cast<std::size_t>(position);
+        if (ShouldScramble(count) || at > data.size() || data.size() - at < count)
+            return nullptr;
+        position += static_cast<std::int64_t>(count);
+        return data.data() + at;
+    }
     void PutBytes(const void* buffer, std::size_t count);
     std::size_t GetBytes(void* buffer, std::size_t count);
+    // Reads one call of count bytes as a string (shorter at the end of the file): Read() without a buffer of
+    // its own in between.
+    std::string ReadCall(std::size_t count);
+    // ToTarget of every byte under the code pages in force, remade when they change.
+    const std::array<char, 256>& TargetTable();
     void ReleaseFile() noexcept;
 
     std::string fileName;
@@ -119,6 +156,9 @@ private:
     bool truncated = false;
     std::string data;
     std::int64_t position = 0;
+    std::array<char, 256> targetTable{};
+    int targetTableSource = -1;
+    int targetTableTarget = -1;
 };
 
 } // namespace kelmo::menu

@@ -41,7 +41,8 @@ public:
     ~TMenuFile() = default;
 
     // Reads a binary menu file. Throws EMenuError with the user's text, or std::system_error when the file
-    // cannot be read; nothing is built then. Restores ScrambleEnabled and reports 100 % on every path.
+    // cannot be read, is not a regular file or is larger than MaxMenuFileBytes; nothing is built then. Restores
+    // ScrambleEnabled and reports 100 % on every path.
     static std::unique_ptr<TMenuFile> Load(const std::string& fileName, const LoadOptions& options = {});
     // The same over a stream (the bytes of a file in memory). The stream's limits are set to the menu's.
     static std::unique_ptr<TMenuFile> Load(TEncStream& stream, const LoadOptions& options = {});
@@ -65,6 +66,8 @@ public:
     std::unique_ptr<TMenuLocks> UserLocks;
     std::unique_ptr<TMenuLocks> GroupLocks;
     bool Modified = true;
+    // Whether the binary file it was loaded from held a rights section (read into UserLocks and GroupLocks).
+    bool LoadedWithRights = false;
 
     // The menu list.
     std::size_t Count() const { return entries.Count(); }

@@ -94,6 +94,7 @@ private:
         file->UserLocks = std::make_unique<TMenuLocks>(stream, options.progress);
         if (marker == RightsMarker22)
             file->GroupLocks = std::make_unique<TMenuLocks>(stream, options.progress);
+        file->LoadedWithRights = true;
     }
 
     void ReadRecord(const std::string& id, std::int64_t start) {
@@ -126,6 +127,8 @@ private:
         const std::int16_t count = stream.ReadI16();
         if (count > MaxMenuItems)
             BadMenuFile();
+        if (count > 0)
+            menu->Reserve(static_cast<std::size_t>(count));
         for (std::int16_t i = 0; i < count; ++i)
             menu->Add(ReadItem());
         if (stream.Truncated())
@@ -165,7 +168,7 @@ std::unique_ptr<TMenuFile> TMenuFile::Load(const std::string& fileName, const Lo
     MenuFileCompletion completion(options.progress);
     ReportProgress(options.progress, 0, "Ładowanie pliku");
     ScrambleEnabled = false;
-    TEncStream stream(fileName, MenuRandomLimit, MenuPlainLimit, TEncStream::OpenMode::Read);
+    TEncStream stream(fileName, MenuRandomLimit, MenuPlainLimit, TEncStream::OpenMode::Read, MaxMenuFileBytes);
     return TMenuFileReader(stream, options).Read();
 }
 

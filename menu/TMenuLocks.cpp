@@ -15,6 +15,13 @@ namespace {
 constexpr std::int16_t MaxCountTail = 100;
 constexpr std::int16_t CollectionDelta = 10;
 constexpr std::uint16_t EntryTag = 1;
+// An entry's fewest bytes: tag, count record, end byte and the length byte of an empty name.
+constexpr std::size_t MinEntryBytes = 2 + 6 + 1 + 1;
+
+std::size_t RemainingBytes(const TEncStream& stream) {
+    const std::int64_t remaining = stream.Size() - stream.Position();
+    return remaining > 0 ? static_cast<std::size_t>(remaining) : 0;
+}
 
 [[noreturn]] void BadRights() {
     throw EMenuError(BadRightsFileText);
@@ -40,6 +47,10 @@ TMenuLocks::TMenuLocks(TEncStream& stream, const TProgressProc& progress) {
     std::int16_t objectCount = 0;
     std::int16_t ignored = 0;
     stream.ReadCounts(objectCount, ignored, ignored);
+    std::vector<Entry> read;
+    // The count is the file's word: no more room than the rest of the file can hold entries.
+    read.reserve(std::min(static_cast<std::size_t>(std::max<std::int16_t>(objectCount, 0)),
+                          RemainingBytes(stream) / MinEntryBytes));
     for (std::int16_t i = 0; i < objectCount; ++i) {
         stream.ReadU16(); // entry tag
         std::int16_t labelCount = 0;
@@ -49,17 +60,44 @@ TMenuLocks::TMenuLocks(TEncStream& stream, const TProgressProc& progress) {
         if (labelCount > MaxObjectLabels || second > MaxObjectLabels || third > MaxCountTail)
             BadRights();
         auto labels = std::make_unique<TSortedStrings>();
+        if (labelCount > 0)
+            labels->Reserve(std::min(static_cast<std::size_t>(labelCount), RemainingBytes(stream)));
         for (std::int16_t l = 0; l < labelCount; ++l)
             labels->Add(stream.ReadStrConv());
         stream.ReadU8(); // end byte
-        const std::string name = stream.ReadStrConv();
+        std::string name = stream.ReadStrConv();
         // A cut-off record would otherwise read as many empty entries as its count claims.
         if (stream.Truncated())
             BadRights();
-        Insert(name, std::move(labels));
+        read.push_back({std::move(name), std::move(labels)});
         ReportProgress(progress, Percent(stream.Position(), stream.Size()));
     }
     stream.ReadU8(); // end byte
+    entries = InListOrder(std::move(read));
+}
+
+// The entries of a record in the list's order. Of names equal without regard to case the first read is kept,
+// as adding them one by one would keep it. The writer stores the list from its last object to its first, so
+// a record is usually reversed in one pass; any other order is sorted once.
+std::vector<TMenuLocks::Entry> TMenuLocks::InListOrder(std::vector<Entry> read) {
+    auto strictly = [&read](auto before) {
+        for (std::size_t i = 1; i < read.size(); ++i)
+            if (!before(base::CompareText(read[i - 1].Name, read[i].Name)))
+                return false;
+        return true;
+    };
+    if (strictly([](int order) { return order > 0; })) {
+        std::reverse(read.begin(), read.end());
+        return read;
+    }
+    if (strictly([](int order) { return order < 0; }))
+        return read;
+    std::stable_sort(read.begin(), read.end(),
+                     [](const Entry& a, const Entry& b) { return base::CompareText(a.Name, b.Name) < 0; });
+    read.erase(std::unique(read.begin(), read.end(),
+                           [](const Entry& a, const Entry& b) { return base::CompareText(a.Name, b.Name) == 0; }),
+               read.end());
+    return read;
 }
 
 void TMenuLocks::Store(TEncStream& stream) const {

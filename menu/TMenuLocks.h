@@ -80,6 +80,7 @@ private:
     // Inserts in order; returns the index of the entry (the existing one when the name is there).
     std::size_t Insert(std::string_view name, std::unique_ptr<TSortedStrings> labels, bool* inserted = nullptr);
     std::size_t LowerBound(std::string_view name) const;
+    static std::vector<Entry> InListOrder(std::vector<Entry> read);
 
     std::vector<Entry> entries;
 };
@@ -87,7 +88,8 @@ private:
 // The text rights file that goes with a text menu (lines ending in CR LF, no conversion).
 // Writes both lists of the file (complete or not at all); file system errors throw.
 void WriteRightsText(const TMenuFile& file, const std::string& fileName);
-// Adds the contents of a text rights file to both lists; file system errors throw.
+// Adds the contents of a text rights file to both lists; file system errors throw, as do anything but a regular
+// file and a file larger than MaxRightsTextBytes.
 void ReadRightsText(TMenuFile& file, const std::string& fileName, const TProgressProc& progress = {});
 // The same over the file's content.
 void ReadRightsTextContent(TMenuFile& file, std::string_view content, const TProgressProc& progress = {});

@@ -18,11 +18,29 @@ std::size_t TSortedStrings::LowerBound(std::string_view s) const {
     return static_cast<std::size_t>(it - items.begin());
 }
 
-bool TSortedStrings::Add(std::string_view s) {
+std::size_t TSortedStrings::PlaceFor(std::string_view s) const {
+    // Lists are mostly built in order (read from files, collected from sorted lists): try the end first.
+    if (items.empty() || base::CompareText(items.back(), s) < 0)
+        return items.size();
     const std::size_t index = LowerBound(s);
     if (index < items.size() && base::CompareText(items[index], s) == 0)
+        return std::string::npos;
+    return index;
+}
+
+bool TSortedStrings::Add(std::string_view s) {
+    const std::size_t index = PlaceFor(s);
+    if (index == std::string::npos)
         return false;
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(index), std::string(s));
+    return true;
+}
+
+bool TSortedStrings::Add(std::string&& s) {
+    const std::size_t index = PlaceFor(s);
+    if (index == std::string::npos)
+        return false;
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(index), std::move(s));
     return true;
 }
 

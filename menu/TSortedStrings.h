@@ -15,8 +15,11 @@ public:
     TSortedStrings() = default;
     TSortedStrings(std::initializer_list<std::string> items);
 
-    // Adds s in its place; returns false (and changes nothing) when it is there already.
+    // Adds s in its place; returns false (and changes nothing) when it is there already. Adding in order
+    // costs one comparison.
     bool Add(std::string_view s);
+    bool Add(std::string&& s);
+    bool Add(const char* s) { return Add(std::string_view(s)); }
     // Index of s without regard to case, or -1.
     int IndexOf(std::string_view s) const;
     bool Contains(std::string_view s) const { return IndexOf(s) >= 0; }
@@ -24,6 +27,7 @@ public:
     bool Remove(std::string_view s);
     void Delete(std::size_t index);
     void Clear() { items.clear(); }
+    void Reserve(std::size_t count) { items.reserve(count); }
 
     std::size_t Count() const { return items.size(); }
     bool Empty() const { return items.empty(); }
@@ -37,6 +41,8 @@ public:
 private:
     // Where s is or would be.
     std::size_t LowerBound(std::string_view s) const;
+    // Where s goes, or npos when it is there already.
+    std::size_t PlaceFor(std::string_view s) const;
     std::vector<std::string> items;
 };
 

@@ -1,19 +1,25 @@
 // Load and save of a large menu file (100 menus of 200 items, rights of 1,000 users), plain and scrambled,
-// each beside a raw read or write of the same number of bytes.
+// each beside a raw read or write of the same number of bytes; and the load over the number of users (0,
+// 1,000, 10,000) at the same 20,000 items, each beside a raw read of its own bytes. A loaded file is freed
+// outside the timed part: what is measured is the load.
 
 #include "base/AtomicFile.h"
 #include "menu/TMenuFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #ifndef _WIN32
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -26,14 +32,16 @@ namespace {
 constexpr int MenuCount = 100;
 constexpr int ItemsPerMenu = 200;
 constexpr int UserCount = 1000;
+constexpr int GroupCount = 20;
 constexpr int LabelCount = 50;
+constexpr int LabelsPerUser = 5;
 
 std::string LabelName(int i) {
     return "ETYKIETA_" + std::to_string(i);
 }
 
 // Menu 0 opens every other menu, so that all of them are stored.
-std::unique_ptr<TMenuFile> LargeFile(bool scrambled) {
+std::unique_ptr<TMenuFile> LargeFile(bool scrambled, int users = UserCount) {
     auto file = std::make_unique<TMenuFile>();
     file->Header = TMenuFileHeader::Make(scrambled ? hmScrambled : hmPlain);
     file->Menu(0).Clear();
@@ -58,10 +66,10 @@ std::unique_ptr<TMenuFile> LargeFile(bool scrambled) {
             menu.Add(std::move(item));
         }
     }
-    for (int u = 0; u < UserCount; ++u)
-        for (int l = 0; l < 5; ++l)
+    for (int u = 0; u < users; ++u)
+        for (int l = 0; l < LabelsPerUser; ++l)
             file->UserLocks->AddAccess(LabelName((u + l * 7) % LabelCount), "UZYTKOWNIK_" + std::to_string(u));
-    for (int g = 0; g < 20; ++g)
+    for (int g = 0; g < GroupCount; ++g)
         file->GroupLocks->AddAccess(LabelName(g), "GRUPA_" + std::to_string(g));
     return file;
 }
@@ -139,30 +147,115 @@ void BM_RawWriteSameBytes(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
+// CPU time of this thread: the machine is shared, and a ratio of wall times would measure the neighbours.
+double ThreadSeconds() {
+#ifndef _WIN32
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+#else
+    return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
+#endif
+}
+
+// The median CPU time of a raw read of the file, measured next to the load it is compared with.
+double RawReadSeconds(const std::string& name) {
+    constexpr int Reads = 21;
+    std::vector<double> times;
+    for (int i = 0; i < Reads; ++i) {
+        const double start = ThreadSeconds();
+        std::string bytes = RawRead(name);
+        benchmark::DoNotOptimize(bytes.data());
+        times.push_back(ThreadSeconds() - start);
+    }
+    std::nth_element(times.begin(), times.begin() + Reads / 2, times.end());
+    return times[Reads / 2];
+}
+
+// Loads the file in each iteration; the loaded file is freed with the timer paused. "x_raw" is the load's CPU
+// time over the median CPU time of a raw read of the same file, both taken in this run.
+void TimeLoads(benchmark::State& state, const std::string& name) {
+    const double raw = RawReadSeconds(name);
+    double loading = 0;
+    for (auto _ : state) {
+        const double start = ThreadSeconds();
+        auto loaded = TMenuFile::Load(name);
+        benchmark::DoNotOptimize(loaded.get());
+        loading += ThreadSeconds() - start;
+        state.PauseTiming();
+        loaded.reset();
+        state.ResumeTiming();
+    }
+    const auto bytes = static_cast<std::int64_t>(fs::file_size(name));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["raw_ms"] = raw * 1e3;
+    state.counters["x_raw"] =
+        loading / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)) / raw;
+}
+
+// The raw read of a file: the bytes are freed with the timer paused, as the loaded file is.
+void TimeRawReads(benchmark::State& state, const std::string& name) {
+    for (auto _ : state) {
+        std::string bytes = RawRead(name);
+        benchmark::DoNotOptimize(bytes.data());
+        state.PauseTiming();
+        bytes = std::string();
+        state.ResumeTiming();
+    }
+    const auto bytes = static_cast<std::int64_t>(fs::file_size(name));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * bytes);
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 void BM_LoadMenuFile(benchmark::State& state) {
     Folder folder;
     const std::string name = folder.File("VELDAR.MNU");
     LargeFile(state.range(0) != 0)->Save(name, Options());
-    for (auto _ : state) {
-        auto loaded = TMenuFile::Load(name);
-        benchmark::DoNotOptimize(loaded.get());
-    }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(fs::file_size(name)));
-    state.counters["bytes"] = static_cast<double>(fs::file_size(name));
+    TimeLoads(state, name);
 }
 
 void BM_RawReadSameBytes(benchmark::State& state) {
     Folder folder;
     const std::string name = folder.File("VELDAR.MNU");
     LargeFile(state.range(0) != 0)->Save(name, Options());
+    TimeRawReads(state, name);
+}
+
+// The same 20,000 items with the rights of range(0) users (five labels each) and 20 groups.
+void BM_LoadMenuFileUsers(benchmark::State& state) {
+    Folder folder;
+    const std::string name = folder.File("VELDAR.MNU");
+    LargeFile(state.range(1) != 0, static_cast<int>(state.range(0)))->Save(name, Options());
+    TimeLoads(state, name);
+}
+
+// A second baseline: a copy of the loaded model in memory, the same objects and strings allocated without a
+// file. What a load costs beyond it is the reading.
+void BM_CopySameModel(benchmark::State& state) {
+    Folder folder;
+    const std::string name = folder.File("VELDAR.MNU");
+    LargeFile(state.range(1) != 0, static_cast<int>(state.range(0)))->Save(name, Options());
+    const auto loaded = TMenuFile::Load(name);
     for (auto _ : state) {
-        std::string bytes = RawRead(name);
-        benchmark::DoNotOptimize(bytes.data());
+        auto copy = TMenuFile::CreateEmpty();
+        for (std::size_t i = 0; i < loaded->Count(); ++i)
+            copy->Add(loaded->Strings(i), std::make_unique<TDosMenu>(loaded->Menu(i)));
+        copy->ButtonBar = std::make_unique<TDosMenu>(*loaded->ButtonBar);
+        *copy->UserLocks = *loaded->UserLocks;
+        *copy->GroupLocks = *loaded->GroupLocks;
+        benchmark::DoNotOptimize(copy.get());
+        state.PauseTiming();
+        copy.reset();
+        state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(fs::file_size(name)));
-    state.counters["bytes"] = static_cast<double>(fs::file_size(name));
+}
+
+void BM_RawReadUsers(benchmark::State& state) {
+    Folder folder;
+    const std::string name = folder.File("VELDAR.MNU");
+    LargeFile(state.range(1) != 0, static_cast<int>(state.range(0)))->Save(name, Options());
+    TimeRawReads(state, name);
 }
 
 // Serialization alone, without the disk: the part of a save that is ours.
@@ -187,6 +280,9 @@ void BM_LoadFromMemory(benchmark::State& state) {
         TEncStream in = TEncStream::FromBytes(bytes, MenuRandomLimit, MenuPlainLimit);
         auto loaded = TMenuFile::Load(in);
         benchmark::DoNotOptimize(loaded.get());
+        state.PauseTiming();
+        loaded.reset();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
@@ -212,6 +308,19 @@ BENCHMARK(BM_SaveMenuFile)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark
 BENCHMARK(BM_RawWriteSameBytes)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMenuFile)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadSameBytes)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+// Arguments: the number of users, then 0 plain or 1 scrambled.
+BENCHMARK(BM_LoadMenuFileUsers)
+    ->ArgNames({"users", "scrambled"})
+    ->ArgsProduct({{0, 1000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawReadUsers)
+    ->ArgNames({"users", "scrambled"})
+    ->ArgsProduct({{0, 1000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopySameModel)
+    ->ArgNames({"users", "scrambled"})
+    ->ArgsProduct({{0, 1000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveToMemory)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromMemory)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpySameBytes)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -10,12 +10,14 @@ using namespace kelmo::menu;
 
 namespace {
 
-void LoadOrFail(const std::string& bytes) {
+// A file this system wrote must load, given the answers it was read with: a menu whose invalid id the user let
+// through is saved with that id and asked about again.
+void LoadOrFail(const std::string& bytes, const LoadOptions& load) {
     TEncStream stream = TEncStream::FromBytes(bytes, MenuRandomLimit, MenuPlainLimit);
     try {
-        TMenuFile::Load(stream);
+        TMenuFile::Load(stream, load);
     } catch (const EMenuError&) {
-        __builtin_trap(); // a file this system wrote must load
+        __builtin_trap();
     }
 }
 
@@ -43,6 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     TEncStream output = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
     file->Save(output, save);
-    LoadOrFail(output.Bytes());
+    LoadOrFail(output.Bytes(), load);
     return 0;
 }

@@ -11,6 +11,9 @@
 #include <csignal>
 #include <sys/resource.h>
 #endif
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 using namespace kelmo::menu;
 using namespace kelmo::menu::test;
@@ -446,6 +449,9 @@ TEST_F(MenuFileTest, RightsMarkers) {
     auto v21 = LoadBytes(RawMenuFile().Header(hmPlain).Menu("MAIN").Rights(RightsMarker21, false).Result());
     EXPECT_TRUE(v21->UserLocks->IsAccessible("*"));
     EXPECT_EQ(v21->GroupLocks->Count(), 0u);
+    EXPECT_TRUE(v21->LoadedWithRights);
+    EXPECT_TRUE(
+        LoadBytes(RawMenuFile().Header(hmPlain).Menu("MAIN").Rights(RightsMarker22, true).Result())->LoadedWithRights);
     for (std::string_view old : {RightsMarker20, RightsMarker10}) {
         try {
             LoadBytes(RawMenuFile().Header(hmPlain).Menu("MAIN").Rights(old, false).Result());
@@ -481,6 +487,7 @@ TEST_F(MenuFileTest, WithoutRightsInTheFileNoRightsSectionIsWritten) {
     auto loaded = LoadBytes(bytes, load);
     EXPECT_EQ(loaded->UserLocks->Count(), 0u);
     EXPECT_EQ(loaded->GroupLocks->Count(), 0u);
+    EXPECT_FALSE(loaded->LoadedWithRights);
 }
 
 TEST_F(MenuFileTest, InvalidIdQuestionAnswers) {
@@ -612,6 +619,48 @@ TEST_F(MenuFileTest, SavingKeepsABackupOfThePreviousFile) {
         ++files;
     EXPECT_EQ(files, 2u);
 }
+
+// A save that cannot replace the file, or cannot first keep its backup, leaves the file as it was and says so.
+TEST_F(MenuFileTest, ABackupThatCannotBeMadeStopsTheSave) {
+    const std::string name = dir.File("VELDAR.MNU");
+    TMenuFile first;
+    first.Save(name, save);
+    const std::string before = ReadBytes(name);
+    std::filesystem::create_directory(dir.File("VELDAR.BAK")); // the backup's name is taken by a folder
+    auto second = RichFile();
+    try {
+        second->Save(name, save);
+        ADD_FAILURE() << "saved without a backup";
+    } catch (const std::system_error& e) {
+        EXPECT_NE(std::string(e.what()).find(dir.File("VELDAR.BAK")), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadBytes(name), before);
+    EXPECT_TRUE(second->Modified);
+    EXPECT_TRUE(ScrambleEnabled);
+}
+
+#ifndef _WIN32
+TEST_F(MenuFileTest, AFileTheUserMayNotWriteIsRefused) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write a read-only file";
+    const std::string name = dir.File("VELDAR.MNU");
+    TMenuFile first;
+    first.Save(name, save);
+    const std::string before = ReadBytes(name);
+    std::filesystem::permissions(name, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
+    auto second = RichFile();
+    try {
+        second->Save(name, save);
+        ADD_FAILURE() << "replaced a read-only file";
+    } catch (const std::system_error& e) {
+        EXPECT_EQ(e.code(), std::errc::permission_denied);
+        EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadBytes(name), before);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("VELDAR.BAK")));
+    std::filesystem::permissions(name, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+}
+#endif
 
 TEST_F(MenuFileTest, LoadsMazoviaTextIntoWindows1250) {
     TMenuFile file;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <system_error>
 
@@ -112,6 +113,37 @@ TEST_F(TEncStreamTest, EveryStartValueReadsBack) {
         EXPECT_EQ(back.Position(), back.Size());
     }
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(KeyTableSize));
+}
+
+// The key table is part of the file format: these 100 bytes, data byte i (from 1) combined with key byte
+// (start + i) mod 100. Zeros read back as the key itself, for every call size and start value.
+TEST_F(TEncStreamTest, ScrambledCallsFollowTheKeyTable) {
+    constexpr std::array<std::uint8_t, KeyTableSize> Key{
+        0xA4, 0xC0, 0xD4, 0x86, 0x09, 0xCD, 0x11, 0xF7, 0x68, 0x6A, 0x23, 0xC2, 0x84, 0x19, 0xE6, 0x9B, 0x5B,
+        0x77, 0x45, 0x02, 0xAC, 0xBD, 0xEF, 0xCF, 0x3A, 0xE2, 0x45, 0x13, 0x0F, 0x7C, 0xB4, 0xD8, 0xC6, 0x9C,
+        0xE0, 0x4A, 0x44, 0xEF, 0x5D, 0xB4, 0x55, 0x82, 0x42, 0xDF, 0x92, 0xDE, 0xB1, 0x7A, 0xA1, 0x1C, 0x3E,
+        0x06, 0x1F, 0x93, 0xDD, 0xC8, 0x18, 0x7D, 0xBA, 0xB2, 0x74, 0xE3, 0x5B, 0xCA, 0x9C, 0x75, 0xCD, 0xCA,
+        0x48, 0x95, 0xF9, 0xB4, 0xA7, 0x4E, 0x16, 0x08, 0xB5, 0x61, 0x32, 0x60, 0xCB, 0x5D, 0xBD, 0x71, 0xF7,
+        0xCD, 0x09, 0x8A, 0x44, 0x7F, 0x55, 0x82, 0x53, 0x60, 0xA9, 0xBE, 0x3D, 0xFC, 0x57, 0xA5,
+    };
+    for (const std::size_t count : {5, 7, 8, 9, 15, 16, 17, 63, 64, 65, 100, 101, 255, 1023}) {
+        for (const int stored : {0, 1, 50, 98, 99, 150, 255}) {
+            const std::size_t start = static_cast<std::size_t>(stored) % KeyTableSize;
+            std::string expected(count, '\0');
+            for (std::size_t i = 0; i < count; ++i)
+                expected[i] = static_cast<char>(Key[(start + 1 + i) % KeyTableSize]);
+            const std::string call = std::string(count, '\0') + static_cast<char>(stored);
+            TEncStream read = MenuReader(call);
+            std::string got(count, '\0');
+            EXPECT_EQ(read.Read(got.data(), count), count);
+            EXPECT_EQ(got, expected) << count << " bytes, start " << stored;
+            if (count <= 255) {
+                TEncStream string = MenuReader(static_cast<char>(count) + call);
+                EXPECT_EQ(string.ReadStr(), expected) << count << " characters, start " << stored;
+                EXPECT_EQ(string.Position(), string.Size());
+            }
+        }
+    }
 }
 
 TEST_F(TEncStreamTest, TheStoredStartValueIsWhatUnscrambles) {

@@ -249,6 +249,58 @@ TEST_F(TMenuLocksTest, DuplicateNamesInARecordKeepTheFirst) {
     EXPECT_EQ(Labels(back, "SAME"), (std::vector<std::string>{"FIRST"}));
 }
 
+TEST_F(TMenuLocksTest, ARecordInAnyOrderReadsIntoTheSortedList) {
+    // Each object holds one label naming the object and its place in the record, so the test sees which of
+    // two names equal without regard to case was kept.
+    struct Case {
+        const char* name;
+        std::vector<std::string> objects;
+        std::vector<std::string> expected; // "name:label" in list order
+    };
+    const Case cases[] = {
+        {"descending, as written", {"C", "B", "A"}, {"A:A2", "B:B1", "C:C0"}},
+        {"ascending", {"A", "B", "C"}, {"A:A0", "B:B1", "C:C2"}},
+        {"shuffled with duplicates", {"b", "A", "c", "B", "a"}, {"A:A1", "b:b0", "c:c2"}},
+        {"descending with a duplicate", {"C", "c", "B"}, {"B:B2", "C:C0"}},
+    };
+    for (const Case& c : cases) {
+        ScrambleEnabled = false;
+        TEncStream out = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
+        const auto count = static_cast<std::int16_t>(c.objects.size());
+        out.WriteCounts(count, count, 10);
+        for (std::size_t i = 0; i < c.objects.size(); ++i) {
+            out.WriteU16(1);
+            out.WriteCounts(1, 1, 10);
+            out.WriteStr(c.objects[i] + std::to_string(i));
+            out.WriteU8(0);
+            out.WriteStr(c.objects[i]);
+        }
+        out.WriteU8(0);
+        TEncStream in = TEncStream::FromBytes(out.Bytes(), MenuRandomLimit, MenuPlainLimit);
+        const TMenuLocks back(in);
+        std::vector<std::string> got;
+        for (std::size_t i = 0; i < back.Count(); ++i)
+            got.push_back(back.Names(i) + ":" + back.Locks(i)[0]);
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+}
+
+TEST_F(TMenuLocksTest, LabelsOfARecordInAnyOrderAreSortedOnce) {
+    ScrambleEnabled = false;
+    TEncStream out = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
+    out.WriteCounts(1, 1, 10);
+    out.WriteU16(1);
+    out.WriteCounts(5, 5, 10);
+    for (const char* label : {"B", "A", "C", "a", "D"})
+        out.WriteStr(label);
+    out.WriteU8(0);
+    out.WriteStr("USER");
+    out.WriteU8(0);
+    TEncStream in = TEncStream::FromBytes(out.Bytes(), MenuRandomLimit, MenuPlainLimit);
+    const TMenuLocks back(in);
+    EXPECT_EQ(Labels(back, "USER"), (std::vector<std::string>{"A", "B", "C", "D"}));
+}
+
 namespace {
 
 class RightsTextTest : public TMenuLocksTest {

@@ -1,11 +1,9 @@
 #include "MenuDocument.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 
 #include "base/Cp1250Text.h"
-#include "menu/MenuFileFormat.h"
 #include "menu/TextMenuReader.h"
 
 using namespace kelmo::base;
@@ -55,7 +53,7 @@ MenuDocument ReadMenuDocument(const std::string& fileName, bool ignoreInvalidIds
         if (ignoreInvalidIds)
             options.invalidId = [](const std::string&) { return InvalidIdAnswer::Ignore; };
         document.File = TMenuFile::Load(fileName, options);
-        document.RightsPresent = HasRightsSection(fileName);
+        document.RightsPresent = document.File->LoadedWithRights;
         return document;
     }
     document.File = LoadTextMenu(fileName);
@@ -71,35 +69,6 @@ MenuDocument ReadMenuDocument(const std::string& fileName, bool ignoreInvalidIds
         document.RightsFile = rights;
     }
     return document;
-}
-
-bool HasRightsSection(const std::string& fileName) {
-    ScrambleRestorer restore;
-    ScrambleEnabled = false;
-    TEncStream stream(fileName, MenuRandomLimit, MenuPlainLimit, TEncStream::OpenMode::Read);
-    std::array<std::uint8_t, TMenuFileHeader::ByteSize> bytes{};
-    const std::size_t got = stream.Read(bytes.data(), bytes.size());
-    if (TMenuFileHeader::HasSignature(bytes.data(), got) && got == bytes.size()) {
-        ScrambleEnabled = TMenuFileHeader::FromBytes(bytes).ReadsScrambled();
-    } else {
-        stream.Seek(0);
-    }
-    const std::int64_t size = stream.Size();
-    for (;;) {
-        const std::int64_t start = stream.Position();
-        std::string id = stream.ReadStr();
-        const std::int32_t next = stream.ReadI32();
-        if (id.size() > 12) {
-            id.resize(12);
-        }
-        if (id == RightsMarker22 || id == RightsMarker21) {
-            return true;
-        }
-        if (next <= start || next >= size) {
-            return false;
-        }
-        stream.Seek(next);
-    }
 }
 
 std::string VariantName(const MenuDocument& document) {

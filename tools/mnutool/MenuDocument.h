@@ -32,9 +32,6 @@ struct MenuDocument {
 // records with ids that are not valid are read as they are instead of failing the load.
 MenuDocument ReadMenuDocument(const std::string& fileName, bool ignoreInvalidIds);
 
-// Whether a binary menu file holds a rights section (its records are walked; a damaged file gives false).
-bool HasRightsSection(const std::string& fileName);
-
 // "OTU v2.3", "OTU v2.5", "no header" or "text menu".
 std::string VariantName(const MenuDocument& document);
 // "otu23", "otu25", "noheader" or "text", for machine-readable output.

@@ -1,6 +1,8 @@
 // mnutool: menu files and the local user database for administrators, on the command line.
-// Output is UTF-8; errors go to stderr with the readers' own texts.
+// Output is UTF-8; errors go to stderr with the readers' own texts. A command line it does not understand is
+// one line on stderr and exit status 2, as for every tool of the suite.
 
+#include "base/BackupCopy.h"
 #include "base/CommandLine.h"
 #include <filesystem>
 #include <iostream>
@@ -22,6 +24,7 @@
 
 using namespace kelmo::menu;
 using namespace mnutool;
+using kelmo::base::UsageError;
 
 namespace {
 
@@ -45,7 +48,8 @@ Commands:
   mkbind OUT ENTRY  write a small local user database (for tests and demonstrations)
 
 Run "mnutool COMMAND --help" for the options of a command.
-Exit status: 0 success, 1 findings of check, 2 the file cannot be read or the command line is wrong.
+Exit status: 0 success, 1 findings of check, 2 a file cannot be read or written or the command line
+is wrong (one line on stderr).
 )";
 
 constexpr const char* InfoHelp = R"(Usage: mnutool info FILE
@@ -103,7 +107,8 @@ Reads IN (MNU extension: binary, anything else: text with its INI rights file) a
   --codepage  the code page of the Polish letters in a text OUT (default mazovia).
   --rights    write the rights: into a binary OUT, or into OUT's companion INI file.
   --no-rights write no rights. Without either, rights are written when IN had them.
-A binary OUT that exists is first copied to its BAK name. Every file is written complete or
+A binary OUT that exists is first copied to its BAK name; when that copy cannot be made, OUT
+is left as it was. An OUT that you may not write is refused. Every file is written complete or
 not at all.
 )";
 
@@ -152,11 +157,6 @@ Arguments Split(int argc, char** argv, int first) {
     return arguments;
 }
 
-int UsageError(const std::string& text, const char* help) {
-    std::cerr << "mnutool: " << text << "\n\n" << help;
-    return ExitError;
-}
-
 // The readers' own messages; a syntax error also shows the line it stands in.
 int ReportError(const std::exception& error) {
     if (const auto* syntax = dynamic_cast<const ESyntaxError*>(&error)) {
@@ -174,7 +174,7 @@ int ReportError(const std::exception& error) {
 
 int Info(const Arguments& arguments) {
     if (arguments.Positional.size() != 1 || !arguments.Options.empty()) {
-        return UsageError("info takes one file", InfoHelp);
+        throw UsageError("info takes one file");
     }
     PrintInfo(std::cout, ReadMenuDocument(arguments.Positional[0], true));
     return ExitOk;
@@ -183,7 +183,7 @@ int Info(const Arguments& arguments) {
 int Dump(const Arguments& arguments) {
     const bool json = arguments.Options.size() == 1 && arguments.Options[0] == "--json";
     if (arguments.Positional.size() != 1 || (!arguments.Options.empty() && !json)) {
-        return UsageError("dump takes one file and --json", DumpHelp);
+        throw UsageError("dump takes one file and --json");
     }
     const MenuDocument document = ReadMenuDocument(arguments.Positional[0], true);
     if (json) {
@@ -196,7 +196,7 @@ int Dump(const Arguments& arguments) {
 
 int Check(const Arguments& arguments) {
     if (arguments.Positional.size() != 1 || !arguments.Options.empty()) {
-        return UsageError("check takes one file", CheckHelp);
+        throw UsageError("check takes one file");
     }
     const auto findings = LintMenu(ReadMenuDocument(arguments.Positional[0], true));
     for (const auto& finding : findings) {
@@ -211,11 +211,11 @@ struct ConvertOptions {
     std::optional<bool> Rights;
 };
 
-std::optional<ConvertOptions> ParseConvertOptions(const std::vector<std::string>& options, std::string& error) {
+// A wrong option throws UsageError.
+ConvertOptions ParseConvertOptions(const std::vector<std::string>& options) {
     ConvertOptions result;
-    // "--format X" arrives as two words; accept both that and "--format=X".
-    for (std::size_t i = 0; i < options.size(); ++i) {
-        const std::string& option = options[i];
+    // "--format X" arrives as "--format=X" (JoinOptionValues).
+    for (const std::string& option : options) {
         if (option == "--rights" || option == "--no-rights") {
             result.Rights = option == "--rights";
         } else if (option.rfind("--format=", 0) == 0) {
@@ -223,37 +223,43 @@ std::optional<ConvertOptions> ParseConvertOptions(const std::vector<std::string>
         } else if (option.rfind("--codepage=", 0) == 0) {
             const int id = CodePageFromTextName(option.substr(11));
             if (id < cpMazovia || id > cpIsoLatin2) {
-                error = "unknown code page: " + option.substr(11);
-                return std::nullopt;
+                throw UsageError("unknown code page: " + option.substr(11));
             }
             result.CodePage = id;
         } else {
-            error = "unknown option: " + option;
-            return std::nullopt;
+            throw UsageError("unknown option: " + option);
         }
     }
     if (result.Format && *result.Format != "otu23" && *result.Format != "otu25" && *result.Format != "text") {
-        error = "unknown format: " + *result.Format;
-        return std::nullopt;
+        throw UsageError("unknown format: " + *result.Format);
     }
     return result;
 }
 
+// A save whose backup copy cannot be made stops before it touches the file; the message says that it was the
+// backup.
+void SaveWithBackup(TMenuFile& file, const std::string& out, const SaveOptions& options) {
+    const std::string backup = kelmo::base::BackupFileName(out);
+    try {
+        file.Save(out, options);
+    } catch (const std::system_error& e) {
+        if (std::string_view(e.what()).starts_with(backup + ":"))
+            throw std::system_error(e.code(), "cannot make the backup copy " + backup + ", " + out + " is unchanged");
+        throw;
+    }
+}
+
 int Convert(const Arguments& arguments) {
     if (arguments.Positional.size() != 2) {
-        return UsageError("convert takes an input and an output file", ConvertHelp);
+        throw UsageError("convert takes an input and an output file");
     }
-    std::string error;
-    const auto options = ParseConvertOptions(arguments.Options, error);
-    if (!options) {
-        return UsageError(error, ConvertHelp);
-    }
+    const ConvertOptions options = ParseConvertOptions(arguments.Options);
     const std::string& out = arguments.Positional[1];
     MenuDocument document = ReadMenuDocument(arguments.Positional[0], false);
-    const bool writeRights = options->Rights.value_or(document.RightsPresent);
-    const std::string format = options->Format.value_or(IsTextMenuName(out) ? "text" : "keep");
+    const bool writeRights = options.Rights.value_or(document.RightsPresent);
+    const std::string format = options.Format.value_or(IsTextMenuName(out) ? "text" : "keep");
     if (format == "text") {
-        WriteTextMenu(*document.File, out, options->CodePage);
+        WriteTextMenu(*document.File, out, options.CodePage);
         if (writeRights) {
             WriteRightsText(*document.File, CompanionRightsName(out));
         }
@@ -265,13 +271,13 @@ int Convert(const Arguments& arguments) {
         document.File->HasHeader = false;
         save.headerMode = format == "otu23" ? hmPlain : hmScrambled;
     }
-    document.File->Save(out, save);
+    SaveWithBackup(*document.File, out, save);
     return ExitOk;
 }
 
 int Users(const Arguments& arguments) {
     if (arguments.Positional.size() != 1 || !arguments.Options.empty()) {
-        return UsageError("users takes one file", UsersHelp);
+        throw UsageError("users takes one file");
     }
     TBindery bindery;
     switch (bindery.Load(arguments.Positional[0])) {
@@ -290,14 +296,14 @@ int Users(const Arguments& arguments) {
 
 int Mkbind(const Arguments& arguments) {
     if (arguments.Positional.size() < 2 || !arguments.Options.empty()) {
-        return UsageError("mkbind takes an output file and entries", MkbindHelp);
+        throw UsageError("mkbind takes an output file and entries");
     }
     const std::vector<std::string> entries(arguments.Positional.begin() + 1, arguments.Positional.end());
     TBindery bindery;
     try {
         bindery = BuildBindery(entries);
     } catch (const std::invalid_argument& e) {
-        return UsageError(e.what(), MkbindHelp);
+        throw UsageError(e.what());
     }
     bindery.Save(arguments.Positional[0]);
     return ExitOk;
@@ -332,19 +338,18 @@ std::vector<char*> JoinOptionValues(int argc, char** argv, std::vector<std::stri
     return pointers;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (const auto answered = kelmo::base::AnswerVersion(argc, argv, "mnutool"))
-        return *answered;
+int Run(int argc, char** argv) {
     std::vector<std::string> storage;
     std::vector<char*> args = JoinOptionValues(argc, argv, storage);
     const int count = static_cast<int>(args.size());
-    if (count < 2 || std::string(args[1]) == "--help" || std::string(args[1]) == "-h") {
-        std::cout << MainHelp;
-        return count < 2 ? ExitError : ExitOk;
+    if (count < 2) {
+        throw UsageError("no command given");
     }
     const std::string name = args[1];
+    if (name == "--help" || name == "-h") {
+        std::cout << MainHelp;
+        return ExitOk;
+    }
     for (const auto& command : Commands) {
         if (name != command.Name) {
             continue;
@@ -356,9 +361,19 @@ int main(int argc, char** argv) {
         }
         try {
             return command.Run(arguments);
+        } catch (const UsageError&) {
+            throw;
         } catch (const std::exception& e) {
             return ReportError(e);
         }
     }
-    return UsageError("unknown command: " + name, MainHelp);
+    throw UsageError("unknown command: " + name);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const auto answered = kelmo::base::AnswerVersion(argc, argv, "mnutool"))
+        return *answered;
+    return kelmo::base::RunTool("mnutool", [argc, argv] { return Run(argc, argv); });
 }

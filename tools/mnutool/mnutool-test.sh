@@ -10,6 +10,20 @@ work=$(mktemp -d "$base/mnutool-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 examples="$root/examples"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Runs mnutool expecting exit status 2, nothing on stdout and one line on stderr that matches the pattern;
+# never waits longer than 20 seconds (a command that hangs fails).
+fails_with() {
+    local pattern=$1
+    shift
+    set +e
+    timeout 20 "$tool" "$@" > "$work/out" 2> "$work/err"
+    local status=$?
+    set -e
+    [ $status -eq 2 ] || fail "mnutool $* exited with $status: $(cat "$work/err")"
+    [ ! -s "$work/out" ] || fail "mnutool $* printed on stdout"
+    [ "$(wc -l < "$work/err")" -eq 1 ] || fail "mnutool $*: not one line on stderr: $(cat "$work/err")"
+    grep -q -- "$pattern" "$work/err" || fail "mnutool $*: $(cat "$work/err")"
+}
 
 "$tool" --help | grep -q "Usage: mnutool COMMAND" || fail "main help"
 for command in info dump convert check users mkbind; do
@@ -95,4 +109,43 @@ set +e
 status=$?
 set -e
 [ $status -eq 2 ] || fail "users on a foreign file"
+# A wrong command line: one line on stderr that points to --help, exit status 2.
+fails_with "^mnutool: no command given (mnutool --help)$"
+fails_with "^mnutool: unknown command: frobnicate" frobnicate
+fails_with "^mnutool: info takes one file" info "$work/VELDAR.MNU" "$work/VELDAR.MNU"
+fails_with "^mnutool: unknown format: otu99" convert "$work/VELDAR.MNU" "$work/x.mnu" --format otu99
+fails_with "^mnutool: unknown option: --bogus" convert "$work/VELDAR.MNU" "$work/x.mnu" --bogus
+fails_with "^mnutool: a name must have" mkbind "$work/B2.DAT" "user:"
+
+# What is not a menu file never hangs and never fills the memory: a FIFO in place of a menu, of its rights
+# file or of the user database, and a 20 GB file.
+mkfifo "$work/fifo.mnu" "$work/FIFO.DAT"
+fails_with "fifo.mnu: not a regular file" info "$work/fifo.mnu"
+fails_with "FIFO.DAT: not a regular file" users "$work/FIFO.DAT"
+cp "$examples/VELDAR.TXT" "$work/piped.txt"
+mkfifo "$work/piped.ini"
+fails_with "piped.ini: not a regular file" info "$work/piped.txt"
+truncate -s 20G "$work/huge.mnu"
+fails_with "huge.mnu: file too large" info "$work/huge.mnu"
+fails_with "huge.mnu: file too large" convert "$work/huge.mnu" "$work/x.mnu"
+rm -f "$work/huge.mnu"
+
+# A binary OUT whose backup cannot be made is left as it was, and the backup is named.
+cp "$work/VELDAR.MNU" "$work/kept.mnu"
+mkdir "$work/kept.BAK"
+fails_with "cannot make the backup copy .*kept.BAK, .*kept.mnu is unchanged" convert "$work/scrambled.mnu" "$work/kept.mnu"
+cmp -s "$work/kept.mnu" "$work/VELDAR.MNU" || fail "the file was replaced without its backup"
+# An OUT the user may not write is refused (root may write it: that case runs only for other users).
+if [ "$(id -u)" -ne 0 ]; then
+    cp "$work/VELDAR.MNU" "$work/locked.mnu"
+    chmod 444 "$work/locked.mnu"
+    fails_with "locked.mnu: Permission denied" convert "$work/scrambled.mnu" "$work/locked.mnu"
+    cmp -s "$work/locked.mnu" "$work/VELDAR.MNU" || fail "a read-only file was replaced"
+    cp "$examples/VELDAR.TXT" "$work/locked.txt"
+    chmod 444 "$work/locked.txt"
+    fails_with "locked.txt: Permission denied" convert "$work/VELDAR.MNU" "$work/locked.txt"
+    cmp -s "$work/locked.txt" "$examples/VELDAR.TXT" || fail "a read-only text menu was replaced"
+else
+    echo "mnutool: read-only targets not checked: running as root, who may write them"
+fi
 echo "mnutool: all checks passed"
