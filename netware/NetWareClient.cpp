@@ -31,9 +31,13 @@ NWCCode NetWareClient::readFile(const std::string& path, std::string& content) {
     return NW_OK;
 }
 
+NWCCode NetWareClient::localPathForWriting(const std::string& path, std::string& hostPath) {
+    return localPath(path, hostPath);
+}
+
 NWCCode NetWareClient::writeFile(const std::string& path, const std::string& content) {
     std::string host;
-    if (const NWCCode code = localPath(path, host))
+    if (const NWCCode code = localPathForWriting(path, host))
         return code;
     try {
         base::WriteFileAtomically(host, content);

@@ -84,7 +84,8 @@ NWCCode DirectoryServices::contextServer(NWDSContext context, Context& copy, std
                 continue;
             std::string tree;
             try {
-                net.read(connection.server, [&](const ServerState& s) { tree = s.tree; });
+                net.read(
+                    connection.server, [&](const ServerState& s) { tree = s.tree; }, StatePart::Settings);
             } catch (const std::exception&) {
                 continue;
             }
@@ -103,7 +104,8 @@ NWCCode DirectoryServices::readTree(NWDSContext context, const TreeReader& reade
         return code;
     NWCCode code = ERR_NO_SUCH_ENTRY;
     try {
-        net.read(server, [&](const ServerState& state) { code = reader(state, copy); });
+        net.read(
+            server, [&](const ServerState& state) { code = reader(state, copy); }, StatePart::Objects);
     } catch (const std::exception&) {
         return ERR_NO_SUCH_ENTRY;
     }

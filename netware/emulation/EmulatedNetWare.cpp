@@ -187,7 +187,11 @@ NWCCode EmulatedNetWare::parseClientPath(const std::string& path, NWConnHandle& 
 }
 
 NWCCode EmulatedNetWare::localPath(const std::string& path, std::string& hostPath) {
-    return files.localPath(path, hostPath);
+    return files.localPath(path, hostPath, FileAccess::Read);
+}
+
+NWCCode EmulatedNetWare::localPathForWriting(const std::string& path, std::string& hostPath) {
+    return files.localPath(path, hostPath, FileAccess::Write);
 }
 
 NWCCode EmulatedNetWare::readFile(const std::string& path, std::string& content) {
@@ -314,6 +318,18 @@ NWCCode EmulatedNetWare::removeAttributeTypes(NWDSContext context, const std::st
 
 NWCCode EmulatedNetWare::canonicalizeName(NWDSContext context, const std::string& name, std::string& canonical) {
     return directory.canonicalizeName(context, name, canonical);
+}
+
+// --- passes of reads ---
+
+void EmulatedNetWare::beginReadPass() {
+    net.beginConsistentReads();
+    station.beginConsistentReads();
+}
+
+void EmulatedNetWare::endReadPass() {
+    station.endConsistentReads();
+    net.endConsistentReads();
 }
 
 // --- SET parameters and the server module ---

@@ -22,7 +22,7 @@ NWCCode ServerFiles::accessibleFile(const std::string& path, FileAccess wanted, 
     if (const NWCCode code = sessions.attached(target.server, session))
         return code;
     std::shared_ptr<const ServerState> state;
-    if (const NWCCode code = access.snapshot(session, state))
+    if (const NWCCode code = access.snapshot(session, state, StatePart::Settings))
         return code;
     if (const NWCCode code = ServerAccess::fileAccess(session, *state, target, wanted))
         return code;
@@ -34,11 +34,13 @@ fs::path ServerFiles::lockFileOf(const ServerPath& path) const {
     return FileLocks::lockFileOf(folder ? *folder : net.root(), path.key());
 }
 
-NWCCode ServerFiles::localPath(const std::string& path, std::string& hostPath) const {
+NWCCode ServerFiles::localPath(const std::string& path, std::string& hostPath, FileAccess wanted) const {
     ServerPath target;
     fs::path host;
-    if (const NWCCode code = accessibleFile(path, FileAccess::Read, target, host))
+    if (const NWCCode code = accessibleFile(path, wanted, target, host))
         return code;
+    if (wanted == FileAccess::Write && target.components.empty())
+        return INVALID_PATH; // a volume itself is no file
     hostPath = host.string();
     return NW_OK;
 }

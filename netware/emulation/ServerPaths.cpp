@@ -142,7 +142,7 @@ NWCCode ServerPaths::hostPath(const ServerState& state, const ServerPath& path, 
 NWCCode ServerPaths::hostPath(const ServerPath& path, fs::path& host) const {
     std::shared_ptr<const ServerState> state;
     try {
-        state = net.snapshot(path.server);
+        state = net.snapshot(path.server, StatePart::Settings);
     } catch (const std::exception&) {
         return IO_ERROR;
     }

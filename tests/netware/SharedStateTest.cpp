@@ -1,6 +1,7 @@
 #include "tests/support/TestNetwork.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/ScopedHandles.h"
 #include "netware/emulation/NetworkAdmin.h"
 #include "netware/emulation/ServerState.h"
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace kelmo::netware;
@@ -193,4 +195,67 @@ TEST_F(SharedStateTest, AClientGoneLeavesNoDatabaseOpen) {
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(useAnotherClient());
     EXPECT_EQ(openFiles(), before);
+}
+
+TEST_F(SharedStateTest, APassOfReadsSeesOneStateAndTheNextPassSeesChanges) {
+    const NWConnHandle handle = open(loginTo("FS2", "SUPERVISOR"));
+    emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+    int number = 0;
+    {
+        const ScopedReadPass pass;
+        ASSERT_EQ(client->volumeNumber(handle, "DATA", number), VOLUME_NOT_EXIST);
+        emulation::NetworkAdmin(other.network()).addVolume("FS2", "DATA", false);
+        EXPECT_EQ(client->volumeNumber(handle, "DATA", number), VOLUME_NOT_EXIST)
+            << "within a pass the server is not asked again whether it changed";
+        std::thread elsewhere([&] {
+            EXPECT_EQ(client->volumeNumber(handle, "DATA", number), NW_OK) << "another thread is not in the pass";
+        });
+        elsewhere.join();
+        ASSERT_EQ(client->createObject(handle, "MINE", OT_GROUP, 0, 0x31), NW_OK);
+        NWObjectId id = 0;
+        EXPECT_EQ(client->objectId(handle, "MINE", OT_GROUP, id), NW_OK) << "the pass sees its own change";
+    }
+    const ScopedReadPass next;
+    EXPECT_EQ(client->volumeNumber(handle, "DATA", number), NW_OK) << "the next pass sees the other program's change";
+}
+
+TEST_F(SharedStateTest, StaleWorkstationTemporariesAreIgnoredAndRemovedByTheNextWriter) {
+    const NWConnRef ref = loginTo("FS2", "SUPERVISOR");
+    const fs::path folder = dir;
+    // What a killed writer leaves: the temporary of today's writer, and one of the earlier naming.
+    const fs::path stale = folder / ".workstation.json.k1ll3d00.tmp";
+    const fs::path older = folder / "workstation.json.tmp4242";
+    writeFile(stale, "{\"nextRef\": 99, \"conn");
+    writeFile(older, "not json at all");
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(3));
+    emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+    ConnectionInfo info;
+    EXPECT_EQ(other.connectionInfo(ref, info), NW_OK) << "readers read workstation.json only";
+    EXPECT_EQ(info.serverName, "FS2");
+    NWConnRef again = 0;
+    ASSERT_EQ(other.attachToServer("FS1", again), NW_OK);
+    EXPECT_FALSE(fs::exists(stale)) << "the next writer removes a stale temporary";
+    std::uint32_t scan = 0;
+    int connections = 0;
+    while (client->scanConnections(scan, again) == 0)
+        ++connections;
+    EXPECT_EQ(connections, 2);
+}
+
+TEST_F(SharedStateTest, ALockFileThatCannotBeOpenedIsNamedWithTheReason) {
+    const NWConnHandle handle = open(loginTo("FS2", "SUPERVISOR"));
+    const fs::path lock = serverFolder("FS2") / "server.lock";
+    fs::remove(lock);
+    fs::create_directory(lock); // a folder where the lock file should be: no user can open it
+    emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+    try {
+        emulation::NetworkAdmin(other.network()).addGroup("FS2", "NEW");
+        FAIL() << "changed without the lock";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(lock.string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Is a directory"), std::string::npos) << e.what();
+    }
+    NWObjectId id = 0;
+    EXPECT_EQ(client->createObject(handle, "NEW", OT_GROUP, 0, 0x31), IO_ERROR);
+    EXPECT_EQ(client->objectId(handle, "NEW", OT_GROUP, id), NO_SUCH_OBJECT) << "reading goes on";
 }
