@@ -62,6 +62,11 @@ NetWareClient& Client() {
     return *installed;
 }
 
+std::string FailureDetail() {
+    std::lock_guard lock(clientMutex);
+    return installed ? installed->failureDetail() : std::string();
+}
+
 std::unique_ptr<NetWareClient> InstallClient(std::unique_ptr<NetWareClient> client) {
     std::lock_guard lock(clientMutex);
     auto previous = std::move(installed);

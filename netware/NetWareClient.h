@@ -156,6 +156,12 @@ public:
     virtual NWCCode setParameterNumber(NWConnHandle handle, const std::string& name, std::uint32_t value) = 0;
     virtual NWCCode setParameterText(NWConnHandle handle, const std::string& name, const std::string& text) = 0;
 
+    // --- Failures ---
+    // What the backend knows of the last failure of a call on this thread that its completion code cannot
+    // say (a damaged server database, a lock file or workstation file that cannot be opened or written):
+    // the file and what is wrong. Empty when there is nothing to add. The base version knows nothing.
+    virtual std::string failureDetail() const { return {}; }
+
     // --- Passes of reads ---
     // Marks a pass of many reads (a refresh of a directory tree) that may see the network in one consistent
     // state: between the two calls, which nest, a backend may answer from what the pass read first instead of
@@ -179,5 +185,7 @@ public:
 NetWareClient& Client();
 // Installs a client (nullptr: none); answers the previous one.
 std::unique_ptr<NetWareClient> InstallClient(std::unique_ptr<NetWareClient> client);
+// The installed client's failureDetail(); empty when none is installed.
+std::string FailureDetail();
 
 } // namespace kelmo::netware

@@ -1,6 +1,7 @@
 #include "netware/emulation/DirectoryServices.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/emulation/FailureNote.h"
 #include "netware/emulation/NameRules.h"
 
 #include <algorithm>
@@ -106,7 +107,8 @@ NWCCode DirectoryServices::readTree(NWDSContext context, const TreeReader& reade
     try {
         net.read(
             server, [&](const ServerState& state) { code = reader(state, copy); }, StatePart::Objects);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
         return ERR_NO_SUCH_ENTRY;
     }
     return code;

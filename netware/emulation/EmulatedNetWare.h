@@ -121,6 +121,7 @@ public:
     NWCCode setParameterNumber(NWConnHandle handle, const std::string& name, std::uint32_t value) override;
     NWCCode setParameterText(NWConnHandle handle, const std::string& name, const std::string& text) override;
 
+    std::string failureDetail() const override;
     void beginReadPass() override;
     void endReadPass() override;
 

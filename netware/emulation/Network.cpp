@@ -65,6 +65,7 @@ struct Network::ReadPass {
     int depth = 0;
     std::map<std::string, std::shared_ptr<const ServerState>> states; // by upper-case server name
     std::map<std::string, std::optional<fs::path>> folders;
+    FoundEntries entries;
 };
 
 namespace {
@@ -78,6 +79,11 @@ Network::ReadPass* Network::currentPass() const {
         return nullptr;
     const auto found = readPasses.find(this);
     return found == readPasses.end() ? nullptr : found->second;
+}
+
+FoundEntries* Network::passEntries() const {
+    ReadPass* pass = currentPass();
+    return pass ? &pass->entries : nullptr;
 }
 
 void Network::beginConsistentReads() const {

@@ -9,6 +9,7 @@
 #include "netware/emulation/LockedJsonFile.h"
 #include "netware/emulation/ServerState.h"
 #include "netware/emulation/StateDatabase.h"
+#include "netware/emulation/VolumePath.h"
 
 #include <filesystem>
 #include <functional>
@@ -56,6 +57,8 @@ public:
     void beginConsistentReads() const;
     void endConsistentReads() const;
     struct ReadPass; // what one thread's pass has read so far
+    // The folder entries the calling thread's pass has found so far (VolumePath.h); nullptr outside a pass.
+    FoundEntries* passEntries() const;
 
     // Creates a server folder with its volumes and state; throws StateFileError when it exists.
     void createServer(const ServerState& state) const;

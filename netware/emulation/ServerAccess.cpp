@@ -1,6 +1,7 @@
 #include "netware/emulation/ServerAccess.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/emulation/FailureNote.h"
 
 namespace kelmo::netware::emulation {
 
@@ -10,7 +11,8 @@ NWCCode ServerAccess::snapshot(const Session& session, std::shared_ptr<const Ser
                                StatePart part) const {
     try {
         state = net.snapshot(session.server, part);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
         return IO_ERROR;
     }
     return state ? NW_OK : UNKNOWN_SERVER;
@@ -63,7 +65,8 @@ NWCCode ServerAccess::change(const Session& session, bool needsSupervisor,
                 return change(state);
             },
             part);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
         return IO_ERROR;
     }
 }

@@ -1,14 +1,20 @@
 #include "netware/emulation/ServerFiles.h"
 
+#include "base/FileBytes.h"
 #include "netware/CompletionCodes.h"
+#include "netware/emulation/FailureNote.h"
 #include "netware/emulation/LockedJsonFile.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace kelmo::netware::emulation {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Whole files read through the client are configuration and start-up files, mail and menus.
+constexpr std::size_t MaxFileBytes = 256 * 1024 * 1024;
+
+} // namespace
 
 ServerFiles::ServerFiles(const Network& net_, const SessionTable& sessions_, const ServerAccess& access_,
                          const ServerPaths& paths_)
@@ -54,12 +60,12 @@ NWCCode ServerFiles::readFile(const std::string& path, std::string& content) con
         std::error_code error;
         if (!fs::is_regular_file(host, error))
             return fs::exists(host, error) ? NO_OPEN_PRIVILEGE : INVALID_PATH;
-        std::ifstream in(host, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (!in || in.bad())
+        try {
+            content = base::ReadFileBytes(host, MaxFileBytes);
+        } catch (const std::exception& e) {
+            noteFailure(e.what()); // names the file and what is wrong
             return IO_ERROR;
-        content = bytes.str();
+        }
         return NW_OK;
     });
 }
@@ -79,7 +85,8 @@ NWCCode ServerFiles::writeFile(const std::string& path, const std::string& conte
             return NO_OPEN_PRIVILEGE;
         try {
             writeFileAtomically(host, content);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            noteFailure(e.what());
             return IO_ERROR;
         }
         return NW_OK;
