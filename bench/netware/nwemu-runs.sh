@@ -30,7 +30,7 @@ else
         SELECT id, 0, 'GROUPS_I''M_IN', 2, 49, NULL FROM objects WHERE id >= 16777300;
         INSERT INTO properties (object, position, name, flags, security, value)
         SELECT id, 1, 'SECURITY_EQUALS', 2, 50, NULL FROM objects WHERE id >= 16777300;
-        UPDATE settings SET value = '16800000' WHERE key = 'nextId';
+        UPDATE settings SET value = 16800000 WHERE key = 'nextId';
         UPDATE changes SET generation = generation + 1;"
     query="SELECT id, name, type, flags, security FROM objects"
 fi
@@ -38,6 +38,8 @@ echo "schema $schema, $("$nwemu" object list BIG | wc -l) lines of object list"
 run() { farm-bench -n 10 "$@" 2>&1; }
 echo "== one change from a fresh process (nwemu set value) beside nwemu --version"
 run --vs "$nwemu --version" -- "$nwemu" set value BIG "Maximum Packet Receive Buffers" 200
+echo "== the same change beside one raw sqlite3 write of one row of that database (its commit waits for the disk alike)"
+run --vs "sqlite3 $db \"UPDATE changes SET generation = generation + 1\"" -- "$nwemu" set value BIG "Maximum Packet Receive Buffers" 200
 echo "== nwemu object list BIG beside one sqlite3 query of the same rows"
 run --vs "sqlite3 $db \"$query\"" -- "$nwemu" object list BIG
 echo "== nwemu list (servers SMALL and BIG) beside nwemu list with SMALL only"
