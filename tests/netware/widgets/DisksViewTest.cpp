@@ -1,5 +1,6 @@
 #include "tests/support/TestNetwork.h"
 
+#include "gui/ScriptedEffects.h"
 #include "gui/ScriptedPrompt.h"
 #include "netware/CompletionCodes.h"
 #include "netware/NetWareErrors.h"
@@ -452,4 +453,20 @@ TEST_F(DisksViewTest, SelectServerDialogAnswersTheChosenOrTheInitialPath) {
             EXPECT_EQ(dialog.PathBox()->itemText(0).toStdString(), c.answer) << "kept in the history";
         }
     }
+}
+
+TEST_F(DisksViewTest, SelectServerDialogRunsThroughTheEffectsSeam) {
+    kelmo::gui::ScriptedEffectsGuard effects;
+    // The user picks a folder and presses OK; then another time presses Cancel (or closes the dialog).
+    effects->answerDialog([](QDialog& dialog) {
+        auto& select = dynamic_cast<TSelectServerDlg&>(dialog);
+        select.Tree()->setCurrentItem(select.Tree()->FindNode({"SYS", "Docs", "Letters"}));
+        select.accept();
+        return select.result();
+    });
+    EXPECT_EQ(TSelectServerDlg::Execute(fs1, "SYS:Docs\\Reports"), "SYS:Docs\\Letters");
+    effects->answerDialog([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_EQ(TSelectServerDlg::Execute(fs1, "SYS:Docs\\Reports"), "SYS:Docs\\Reports");
+    EXPECT_EQ(effects->dialogTitles,
+              (std::vector<QString>(2, QString::fromUtf8("Wskaż ścieżkę do katalogu na serwerze"))));
 }
