@@ -31,9 +31,13 @@ NWCCode NetWareClient::readFile(const std::string& path, std::string& content) {
     return NW_OK;
 }
 
+NWCCode NetWareClient::localPathForWriting(const std::string& path, std::string& hostPath) {
+    return localPath(path, hostPath);
+}
+
 NWCCode NetWareClient::writeFile(const std::string& path, const std::string& content) {
     std::string host;
-    if (const NWCCode code = localPath(path, host))
+    if (const NWCCode code = localPathForWriting(path, host))
         return code;
     try {
         base::WriteFileAtomically(host, content);
@@ -56,6 +60,11 @@ NetWareClient& Client() {
     if (!installed)
         throw std::logic_error("no NetWare backend is installed");
     return *installed;
+}
+
+std::string FailureDetail() {
+    std::lock_guard lock(clientMutex);
+    return installed ? installed->failureDetail() : std::string();
 }
 
 std::unique_ptr<NetWareClient> InstallClient(std::unique_ptr<NetWareClient> client) {

@@ -80,9 +80,14 @@ public:
                                     std::string& volume, std::string& directory) = 0;
     // A UNC path "\\SERVER\VOL\DIR" or a drive path "F:\DIR" into a new handle and "VOL:DIR".
     virtual NWCCode parseClientPath(const std::string& path, NWConnHandle& handle, std::string& netWarePath) = 0;
-    // Where a UNC path, a drive path or "SERVER/VOL:DIR" lies on this machine, for plain file access.
-    // Names match without regard to case; a path that would leave its volume answers INVALID_PATH.
+    // Where a UNC path, a drive path or "SERVER/VOL:DIR" lies on this machine, for reading it there.
+    // Names match without regard to case; a path that would leave its volume answers INVALID_PATH. A backend
+    // that knows rights answers only a path the connection may read.
     virtual NWCCode localPath(const std::string& path, std::string& hostPath) = 0;
+    // The same for a program that will write, replace or remove the file there: a backend that knows rights
+    // answers only a path the connection may write (a connection that is not logged in writes nothing). The
+    // base version answers localPath's path: a backend without rights.
+    virtual NWCCode localPathForWriting(const std::string& path, std::string& hostPath);
 
     // --- Files ---
     // Paths as localPath takes them: a UNC path, a drive path or "SERVER/VOL:DIR\FILE". The base versions
@@ -151,6 +156,21 @@ public:
     virtual NWCCode setParameterNumber(NWConnHandle handle, const std::string& name, std::uint32_t value) = 0;
     virtual NWCCode setParameterText(NWConnHandle handle, const std::string& name, const std::string& text) = 0;
 
+    // --- Failures ---
+    // What the backend knows of the last failure of a call on this thread that its completion code cannot
+    // say (a damaged server database, a lock file or workstation file that cannot be opened or written):
+    // the file and what is wrong. Empty when there is nothing to add. The base version knows nothing.
+    virtual std::string failureDetail() const { return {}; }
+
+    // --- Passes of reads ---
+    // Marks a pass of many reads (a refresh of a directory tree) that may see the network in one consistent
+    // state: between the two calls, which nest, a backend may answer from what the pass read first instead of
+    // asking on every call whether another program changed a server. Only reads on the calling thread are
+    // affected, a change made in the pass is seen, and the next pass sees every change. The base versions do
+    // nothing (ScopedReadPass, ScopedHandles.h, pairs them).
+    virtual void beginReadPass() {}
+    virtual void endReadPass() {}
+
     // --- NCP extensions ---
     virtual NWCCode lookupExtension(NWConnHandle handle, const std::string& name, std::uint32_t& extensionId) = 0;
     // reply holds at most maxReply bytes of the answer.
@@ -165,5 +185,7 @@ public:
 NetWareClient& Client();
 // Installs a client (nullptr: none); answers the previous one.
 std::unique_ptr<NetWareClient> InstallClient(std::unique_ptr<NetWareClient> client);
+// The installed client's failureDetail(); empty when none is installed.
+std::string FailureDetail();
 
 } // namespace kelmo::netware

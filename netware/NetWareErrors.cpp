@@ -1,5 +1,7 @@
 #include "netware/NetWareErrors.h"
 
+#include "netware/NetWareClient.h"
+
 #include <cstdio>
 #include <utility>
 
@@ -56,11 +58,18 @@ std::string NetWareErrorText(std::int32_t code) {
     return std::string(text) + " (" + hex(code, "%04X") + ")";
 }
 
+std::string NetWareFailureText(std::int32_t code) {
+    const std::string detail = code == 0 ? std::string() : FailureDetail();
+    return NetWareErrorText(code) + (detail.empty() ? "" : " - " + detail);
+}
+
 void CheckNetWare(const std::string& context, std::int32_t code) {
     if (code == 0)
         return;
     LastNetWareError = code;
-    throw TNWException(context + "\r" + NetWareErrorText(code), code);
+    // What the backend knows beyond the code (a damaged server database: the file and what is wrong) follows.
+    const std::string detail = FailureDetail();
+    throw TNWException(context + "\r" + NetWareErrorText(code) + (detail.empty() ? "" : "\r" + detail), code);
 }
 
 void CheckNDS(const std::string& callName, std::int32_t result) {

@@ -24,6 +24,11 @@ public:
 // background refresh threads check their calls too.
 extern std::atomic<std::int32_t> LastNetWareError;
 
+// NetWareErrorText, then " - " and what the backend knows of this thread's last failure beyond its code
+// (FailureDetail: a damaged server database, a file that cannot be read or written, named with the reason),
+// when it knows anything. For messages whose callers show a code themselves.
+std::string NetWareFailureText(std::int32_t code);
+
 // "" for 0; else the table text, " (", the code in upper-case hexadecimal (at least four digits) and ")".
 std::string NetWareErrorText(std::int32_t code);
 // Raises TNWException "context\r<NetWareErrorText>" for a nonzero code.

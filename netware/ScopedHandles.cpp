@@ -28,4 +28,12 @@ ScopedDirHandle::~ScopedDirHandle() {
         Client().releaseDirHandle(connection, dirHandle);
 }
 
+ScopedReadPass::ScopedReadPass() {
+    Client().beginReadPass();
+}
+
+ScopedReadPass::~ScopedReadPass() {
+    Client().endReadPass();
+}
+
 } // namespace kelmo::netware

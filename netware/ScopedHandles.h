@@ -46,4 +46,13 @@ private:
     NWCCode code = 0;
 };
 
+// A pass of reads that may see one consistent state (NetWareClient::beginReadPass) for its lifetime.
+class ScopedReadPass {
+public:
+    ScopedReadPass();
+    ~ScopedReadPass();
+    ScopedReadPass(const ScopedReadPass&) = delete;
+    ScopedReadPass& operator=(const ScopedReadPass&) = delete;
+};
+
 } // namespace kelmo::netware

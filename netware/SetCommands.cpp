@@ -48,6 +48,13 @@ std::optional<std::int64_t> integerOf(const std::string& text) {
 
 // The number written just before position `at` of the text (blanks between them skipped), with the
 // position where it begins. withFraction: a "." and digits after the whole number are part of it.
+// A whole number of the 32-bit range, or nullopt: converting a double outside it is undefined.
+std::optional<std::int32_t> int32Of(double value) {
+    if (!(value >= -2147483648.0 && value <= 2147483647.0))
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
 struct NumberBefore {
     double whole = 0;
     double fraction = 0;
@@ -232,8 +239,9 @@ void SetValueFromText(TSetCmd& command, const std::string& text) {
             const double hours = takeUnit(upper, "HOURS", false).whole;
             const double minutes = takeUnit(upper, "MIN", false).whole;
             const double seconds = takeUnit(upper, "SEC", false).whole;
-            if (base::TrimBlanks(upper).empty())
-                command.Value = static_cast<std::int32_t>(((days * 24 + hours) * 60 + minutes) * 60 + seconds);
+            const auto total = int32Of(((days * 24 + hours) * 60 + minutes) * 60 + seconds);
+            if (base::TrimBlanks(upper).empty() && total)
+                command.Value = *total;
         } catch (const std::exception&) {
             // Left as it was; the text shows what was typed.
         }
@@ -312,9 +320,10 @@ std::int32_t TextToTicks(const std::string& text) {
     const double tenths = std::round(seconds.fraction * 10 * TicksPerSecondShown / 10);
     ticks += tenths + seconds.whole * TicksPerSecond + minutes.whole * TicksPerMinute + hours.whole * TicksPerHour +
              days.whole * TicksPerDay;
-    if (ticks > 2147483647.0)
-        throw std::invalid_argument("'" + text + "' is too long a time");
-    return static_cast<std::int32_t>(std::round(ticks));
+    const auto rounded = int32Of(std::round(ticks));
+    if (!rounded)
+        throw std::invalid_argument("'" + text + "' is " + (ticks < 0 ? "too short" : "too long") + " a time");
+    return *rounded;
 }
 
 std::string TimeOffsetText(std::int32_t seconds) {

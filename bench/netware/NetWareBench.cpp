@@ -4,8 +4,9 @@
 //   disks view does) beside a recursive host listing;
 // - scanning the 20,000 users of a bindery object by object beside one SQL query of the same rows in the
 //   server's database (and beside copying them out of the state already in memory);
-// - one change (a SET parameter) on that server beside one raw SQLite transaction that rewrites one row of a
-//   database of the same size.
+// - one change (a SET parameter) on that server, by a client that has read it before and by a fresh one (as a
+//   program just started), beside one raw SQLite transaction that rewrites one row of a database of the same
+//   size.
 
 #include "netware/CompletionCodes.h"
 #include "netware/NetWareClient.h"
@@ -155,6 +156,7 @@ std::size_t refresh(NWConnHandle handle, const std::string& path) {
 void BM_RefreshTree_Api(benchmark::State& state) {
     BenchNetwork& net = network();
     for (auto _ : state) {
+        const ScopedReadPass pass; // as the disks view's background pass holds one
         const std::size_t count = refresh(net.files, "SYS:TREE");
         if (count != TreeTop * (TreeChildren + 1))
             state.SkipWithError("wrong count");
@@ -198,10 +200,7 @@ void BM_ScanBindery_OneQuery(benchmark::State& state) {
         return;
     }
     sqlite3_stmt* query = nullptr;
-    sqlite3_prepare_v2(db,
-                       "SELECT id, json_extract(body, '$.name'), json_extract(body, '$.flags'), "
-                       "json_extract(body, '$.security') FROM objects WHERE json_extract(body, '$.type') = ?",
-                       -1, &query, nullptr);
+    sqlite3_prepare_v2(db, "SELECT id, name, flags, security FROM objects WHERE type = ?", -1, &query, nullptr);
     for (auto _ : state) {
         std::vector<BinderyObject> rows;
         sqlite3_bind_int(query, 1, OT_USER);
@@ -242,6 +241,22 @@ void BM_OneChange_Api(benchmark::State& state) {
             state.SkipWithError("change refused");
 }
 
+// The same change as a program just started makes it: a client of its own with nothing read yet (as nwemu
+// or a program whose cached state another program made stale).
+void BM_OneChange_FreshProcess(benchmark::State& state) {
+    BenchNetwork& net = network();
+    NWConnRef ref = 0;
+    net.client->connRefOfHandle(net.big, ref);
+    std::uint32_t value = 1000;
+    for (auto _ : state) {
+        EmulatedNetWare fresh(net.dir / "network", net.dir / "workstation.json");
+        NWConnHandle handle = 0;
+        if (fresh.openConnection(ref, handle) != NW_OK ||
+            fresh.setParameterNumber(handle, "Maximum Packet Receive Buffers", ++value) != NW_OK)
+            state.SkipWithError("change refused");
+    }
+}
+
 void BM_OneChange_RawSqlite(benchmark::State& state) {
     BenchNetwork& net = network();
     // A copy of the server's database, so that the raw writes leave the server alone.
@@ -256,8 +271,8 @@ void BM_OneChange_RawSqlite(benchmark::State& state) {
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     int value = 100;
     for (auto _ : state) {
-        const std::string sql =
-            "BEGIN IMMEDIATE; UPDATE state SET value = '" + std::to_string(++value) + "' WHERE key = 'nextId'; COMMIT;";
+        const std::string sql = "BEGIN IMMEDIATE; UPDATE settings SET value = " + std::to_string(++value) +
+                                " WHERE key = 'nextId'; COMMIT;";
         if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK)
             state.SkipWithError("raw change failed");
     }
@@ -274,6 +289,7 @@ BENCHMARK(BM_ScanBindery_Api)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ScanBindery_OneQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanBindery_StateInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneChange_Api)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OneChange_FreshProcess)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_OneChange_RawSqlite)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

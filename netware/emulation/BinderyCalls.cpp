@@ -88,7 +88,8 @@ NWCCode BinderyCalls::scanObject(NWConnHandle handle, const std::string& pattern
     }
     Session session;
     std::shared_ptr<const ServerState> state;
-    if (const NWCCode code = access.loggedInState(handle, session, state))
+    // A scan answers whether each object has properties: it reads them too.
+    if (const NWCCode code = access.loggedInState(handle, session, state, StatePart::Everything))
         return code;
     std::lock_guard lock(mutex);
     ScanCursor& cursor = cursors[handle];
@@ -119,127 +120,151 @@ void BinderyCalls::forgetConnection(NWConnHandle handle) {
 }
 
 NWCCode BinderyCalls::objectId(NWConnHandle handle, const std::string& name, std::uint16_t type, NWObjectId& id) const {
-    return access.readServer(handle, [&](const ServerState& state) {
-        const ServerObject* o = state.findBinderyObject(name, type);
-        if (!o)
-            return NO_SUCH_OBJECT;
-        id = o->id;
-        return NW_OK;
-    });
+    return access.readServer(
+        handle,
+        [&](const ServerState& state) {
+            const ServerObject* o = state.findBinderyObject(name, type);
+            if (!o)
+                return NO_SUCH_OBJECT;
+            id = o->id;
+            return NW_OK;
+        },
+        StatePart::Objects);
 }
 
 NWCCode BinderyCalls::objectName(NWConnHandle handle, NWObjectId id, std::string& name, std::uint16_t& type) const {
-    return access.readServer(handle, [&](const ServerState& state) {
-        const ServerObject* o = state.findObject(id);
-        if (!o || !state.inBindery(*o))
-            return NO_SUCH_OBJECT;
-        name = upperCase(o->name);
-        type = o->type;
-        return NW_OK;
-    });
+    return access.readServer(
+        handle,
+        [&](const ServerState& state) {
+            const ServerObject* o = state.findObject(id);
+            if (!o || !state.inBindery(*o))
+                return NO_SUCH_OBJECT;
+            name = upperCase(o->name);
+            type = o->type;
+            return NW_OK;
+        },
+        StatePart::Objects);
 }
 
 NWCCode BinderyCalls::createObject(NWConnHandle handle, const std::string& name, std::uint16_t type, std::uint8_t flags,
                                    std::uint8_t security) const {
     if (!validObjectName(name) || type == OT_WILD || type == 0)
         return INVALID_NAME;
-    return access.supervisorChange(handle, [&](ServerState& state) {
-        if (state.findBinderyObject(name, type))
-            return OBJECT_EXISTS;
-        ServerObject object;
-        object.id = state.allocateId();
-        object.name = upperCase(name);
-        object.type = type;
-        object.flags = flags;
-        object.security = security;
-        state.objects.push_back(object);
-        return NW_OK;
-    });
+    return access.supervisorChange(
+        handle,
+        [&](ServerState& state) {
+            if (state.findBinderyObject(name, type))
+                return OBJECT_EXISTS;
+            ServerObject object;
+            object.id = state.allocateId();
+            object.name = upperCase(name);
+            object.type = type;
+            object.flags = flags;
+            object.security = security;
+            state.objects.push_back(object);
+            return NW_OK;
+        },
+        StatePart::Objects);
 }
 
 NWCCode BinderyCalls::deleteObject(NWConnHandle handle, const std::string& name, std::uint16_t type) const {
-    return access.supervisorChange(handle, [&](ServerState& state) {
-        ServerObject* object = state.findBinderyObject(name, type);
-        if (!object)
-            return NO_SUCH_OBJECT;
-        const NWObjectId id = object->id;
-        std::erase_if(state.objects, [&](const ServerObject& o) { return o.id == id; });
-        for (auto& o : state.objects)
-            for (auto& p : o.properties)
-                std::erase(p.members, id);
-        std::erase_if(state.trustees, [&](const Trustee& t) { return t.objectId == id; });
-        return NW_OK;
-    });
+    return access.supervisorChange(
+        handle,
+        [&](ServerState& state) {
+            ServerObject* object = state.findBinderyObject(name, type);
+            if (!object)
+                return NO_SUCH_OBJECT;
+            const NWObjectId id = object->id;
+            std::erase_if(state.objects, [&](const ServerObject& o) { return o.id == id; });
+            for (auto& o : state.objects)
+                for (auto& p : o.properties)
+                    std::erase(p.members, id);
+            std::erase_if(state.trustees, [&](const Trustee& t) { return t.objectId == id; });
+            return NW_OK;
+        },
+        StatePart::Everything);
 }
 
 NWCCode BinderyCalls::createProperty(NWConnHandle handle, const std::string& object, std::uint16_t type,
                                      const std::string& property, std::uint8_t flags, std::uint8_t security) const {
     if (!validObjectName(property) || property.size() > MaxPropertyName)
         return INVALID_NAME;
-    return access.supervisorChange(handle, [&](ServerState& state) {
-        ServerObject* o = state.findBinderyObject(object, type);
-        if (!o)
-            return NO_SUCH_OBJECT;
-        if (o->findProperty(property))
-            return PROPERTY_EXISTS;
-        Property p;
-        p.name = upperCase(property);
-        p.flags = flags;
-        p.security = security;
-        o->properties.push_back(p);
-        return NW_OK;
-    });
+    return access.supervisorChange(
+        handle,
+        [&](ServerState& state) {
+            ServerObject* o = state.findBinderyObject(object, type);
+            if (!o)
+                return NO_SUCH_OBJECT;
+            if (o->findProperty(property))
+                return PROPERTY_EXISTS;
+            Property p;
+            p.name = upperCase(property);
+            p.flags = flags;
+            p.security = security;
+            o->properties.push_back(p);
+            return NW_OK;
+        },
+        StatePart::Everything);
 }
 
 NWCCode BinderyCalls::writePropertyValue(NWConnHandle handle, const std::string& object, std::uint16_t type,
                                          const std::string& property, int segment, const PropertySegment& data,
                                          bool moreSegments) const {
-    return access.supervisorChange(handle, [&](ServerState& state) {
-        Property* p = nullptr;
-        if (const NWCCode code = findProperty(state, object, type, property, p))
-            return code;
-        if (p->isSet())
-            return INVALID_PARAMETER;
-        if (segment < 1 || segment > 255 || static_cast<std::size_t>(segment) > p->segments.size() + 1)
-            return NO_SUCH_SEGMENT;
-        const auto index = static_cast<std::size_t>(segment - 1);
-        if (index == p->segments.size())
-            p->segments.push_back(data);
-        else
-            p->segments[index] = data;
-        if (!moreSegments)
-            p->segments.resize(index + 1);
-        return NW_OK;
-    });
+    return access.supervisorChange(
+        handle,
+        [&](ServerState& state) {
+            Property* p = nullptr;
+            if (const NWCCode code = findProperty(state, object, type, property, p))
+                return code;
+            if (p->isSet())
+                return INVALID_PARAMETER;
+            if (segment < 1 || segment > 255 || static_cast<std::size_t>(segment) > p->segments.size() + 1)
+                return NO_SUCH_SEGMENT;
+            const auto index = static_cast<std::size_t>(segment - 1);
+            if (index == p->segments.size())
+                p->segments.push_back(data);
+            else
+                p->segments[index] = data;
+            if (!moreSegments)
+                p->segments.resize(index + 1);
+            return NW_OK;
+        },
+        StatePart::Everything);
 }
 
 NWCCode BinderyCalls::readPropertyValue(NWConnHandle handle, const std::string& object, std::uint16_t type,
                                         const std::string& property, int segment, PropertySegment& data,
                                         bool& moreSegments, std::uint8_t& flags) const {
-    return access.readServerLoggedIn(handle, [&](const ServerState& state) {
-        const Property* p = nullptr;
-        if (const NWCCode code = findProperty(state, object, type, property, p))
-            return code;
-        const std::vector<PropertySegment> segments = p->isSet() ? memberSegments(p->members) : p->segments;
-        if (segment < 1 || static_cast<std::size_t>(segment) > segments.size())
-            return NO_SUCH_SEGMENT;
-        data = segments[static_cast<std::size_t>(segment - 1)];
-        moreSegments = static_cast<std::size_t>(segment) < segments.size();
-        flags = p->flags;
-        return NW_OK;
-    });
+    return access.readServerLoggedIn(
+        handle,
+        [&](const ServerState& state) {
+            const Property* p = nullptr;
+            if (const NWCCode code = findProperty(state, object, type, property, p))
+                return code;
+            const std::vector<PropertySegment> segments = p->isSet() ? memberSegments(p->members) : p->segments;
+            if (segment < 1 || static_cast<std::size_t>(segment) > segments.size())
+                return NO_SUCH_SEGMENT;
+            data = segments[static_cast<std::size_t>(segment - 1)];
+            moreSegments = static_cast<std::size_t>(segment) < segments.size();
+            flags = p->flags;
+            return NW_OK;
+        },
+        StatePart::Everything);
 }
 
 NWCCode BinderyCalls::changeSetMembers(NWConnHandle handle, const std::string& object, std::uint16_t type,
                                        const std::string& property, const std::string& member, std::uint16_t memberType,
                                        const MembersChange& change) const {
-    return access.supervisorChange(handle, [&](ServerState& state) {
-        Property* set = nullptr;
-        NWObjectId id = 0;
-        if (const NWCCode code = findSetAndMember(state, object, type, property, member, memberType, set, id))
-            return code;
-        return change(set->members, id);
-    });
+    return access.supervisorChange(
+        handle,
+        [&](ServerState& state) {
+            Property* set = nullptr;
+            NWObjectId id = 0;
+            if (const NWCCode code = findSetAndMember(state, object, type, property, member, memberType, set, id))
+                return code;
+            return change(set->members, id);
+        },
+        StatePart::Everything);
 }
 
 NWCCode BinderyCalls::addObjectToSet(NWConnHandle handle, const std::string& object, std::uint16_t type,
@@ -268,13 +293,17 @@ NWCCode BinderyCalls::deleteObjectFromSet(NWConnHandle handle, const std::string
 NWCCode BinderyCalls::isObjectInSet(NWConnHandle handle, const std::string& object, std::uint16_t type,
                                     const std::string& property, const std::string& member,
                                     std::uint16_t memberType) const {
-    return access.readServerLoggedIn(handle, [&](const ServerState& state) {
-        const Property* set = nullptr;
-        NWObjectId id = 0;
-        if (const NWCCode code = findSetAndMember(state, object, type, property, member, memberType, set, id))
-            return code;
-        return std::find(set->members.begin(), set->members.end(), id) != set->members.end() ? NW_OK : NO_SUCH_MEMBER;
-    });
+    return access.readServerLoggedIn(
+        handle,
+        [&](const ServerState& state) {
+            const Property* set = nullptr;
+            NWObjectId id = 0;
+            if (const NWCCode code = findSetAndMember(state, object, type, property, member, memberType, set, id))
+                return code;
+            return std::find(set->members.begin(), set->members.end(), id) != set->members.end() ? NW_OK
+                                                                                                 : NO_SUCH_MEMBER;
+        },
+        StatePart::Everything);
 }
 
 } // namespace kelmo::netware::emulation

@@ -53,31 +53,37 @@ std::optional<std::uint32_t> onOffValue(const std::string& text) {
 ConsoleCalls::ConsoleCalls(const ServerAccess& access_, const ServerPaths& paths_) : access(access_), paths(paths_) {}
 
 NWCCode ConsoleCalls::readSetParameter(NWConnHandle handle, int sequence, SetParameterInfo& info) const {
-    return access.readServerLoggedIn(handle, [&](const ServerState& state) {
-        if (const NWCCode code = scanStep(sequence, state.setParameters.size(), info))
-            return code;
-        const SetParameter& p = state.setParameters[static_cast<std::size_t>(sequence)];
-        info.type = p.type;
-        info.category = p.category;
-        info.flags = p.flags;
-        info.name = p.name;
-        if (p.type == SetParameterType::String) {
-            info.value.assign(p.text.begin(), p.text.end());
-            info.value.push_back(0);
-        } else {
-            info.value = littleEndian(p.number);
-        }
-        return NW_OK;
-    });
+    return access.readServerLoggedIn(
+        handle,
+        [&](const ServerState& state) {
+            if (const NWCCode code = scanStep(sequence, state.setParameters.size(), info))
+                return code;
+            const SetParameter& p = state.setParameters[static_cast<std::size_t>(sequence)];
+            info.type = p.type;
+            info.category = p.category;
+            info.flags = p.flags;
+            info.name = p.name;
+            if (p.type == SetParameterType::String) {
+                info.value.assign(p.text.begin(), p.text.end());
+                info.value.push_back(0);
+            } else {
+                info.value = littleEndian(p.number);
+            }
+            return NW_OK;
+        },
+        StatePart::Settings);
 }
 
 NWCCode ConsoleCalls::readSetCategory(NWConnHandle handle, int sequence, SetCategoryInfo& info) const {
-    return access.readServerLoggedIn(handle, [&](const ServerState& state) {
-        if (const NWCCode code = scanStep(sequence, state.setCategories.size(), info))
-            return code;
-        info.name = state.setCategories[static_cast<std::size_t>(sequence)];
-        return NW_OK;
-    });
+    return access.readServerLoggedIn(
+        handle,
+        [&](const ServerState& state) {
+            if (const NWCCode code = scanStep(sequence, state.setCategories.size(), info))
+                return code;
+            info.name = state.setCategories[static_cast<std::size_t>(sequence)];
+            return NW_OK;
+        },
+        StatePart::Settings);
 }
 
 NWCCode ConsoleCalls::changeSetParameter(NWConnHandle handle, const std::string& name,
@@ -87,12 +93,15 @@ NWCCode ConsoleCalls::changeSetParameter(NWConnHandle handle, const std::string&
         return code;
     if (!session.authenticated)
         return NO_CONSOLE_RIGHTS;
-    return access.change(session, false, [&](ServerState& state) {
-        if (!ServerAccess::isSupervisor(session, state))
-            return NO_CONSOLE_RIGHTS;
-        SetParameter* p = state.findSetParameter(name);
-        return p ? change(*p) : FAILURE;
-    });
+    return access.change(
+        session, false,
+        [&](ServerState& state) {
+            if (!ServerAccess::isSupervisor(session, state))
+                return NO_CONSOLE_RIGHTS;
+            SetParameter* p = state.findSetParameter(name);
+            return p ? change(*p) : FAILURE;
+        },
+        StatePart::Settings);
 }
 
 NWCCode ConsoleCalls::setParameterNumber(NWConnHandle handle, const std::string& name, std::uint32_t value) const {
@@ -136,12 +145,15 @@ NWCCode ConsoleCalls::setParameterText(NWConnHandle handle, const std::string& n
 }
 
 NWCCode ConsoleCalls::lookupExtension(NWConnHandle handle, const std::string& name, std::uint32_t& extensionId) const {
-    return access.readServer(handle, [&](const ServerState& state) {
-        if (!state.moduleLoaded || !sameName(name, ServerModuleExtension))
-            return NO_SUCH_OBJECT;
-        extensionId = ServerModuleExtensionId;
-        return NW_OK;
-    });
+    return access.readServer(
+        handle,
+        [&](const ServerState& state) {
+            if (!state.moduleLoaded || !sameName(name, ServerModuleExtension))
+                return NO_SUCH_OBJECT;
+            extensionId = ServerModuleExtensionId;
+            return NW_OK;
+        },
+        StatePart::Settings);
 }
 
 NWCCode ConsoleCalls::extensionRequest(NWConnHandle handle, std::uint32_t extensionId,
@@ -149,7 +161,7 @@ NWCCode ConsoleCalls::extensionRequest(NWConnHandle handle, std::uint32_t extens
                                        std::size_t maxReply) const {
     Session session;
     std::shared_ptr<const ServerState> state;
-    if (const NWCCode code = access.loggedInState(handle, session, state))
+    if (const NWCCode code = access.loggedInState(handle, session, state, StatePart::Settings))
         return code;
     if (!state->moduleLoaded || extensionId != ServerModuleExtensionId)
         return NO_SUCH_OBJECT;

@@ -1,6 +1,7 @@
 #include "netware/emulation/DirectoryServices.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/emulation/FailureNote.h"
 #include "netware/emulation/NameRules.h"
 
 #include <algorithm>
@@ -84,7 +85,8 @@ NWCCode DirectoryServices::contextServer(NWDSContext context, Context& copy, std
                 continue;
             std::string tree;
             try {
-                net.read(connection.server, [&](const ServerState& s) { tree = s.tree; });
+                net.read(
+                    connection.server, [&](const ServerState& s) { tree = s.tree; }, StatePart::Settings);
             } catch (const std::exception&) {
                 continue;
             }
@@ -103,8 +105,10 @@ NWCCode DirectoryServices::readTree(NWDSContext context, const TreeReader& reade
         return code;
     NWCCode code = ERR_NO_SUCH_ENTRY;
     try {
-        net.read(server, [&](const ServerState& state) { code = reader(state, copy); });
-    } catch (const std::exception&) {
+        net.read(
+            server, [&](const ServerState& state) { code = reader(state, copy); }, StatePart::Objects);
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
         return ERR_NO_SUCH_ENTRY;
     }
     return code;

@@ -73,6 +73,7 @@ public:
                             std::string& directory) override;
     NWCCode parseClientPath(const std::string& path, NWConnHandle& handle, std::string& netWarePath) override;
     NWCCode localPath(const std::string& path, std::string& hostPath) override;
+    NWCCode localPathForWriting(const std::string& path, std::string& hostPath) override;
     NWCCode readFile(const std::string& path, std::string& content) override;
     NWCCode writeFile(const std::string& path, const std::string& content) override;
     NWCCode lockFile(const std::string& path) override;
@@ -119,6 +120,10 @@ public:
     NWCCode readSetCategory(NWConnHandle handle, int sequence, SetCategoryInfo& info) override;
     NWCCode setParameterNumber(NWConnHandle handle, const std::string& name, std::uint32_t value) override;
     NWCCode setParameterText(NWConnHandle handle, const std::string& name, const std::string& text) override;
+
+    std::string failureDetail() const override;
+    void beginReadPass() override;
+    void endReadPass() override;
 
     NWCCode lookupExtension(NWConnHandle handle, const std::string& name, std::uint32_t& extensionId) override;
     NWCCode extensionRequest(NWConnHandle handle, std::uint32_t extensionId, const std::vector<std::uint8_t>& request,

@@ -50,13 +50,16 @@ FileSystem::FileSystem(const SessionTable& sessions_, const ServerAccess& access
     : sessions(sessions_), access(access_), paths(paths_) {}
 
 NWCCode FileSystem::volumeNumber(NWConnHandle handle, const std::string& volume, int& number) const {
-    return access.readServer(handle, [&](const ServerState& state) {
-        const Volume* found = state.findVolume(volume);
-        if (!found)
-            return VOLUME_NOT_EXIST;
-        number = static_cast<int>(found - state.volumes.data());
-        return NW_OK;
-    });
+    return access.readServer(
+        handle,
+        [&](const ServerState& state) {
+            const Volume* found = state.findVolume(volume);
+            if (!found)
+                return VOLUME_NOT_EXIST;
+            number = static_cast<int>(found - state.volumes.data());
+            return NW_OK;
+        },
+        StatePart::Settings);
 }
 
 NWCCode FileSystem::volumeName(NWConnHandle handle, int number, std::string& volume) const {
@@ -65,23 +68,29 @@ NWCCode FileSystem::volumeName(NWConnHandle handle, int number, std::string& vol
         return code;
     if (number < 0 || number > 255)
         return INVALID_PARAMETER;
-    return access.read(session, [&](const ServerState& state) {
-        volume = static_cast<std::size_t>(number) < state.volumes.size()
-                     ? state.volumes[static_cast<std::size_t>(number)].name
-                     : std::string();
-        return NW_OK;
-    });
+    return access.read(
+        session,
+        [&](const ServerState& state) {
+            volume = static_cast<std::size_t>(number) < state.volumes.size()
+                         ? state.volumes[static_cast<std::size_t>(number)].name
+                         : std::string();
+            return NW_OK;
+        },
+        StatePart::Settings);
 }
 
 NWCCode FileSystem::volumeNameSpaces(NWConnHandle handle, const std::string& volume,
                                      std::vector<std::uint8_t>& nameSpaces) const {
-    return access.readServer(handle, [&](const ServerState& state) {
-        const Volume* found = state.findVolume(volume);
-        if (!found)
-            return VOLUME_NOT_EXIST;
-        nameSpaces = found->nameSpaces;
-        return NW_OK;
-    });
+    return access.readServer(
+        handle,
+        [&](const ServerState& state) {
+            const Volume* found = state.findVolume(volume);
+            if (!found)
+                return VOLUME_NOT_EXIST;
+            nameSpaces = found->nameSpaces;
+            return NW_OK;
+        },
+        StatePart::Settings);
 }
 
 NWCCode FileSystem::allocateDirHandle(NWConnHandle handle, const std::string& path, std::uint8_t nameSpace,
@@ -91,7 +100,7 @@ NWCCode FileSystem::allocateDirHandle(NWConnHandle handle, const std::string& pa
     if (const NWCCode code = paths.splitHandlePath(handle, path, session, target))
         return code;
     std::shared_ptr<const ServerState> state;
-    if (const NWCCode code = access.snapshot(session, state))
+    if (const NWCCode code = access.snapshot(session, state, StatePart::Settings))
         return code;
     const Volume* volume = state->findVolume(target.volume);
     if (!volume)
@@ -205,7 +214,7 @@ NWCCode FileSystem::createDirectory(NWConnHandle handle, NWDirHandle dirHandle, 
     if (target.components.empty())
         return INVALID_PATH;
     std::shared_ptr<const ServerState> state;
-    if (const NWCCode code = access.snapshot(session, state))
+    if (const NWCCode code = access.snapshot(session, state, StatePart::Settings))
         return code;
     if (const NWCCode code = ServerAccess::fileAccess(session, *state, target, FileAccess::Write))
         return code;
@@ -233,17 +242,20 @@ NWCCode FileSystem::addTrustee(NWConnHandle handle, NWDirHandle dirHandle, const
     if (!fs::exists(host, error))
         return INVALID_PATH;
     const std::string key = target.key();
-    return access.change(session, true, [&](ServerState& state) {
-        if (!state.findObject(objectId))
-            return NO_SUCH_OBJECT;
-        for (auto& trustee : state.trustees)
-            if (trustee.path == key && trustee.objectId == objectId) {
-                trustee.rights = rights;
-                return NW_OK;
-            }
-        state.trustees.push_back({key, objectId, rights});
-        return NW_OK;
-    });
+    return access.change(
+        session, true,
+        [&](ServerState& state) {
+            if (!state.findObject(objectId))
+                return NO_SUCH_OBJECT;
+            for (auto& trustee : state.trustees)
+                if (trustee.path == key && trustee.objectId == objectId) {
+                    trustee.rights = rights;
+                    return NW_OK;
+                }
+            state.trustees.push_back({key, objectId, rights});
+            return NW_OK;
+        },
+        StatePart::Objects);
 }
 
 NWCCode FileSystem::trustees(NWConnHandle handle, const std::string& path, std::vector<TrusteeEntry>& list) const {
@@ -252,13 +264,16 @@ NWCCode FileSystem::trustees(NWConnHandle handle, const std::string& path, std::
     if (const NWCCode code = dirHandlePath(handle, 0, path, session, target))
         return code;
     const std::string key = target.key();
-    return access.read(session, [&](const ServerState& state) {
-        list.clear();
-        for (const auto& trustee : state.trustees)
-            if (trustee.path == key)
-                list.push_back({trustee.objectId, trustee.rights});
-        return NW_OK;
-    });
+    return access.read(
+        session,
+        [&](const ServerState& state) {
+            list.clear();
+            for (const auto& trustee : state.trustees)
+                if (trustee.path == key)
+                    list.push_back({trustee.objectId, trustee.rights});
+            return NW_OK;
+        },
+        StatePart::Settings);
 }
 
 } // namespace kelmo::netware::emulation

@@ -23,7 +23,11 @@ namespace {
 class FileLock {
 public:
     FileLock(const std::filesystem::path& path, bool exclusive) {
-        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // Readable by all who may use the server; a lock file or folder the user may not write is still
+        // locked through a read-only descriptor (flock needs no more).
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd < 0 && (errno == EACCES || errno == EROFS))
+            fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             throw StateFileError("cannot open lock file " + path.string() + ": " + std::strerror(errno));
         while (::flock(fd, exclusive ? LOCK_EX : LOCK_SH) != 0) {

@@ -36,8 +36,11 @@ bool isServerFolder(const fs::path& folder) {
 }
 
 bool validServerName(const std::string& name) {
+    // No control character either: a server's name is a folder's name and is shown on terminals.
     return !name.empty() && name.size() <= 47 && name.find_first_of("\\/:*?\"<>|. ") == std::string::npos &&
-           name != "..";
+           name != ".." && std::none_of(name.begin(), name.end(), [](char c) {
+               return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F;
+           });
 }
 
 } // namespace
@@ -56,6 +59,49 @@ struct Network::StateCache {
     std::map<std::string, std::vector<std::unique_ptr<StateDatabase>>> idle;
     static constexpr std::size_t MaxIdlePerServer = 4;
 };
+
+// What one thread's pass of consistent reads has found so far, per network.
+struct Network::ReadPass {
+    int depth = 0;
+    std::map<std::string, std::shared_ptr<const ServerState>> states; // by upper-case server name
+    std::map<std::string, std::optional<fs::path>> folders;
+    FoundEntries entries;
+};
+
+namespace {
+
+thread_local std::map<const Network*, Network::ReadPass*> readPasses;
+
+} // namespace
+
+Network::ReadPass* Network::currentPass() const {
+    if (readPasses.empty())
+        return nullptr;
+    const auto found = readPasses.find(this);
+    return found == readPasses.end() ? nullptr : found->second;
+}
+
+FoundEntries* Network::passEntries() const {
+    ReadPass* pass = currentPass();
+    return pass ? &pass->entries : nullptr;
+}
+
+void Network::beginConsistentReads() const {
+    auto& pass = readPasses[this];
+    if (!pass)
+        pass = new ReadPass;
+    ++pass->depth;
+}
+
+void Network::endConsistentReads() const {
+    const auto found = readPasses.find(this);
+    if (found == readPasses.end())
+        return;
+    if (--found->second->depth == 0) {
+        delete found->second;
+        readPasses.erase(found);
+    }
+}
 
 Network::Network(fs::path root) : rootFolder(std::move(root)), cache(std::make_shared<StateCache>()) {}
 
@@ -81,9 +127,15 @@ std::vector<std::string> Network::serverNames() const {
 std::optional<fs::path> Network::serverFolder(const std::string& server) const {
     if (!validServerName(server))
         return std::nullopt;
-    const fs::path folder = rootFolder / actualName(rootFolder, server);
-    if (!isServerFolder(folder))
-        return std::nullopt;
+    ReadPass* pass = currentPass();
+    if (pass)
+        if (const auto found = pass->folders.find(upperCase(server)); found != pass->folders.end())
+            return found->second;
+    std::optional<fs::path> folder = rootFolder / actualName(rootFolder, server);
+    if (!isServerFolder(*folder))
+        folder.reset();
+    if (pass)
+        pass->folders[upperCase(server)] = folder;
     return folder;
 }
 
@@ -92,10 +144,13 @@ std::optional<fs::path> Network::volumeFolder(const std::string& server, const s
     if (!folder)
         return std::nullopt;
     std::optional<std::string> volumeName;
-    read(server, [&](const ServerState& state) {
-        if (const Volume* v = state.findVolume(volume))
-            volumeName = v->name;
-    });
+    read(
+        server,
+        [&](const ServerState& state) {
+            if (const Volume* v = state.findVolume(volume))
+                volumeName = v->name;
+        },
+        StatePart::Settings);
     if (!volumeName)
         return std::nullopt;
     Volume found;
@@ -129,15 +184,16 @@ std::optional<fs::path> Network::folderOf(const std::string& server) const {
     return serverFolder(server);
 }
 
-std::shared_ptr<const ServerState> Network::currentState(const fs::path& folder, StateDatabase& database) const {
+std::shared_ptr<const ServerState> Network::currentState(const fs::path& folder, StateDatabase& database,
+                                                         StatePart part) const {
     const StateDatabase::Version version = database.version();
     {
         std::lock_guard lock(cache->mutex);
         if (const auto it = cache->entries.find(folder.string());
-            it != cache->entries.end() && it->second.version == version)
+            it != cache->entries.end() && it->second.version == version && it->second.state->holds(part))
             return it->second.state;
     }
-    auto state = std::make_shared<const ServerState>(database.load());
+    auto state = std::make_shared<const ServerState>(database.load(part));
     remember(folder, version, state);
     return state;
 }
@@ -191,15 +247,16 @@ void Network::importJsonState(const fs::path& folder) const {
     });
 }
 
-bool Network::read(const std::string& server, const std::function<void(const ServerState&)>& reader) const {
-    const auto state = snapshot(server);
+bool Network::read(const std::string& server, const std::function<void(const ServerState&)>& reader,
+                   StatePart part) const {
+    const auto state = snapshot(server, part);
     if (!state)
         return false;
     reader(*state);
     return true;
 }
 
-std::shared_ptr<const ServerState> Network::unchangedState(const std::string& server) const {
+std::shared_ptr<const ServerState> Network::unchangedState(const std::string& server, StatePart part) const {
     std::string folder;
     StateCache::Entry known;
     std::unique_ptr<StateDatabase> database;
@@ -211,7 +268,7 @@ std::shared_ptr<const ServerState> Network::unchangedState(const std::string& se
         folder = found->second;
         const auto entry = cache->entries.find(folder);
         auto& idle = cache->idle[folder];
-        if (entry == cache->entries.end() || idle.empty())
+        if (entry == cache->entries.end() || idle.empty() || !entry->second.state->holds(part))
             return nullptr;
         known = entry->second;
         database = std::move(idle.back());
@@ -234,8 +291,20 @@ std::shared_ptr<const ServerState> Network::unchangedState(const std::string& se
     return unchanged ? known.state : nullptr;
 }
 
-std::shared_ptr<const ServerState> Network::snapshot(const std::string& server) const {
-    if (auto state = unchangedState(server))
+std::shared_ptr<const ServerState> Network::snapshot(const std::string& server, StatePart part) const {
+    ReadPass* pass = currentPass();
+    if (pass)
+        if (const auto found = pass->states.find(upperCase(server));
+            found != pass->states.end() && found->second->holds(part))
+            return found->second;
+    auto state = readState(server, part);
+    if (pass && state)
+        pass->states[upperCase(server)] = state;
+    return state;
+}
+
+std::shared_ptr<const ServerState> Network::readState(const std::string& server, StatePart part) const {
+    if (auto state = unchangedState(server, part))
         return state;
     const auto folder = serverFolder(server);
     if (!folder)
@@ -250,12 +319,13 @@ std::shared_ptr<const ServerState> Network::snapshot(const std::string& server) 
         if (!fs::exists(databaseFile(*folder)))
             return; // removed meanwhile
         // A change made later makes a new state; this one stays as it is for whoever holds it.
-        withDatabase(*folder, [&](StateDatabase& database) { state = currentState(*folder, database); });
+        withDatabase(*folder, [&](StateDatabase& database) { state = currentState(*folder, database, part); });
     });
     return state;
 }
 
-NWCCode Network::update(const std::string& server, const std::function<NWCCode(ServerState&)>& change) const {
+NWCCode Network::update(const std::string& server, const std::function<NWCCode(ServerState&)>& change,
+                        StatePart part) const {
     const auto folder = serverFolder(server);
     if (!folder)
         return UNKNOWN_SERVER;
@@ -265,13 +335,16 @@ NWCCode Network::update(const std::string& server, const std::function<NWCCode(S
         if (!fs::exists(databaseFile(*folder)))
             return;
         withDatabase(*folder, [&](StateDatabase& database) {
-            const std::shared_ptr<const ServerState> current = currentState(*folder, database);
+            const std::shared_ptr<const ServerState> current = currentState(*folder, database, part);
             auto next = std::make_shared<ServerState>(*current);
             code = change(*next);
             if (code != 0)
                 return;
             // Only the rows the change touched are written; the state in memory is the database's content.
             const StateDatabase::Version version = database.change(*current, *next);
+            // This thread's pass of consistent reads sees its own change.
+            if (ReadPass* pass = currentPass())
+                pass->states.erase(upperCase(server));
             remember(*folder, version, std::move(next));
         });
     });

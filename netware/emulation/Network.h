@@ -9,6 +9,7 @@
 #include "netware/emulation/LockedJsonFile.h"
 #include "netware/emulation/ServerState.h"
 #include "netware/emulation/StateDatabase.h"
+#include "netware/emulation/VolumePath.h"
 
 #include <filesystem>
 #include <functional>
@@ -37,14 +38,27 @@ public:
     // again. A server this process has not read yet is looked up as serverFolder does.
     std::optional<std::filesystem::path> folderOf(const std::string& server) const;
 
-    // Reads the server's state afresh under its lock. False for an unknown server.
-    bool read(const std::string& server, const std::function<void(const ServerState&)>& reader) const;
-    // The server's state as read now, kept unchanged for as long as the caller holds it; nullptr for an
-    // unknown server. Raises StateFileError as read does.
-    std::shared_ptr<const ServerState> snapshot(const std::string& server) const;
-    // Changes the server's state under its lock; the state is written back only when change answers 0.
-    // UNKNOWN_SERVER for an unknown server.
-    NWCCode update(const std::string& server, const std::function<NWCCode(ServerState&)>& change) const;
+    // Runs reader on the server's state as it is now, holding at least part. False for an unknown server.
+    // Raises StateFileError (naming the database) when the state cannot be read.
+    bool read(const std::string& server, const std::function<void(const ServerState&)>& reader,
+              StatePart part = StatePart::Everything) const;
+    // The server's state as read now, holding at least part, kept unchanged for as long as the caller holds
+    // it; nullptr for an unknown server. Raises StateFileError as read does.
+    std::shared_ptr<const ServerState> snapshot(const std::string& server,
+                                                StatePart part = StatePart::Everything) const;
+    // Changes the server's state (holding at least part) under its lock; the state is written back only when
+    // change answers 0, and then only the rows it changed. UNKNOWN_SERVER for an unknown server.
+    NWCCode update(const std::string& server, const std::function<NWCCode(ServerState&)>& change,
+                   StatePart part = StatePart::Everything) const;
+
+    // Between these two calls (which nest) reads on the calling thread see each server, and whether it is
+    // there, as the first of them found it: a pass of many reads (a tree refresh) asks once whether another
+    // program changed a server, not on every call. Changes are not affected, and the next pass sees theirs.
+    void beginConsistentReads() const;
+    void endConsistentReads() const;
+    struct ReadPass; // what one thread's pass has read so far
+    // The folder entries the calling thread's pass has found so far (VolumePath.h); nullptr outside a pass.
+    FoundEntries* passEntries() const;
 
     // Creates a server folder with its volumes and state; throws StateFileError when it exists.
     void createServer(const ServerState& state) const;
@@ -58,14 +72,18 @@ public:
 
 private:
     struct StateCache;
-    // The server's state as its database holds it now: loaded afresh only when the database changed since
-    // the last read. Called under the server's lock.
-    std::shared_ptr<const ServerState> currentState(const std::filesystem::path& folder, StateDatabase& database) const;
+    // The pass of consistent reads running on this thread, or nullptr.
+    ReadPass* currentPass() const;
+    // The server's state as its database holds it now, holding at least part: loaded afresh only when the
+    // database changed since the last read or the state read then holds less. Called under the server's lock.
+    std::shared_ptr<const ServerState> currentState(const std::filesystem::path& folder, StateDatabase& database,
+                                                    StatePart part) const;
     void remember(const std::filesystem::path& folder, const StateDatabase::Version& version,
                   std::shared_ptr<const ServerState> state) const;
     // The state read before for the server, when its database says that nothing changed since; nullptr when
     // that cannot be told at once (the server is then read the usual way).
-    std::shared_ptr<const ServerState> unchangedState(const std::string& server) const;
+    std::shared_ptr<const ServerState> unchangedState(const std::string& server, StatePart part) const;
+    std::shared_ptr<const ServerState> readState(const std::string& server, StatePart part) const;
     // Runs use on a connection to the folder's database: an idle one kept by this process when it still
     // points at the file, else a new one. The connection is kept for later only when use ends normally.
     void withDatabase(const std::filesystem::path& folder, const std::function<void(StateDatabase&)>& use) const;

@@ -79,6 +79,13 @@ std::vector<SetParameter> standardParameters(bool nds) {
     return list;
 }
 
+// A name with a control character (ESC, LF, ...) could rewrite the terminal that shows it.
+bool hasControlCharacter(const std::string& name) {
+    return std::any_of(name.begin(), name.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F;
+    });
+}
+
 // "Sales.Acme" → ("Sales", "Acme"); a name without '.' has an empty parent.
 std::pair<std::string, std::string> splitFirst(const std::string& fullName) {
     std::string bare = fullName;
@@ -103,17 +110,21 @@ ServerObject* findAccount(ServerState& state, const std::string& name, std::uint
     return nullptr;
 }
 
-void NetworkAdmin::change(const std::string& server, const std::function<void(ServerState&)>& edit) const {
+void NetworkAdmin::change(const std::string& server, StatePart part,
+                          const std::function<void(ServerState&)>& edit) const {
     std::string failure;
-    const NWCCode code = net.update(server, [&](ServerState& state) -> NWCCode {
-        try {
-            edit(state);
-            return 0;
-        } catch (const AdminError& e) {
-            failure = e.what();
-            return -1;
-        }
-    });
+    const NWCCode code = net.update(
+        server,
+        [&](ServerState& state) -> NWCCode {
+            try {
+                edit(state);
+                return 0;
+            } catch (const AdminError& e) {
+                failure = e.what();
+                return -1;
+            }
+        },
+        part);
     if (!failure.empty())
         throw AdminError(failure);
     if (code != 0)
@@ -121,6 +132,8 @@ void NetworkAdmin::change(const std::string& server, const std::function<void(Se
 }
 
 void NetworkAdmin::addServer(const std::string& name, const std::string& tree) const {
+    if (hasControlCharacter(name) || hasControlCharacter(tree))
+        throw AdminError("a server or tree name may not hold control characters");
     ServerState state;
     state.name = upperCase(name);
     state.tree = upperCase(tree);
@@ -153,7 +166,7 @@ void NetworkAdmin::addServer(const std::string& name, const std::string& tree) c
 void NetworkAdmin::addVolume(const std::string& server, const std::string& volume, bool longNames) const {
     if (!validVolumeName(volume))
         throw AdminError("invalid volume name " + volume);
-    change(server, [&](ServerState& state) {
+    change(server, StatePart::Settings, [&](ServerState& state) {
         if (state.findVolume(volume))
             throw AdminError("volume " + volume + " exists already");
         Volume v{upperCase(volume), {NW_NS_DOS}};
@@ -193,8 +206,10 @@ NWObjectId NetworkAdmin::addGroup(const std::string& server, const std::string& 
 
 NWObjectId NetworkAdmin::addTreeOrBinderyObject(const std::string& server, const std::string& name, std::uint16_t type,
                                                 const std::string& ndsClass, bool supervisor) const {
+    if (hasControlCharacter(name))
+        throw AdminError("a name may not hold control characters");
     NWObjectId id = 0;
-    change(server, [&](ServerState& state) {
+    change(server, StatePart::Objects, [&](ServerState& state) {
         ServerObject object;
         object.type = type;
         object.supervisor = supervisor;
@@ -237,7 +252,7 @@ NWObjectId NetworkAdmin::addTreeOrBinderyObject(const std::string& server, const
 }
 
 void NetworkAdmin::removeObject(const std::string& server, const std::string& name) const {
-    change(server, [&](ServerState& state) {
+    change(server, StatePart::Everything, [&](ServerState& state) {
         const ServerObject* found = name.find('.') != std::string::npos ? state.findByFullName(name) : nullptr;
         if (!found)
             for (const auto& o : state.objects)
@@ -259,7 +274,7 @@ void NetworkAdmin::removeObject(const std::string& server, const std::string& na
 void NetworkAdmin::setPassword(const std::string& server, const std::string& user, const std::string& password) const {
     // Hash outside the lock: hashing takes a moment and must not hold up other programs.
     const std::string hash = hashPassword(password);
-    change(server, [&](ServerState& state) {
+    change(server, StatePart::Objects, [&](ServerState& state) {
         ServerObject* account = findAccount(state, user, OT_USER);
         if (!account)
             throw AdminError("no user " + user);
@@ -268,7 +283,7 @@ void NetworkAdmin::setPassword(const std::string& server, const std::string& use
 }
 
 void NetworkAdmin::addMember(const std::string& server, const std::string& group, const std::string& user) const {
-    change(server, [&](ServerState& state) {
+    change(server, StatePart::Everything, [&](ServerState& state) {
         ServerObject* g = findAccount(state, group, OT_GROUP);
         ServerObject* u = findAccount(state, user, OT_USER);
         if (!g || !u)
@@ -289,7 +304,7 @@ void NetworkAdmin::addMember(const std::string& server, const std::string& group
 }
 
 void NetworkAdmin::removeMember(const std::string& server, const std::string& group, const std::string& user) const {
-    change(server, [&](ServerState& state) {
+    change(server, StatePart::Everything, [&](ServerState& state) {
         ServerObject* g = findAccount(state, group, OT_GROUP);
         ServerObject* u = findAccount(state, user, OT_USER);
         if (!g || !u)
@@ -332,7 +347,7 @@ void assignValue(SetParameter& p, const std::string& value) {
 } // namespace
 
 void NetworkAdmin::setParameter(const std::string& server, const std::string& name, const std::string& value) const {
-    change(server, [&](ServerState& state) {
+    change(server, StatePart::Settings, [&](ServerState& state) {
         SetParameter* p = state.findSetParameter(name);
         if (!p)
             throw AdminError("no SET parameter " + name);
@@ -345,7 +360,7 @@ void NetworkAdmin::addParameter(const std::string& server, const std::string& na
     if (name.empty() || name.size() > 64 ||
         std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
         throw AdminError("invalid SET parameter name " + name);
-    change(server, [&](ServerState& state) {
+    change(server, StatePart::Settings, [&](ServerState& state) {
         if (state.findSetParameter(name))
             throw AdminError("SET parameter " + name + " exists already");
         const auto found = std::find_if(state.setCategories.begin(), state.setCategories.end(),
@@ -362,7 +377,7 @@ void NetworkAdmin::addParameter(const std::string& server, const std::string& na
 }
 
 void NetworkAdmin::setModuleLoaded(const std::string& server, bool loaded) const {
-    change(server, [&](ServerState& state) { state.moduleLoaded = loaded; });
+    change(server, StatePart::Settings, [&](ServerState& state) { state.moduleLoaded = loaded; });
 }
 
 } // namespace kelmo::netware::emulation

@@ -46,7 +46,8 @@ public:
 private:
     NWObjectId addTreeOrBinderyObject(const std::string& server, const std::string& name, std::uint16_t type,
                                       const std::string& ndsClass, bool supervisor) const;
-    void change(const std::string& server, const std::function<void(ServerState&)>& edit) const;
+    // Runs edit on the part of the server's state it needs, under the server's lock, and writes what it changed.
+    void change(const std::string& server, StatePart part, const std::function<void(ServerState&)>& edit) const;
 
     const Network& net;
 };

@@ -1,87 +1,87 @@
 #include "netware/emulation/ServerAccess.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/emulation/FailureNote.h"
 
 namespace kelmo::netware::emulation {
 
 ServerAccess::ServerAccess(const Network& net_, const SessionTable& sessions) : net(net_), table(sessions) {}
 
-NWCCode ServerAccess::snapshot(const Session& session, std::shared_ptr<const ServerState>& state) const {
+NWCCode ServerAccess::snapshot(const Session& session, std::shared_ptr<const ServerState>& state,
+                               StatePart part) const {
     try {
-        state = net.snapshot(session.server);
-    } catch (const std::exception&) {
+        state = net.snapshot(session.server, part);
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
         return IO_ERROR;
     }
     return state ? NW_OK : UNKNOWN_SERVER;
 }
 
-NWCCode ServerAccess::read(const Session& session, const std::function<NWCCode(const ServerState&)>& reader) const {
+NWCCode ServerAccess::read(const Session& session, const std::function<NWCCode(const ServerState&)>& reader,
+                           StatePart part) const {
     std::shared_ptr<const ServerState> state;
-    if (const NWCCode code = snapshot(session, state))
+    if (const NWCCode code = snapshot(session, state, part))
         return code;
     return reader(*state);
 }
 
-NWCCode ServerAccess::readServer(NWConnHandle handle, const std::function<NWCCode(const ServerState&)>& reader) const {
+NWCCode ServerAccess::readServer(NWConnHandle handle, const std::function<NWCCode(const ServerState&)>& reader,
+                                 StatePart part) const {
     Session session;
     if (const NWCCode code = table.byHandle(handle, session))
         return code;
-    return read(session, reader);
+    return read(session, reader, part);
 }
 
-NWCCode ServerAccess::readServerLoggedIn(NWConnHandle handle,
-                                         const std::function<NWCCode(const ServerState&)>& reader) const {
+NWCCode ServerAccess::readServerLoggedIn(NWConnHandle handle, const std::function<NWCCode(const ServerState&)>& reader,
+                                         StatePart part) const {
     Session session;
     std::shared_ptr<const ServerState> state;
-    if (const NWCCode code = loggedInState(handle, session, state))
+    if (const NWCCode code = loggedInState(handle, session, state, part))
         return code;
     return reader(*state);
 }
 
-NWCCode ServerAccess::loggedInState(NWConnHandle handle, Session& session,
-                                    std::shared_ptr<const ServerState>& state) const {
+NWCCode ServerAccess::loggedInState(NWConnHandle handle, Session& session, std::shared_ptr<const ServerState>& state,
+                                    StatePart part) const {
     if (const NWCCode code = table.byHandle(handle, session))
         return code;
     if (!session.authenticated)
         return ACCESS_DENIED;
-    return snapshot(session, state);
+    return snapshot(session, state, part);
 }
 
 NWCCode ServerAccess::change(const Session& session, bool needsSupervisor,
-                             const std::function<NWCCode(ServerState&)>& change) const {
+                             const std::function<NWCCode(ServerState&)>& change, StatePart part) const {
     if (!session.authenticated)
         return ACCESS_DENIED;
     try {
-        return net.update(session.server, [&](ServerState& state) -> NWCCode {
-            if (needsSupervisor && !isSupervisor(session, state))
-                return ACCESS_DENIED;
-            return change(state);
-        });
-    } catch (const std::exception&) {
+        return net.update(
+            session.server,
+            [&](ServerState& state) -> NWCCode {
+                if (needsSupervisor && !isSupervisor(session, state))
+                    return ACCESS_DENIED;
+                return change(state);
+            },
+            part);
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
         return IO_ERROR;
     }
 }
 
-NWCCode ServerAccess::supervisorChange(NWConnHandle handle, const std::function<NWCCode(ServerState&)>& change) const {
+NWCCode ServerAccess::supervisorChange(NWConnHandle handle, const std::function<NWCCode(ServerState&)>& change,
+                                       StatePart part) const {
     Session session;
     if (const NWCCode code = table.byHandle(handle, session))
         return code;
-    return this->change(session, true, change);
+    return this->change(session, true, change, part);
 }
 
 bool ServerAccess::isSupervisor(const Session& session, const ServerState& state) {
-    if (!session.authenticated)
-        return false;
-    const ServerObject* object = state.findObject(session.objectId);
-    if (!object)
-        return false;
-    if (object->supervisor)
-        return true;
-    if (const Property* equals = object->findProperty("SECURITY_EQUALS"))
-        for (NWObjectId id : equals->members)
-            if (const ServerObject* other = state.findObject(id); other && other->supervisor)
-                return true;
-    return false;
+    // Every part of a state knows its console operators: no object needs reading for this.
+    return session.authenticated && state.isConsoleOperator(session.objectId);
 }
 
 NWCCode ServerAccess::fileAccess(const Session& session, const ServerState& state, const ServerPath& path,

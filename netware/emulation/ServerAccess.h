@@ -20,22 +20,28 @@ public:
     const Network& network() const { return net; }
     const SessionTable& sessions() const { return table; }
 
+    // Each call names the part of the state it needs (StatePart); a fresh process reads only that.
     // The state of the session's server; UNKNOWN_SERVER when it is gone, IO_ERROR when it cannot be read.
-    NWCCode snapshot(const Session& session, std::shared_ptr<const ServerState>& state) const;
+    NWCCode snapshot(const Session& session, std::shared_ptr<const ServerState>& state, StatePart part) const;
     // Runs reader on the state of the session's server and answers its code.
-    NWCCode read(const Session& session, const std::function<NWCCode(const ServerState&)>& reader) const;
+    NWCCode read(const Session& session, const std::function<NWCCode(const ServerState&)>& reader,
+                 StatePart part) const;
     // The same for the server of a connection handle, and for a logged-in one only (ACCESS_DENIED else).
-    NWCCode readServer(NWConnHandle handle, const std::function<NWCCode(const ServerState&)>& reader) const;
-    NWCCode readServerLoggedIn(NWConnHandle handle, const std::function<NWCCode(const ServerState&)>& reader) const;
+    NWCCode readServer(NWConnHandle handle, const std::function<NWCCode(const ServerState&)>& reader,
+                       StatePart part) const;
+    NWCCode readServerLoggedIn(NWConnHandle handle, const std::function<NWCCode(const ServerState&)>& reader,
+                               StatePart part) const;
     // The session of a logged-in connection handle (ACCESS_DENIED for one that is not) and its server's state.
-    NWCCode loggedInState(NWConnHandle handle, Session& session, std::shared_ptr<const ServerState>& state) const;
+    NWCCode loggedInState(NWConnHandle handle, Session& session, std::shared_ptr<const ServerState>& state,
+                          StatePart part) const;
 
     // Changes the state of the session's server; ACCESS_DENIED for a session not logged in, or not a
     // supervisor when needsSupervisor. The state is written only when change answers NW_OK.
-    NWCCode change(const Session& session, bool needsSupervisor,
-                   const std::function<NWCCode(ServerState&)>& change) const;
+    NWCCode change(const Session& session, bool needsSupervisor, const std::function<NWCCode(ServerState&)>& change,
+                   StatePart part) const;
     // A supervisor's change through a connection handle (the bindery, trustees).
-    NWCCode supervisorChange(NWConnHandle handle, const std::function<NWCCode(ServerState&)>& change) const;
+    NWCCode supervisorChange(NWConnHandle handle, const std::function<NWCCode(ServerState&)>& change,
+                             StatePart part) const;
 
     // A supervisor, or an object security-equal to one.
     static bool isSupervisor(const Session& session, const ServerState& state);

@@ -1,14 +1,20 @@
 #include "netware/emulation/ServerFiles.h"
 
+#include "base/FileBytes.h"
 #include "netware/CompletionCodes.h"
+#include "netware/emulation/FailureNote.h"
 #include "netware/emulation/LockedJsonFile.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace kelmo::netware::emulation {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Whole files read through the client are configuration and start-up files, mail and menus.
+constexpr std::size_t MaxFileBytes = 256 * 1024 * 1024;
+
+} // namespace
 
 ServerFiles::ServerFiles(const Network& net_, const SessionTable& sessions_, const ServerAccess& access_,
                          const ServerPaths& paths_)
@@ -22,7 +28,7 @@ NWCCode ServerFiles::accessibleFile(const std::string& path, FileAccess wanted, 
     if (const NWCCode code = sessions.attached(target.server, session))
         return code;
     std::shared_ptr<const ServerState> state;
-    if (const NWCCode code = access.snapshot(session, state))
+    if (const NWCCode code = access.snapshot(session, state, StatePart::Settings))
         return code;
     if (const NWCCode code = ServerAccess::fileAccess(session, *state, target, wanted))
         return code;
@@ -34,11 +40,13 @@ fs::path ServerFiles::lockFileOf(const ServerPath& path) const {
     return FileLocks::lockFileOf(folder ? *folder : net.root(), path.key());
 }
 
-NWCCode ServerFiles::localPath(const std::string& path, std::string& hostPath) const {
+NWCCode ServerFiles::localPath(const std::string& path, std::string& hostPath, FileAccess wanted) const {
     ServerPath target;
     fs::path host;
-    if (const NWCCode code = accessibleFile(path, FileAccess::Read, target, host))
+    if (const NWCCode code = accessibleFile(path, wanted, target, host))
         return code;
+    if (wanted == FileAccess::Write && target.components.empty())
+        return INVALID_PATH; // a volume itself is no file
     hostPath = host.string();
     return NW_OK;
 }
@@ -52,12 +60,12 @@ NWCCode ServerFiles::readFile(const std::string& path, std::string& content) con
         std::error_code error;
         if (!fs::is_regular_file(host, error))
             return fs::exists(host, error) ? NO_OPEN_PRIVILEGE : INVALID_PATH;
-        std::ifstream in(host, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (!in || in.bad())
+        try {
+            content = base::ReadFileBytes(host, MaxFileBytes);
+        } catch (const std::exception& e) {
+            noteFailure(e.what()); // names the file and what is wrong
             return IO_ERROR;
-        content = bytes.str();
+        }
         return NW_OK;
     });
 }
@@ -77,7 +85,8 @@ NWCCode ServerFiles::writeFile(const std::string& path, const std::string& conte
             return NO_OPEN_PRIVILEGE;
         try {
             writeFileAtomically(host, content);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            noteFailure(e.what());
             return IO_ERROR;
         }
         return NW_OK;

@@ -18,7 +18,8 @@ class ServerFiles {
 public:
     ServerFiles(const Network& net, const SessionTable& sessions, const ServerAccess& access, const ServerPaths& paths);
 
-    NWCCode localPath(const std::string& path, std::string& hostPath) const;
+    // Where the file lies on this machine, checked for the access the caller will make of it there.
+    NWCCode localPath(const std::string& path, std::string& hostPath, FileAccess access) const;
     NWCCode readFile(const std::string& path, std::string& content) const;
     NWCCode writeFile(const std::string& path, const std::string& content) const;
     NWCCode lockFile(const std::string& path);

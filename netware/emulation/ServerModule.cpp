@@ -105,12 +105,20 @@ NWCCode countSubdirectories(const ServerModuleContext& context, const std::vecto
         if (folder.back() != ':')
             folder.pop_back();
         const std::string wildcard = pattern.substr(cut + 1);
-        if (const auto directory = context.resolve(folder); directory && fs::is_directory(*directory)) {
-            count = 0;
+        if (const auto directory = context.resolve(folder)) {
+            // A folder that cannot be opened (missing, or no folder) answers -1.
             std::error_code error;
-            for (fs::directory_iterator it(*directory, error), end; !error && it != end; it.increment(error))
-                if (it->is_directory() && matchesPattern(wildcard, clientName(it->path().filename().string())))
+            fs::directory_iterator it(*directory, error);
+            if (!error)
+                count = 0;
+            // "*" (what the directory tree asks) matches every name: no name need be converted for it.
+            const bool everyName = wildcard == "*" || wildcard == "*.*";
+            for (const fs::directory_iterator end; !error && it != end; it.increment(error))
+                if (it->is_directory() &&
+                    (everyName || matchesPattern(wildcard, clientName(it->path().filename().string()))))
                     ++count;
+            if (error)
+                count = -1;
         }
     }
     reply.resize(4);

@@ -1,6 +1,7 @@
 #include "netware/emulation/ServerPaths.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/emulation/FailureNote.h"
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/VolumePath.h"
 
@@ -124,7 +125,8 @@ NWCCode ServerPaths::hostPath(const ServerState& state, const ServerPath& path, 
     std::optional<fs::path> serverFolder;
     try {
         serverFolder = net.folderOf(path.server);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
         return IO_ERROR;
     }
     if (!serverFolder)
@@ -132,7 +134,17 @@ NWCCode ServerPaths::hostPath(const ServerState& state, const ServerPath& path, 
     const Volume* volume = state.findVolume(path.volume);
     if (!volume)
         return VOLUME_NOT_EXIST;
-    const auto resolved = resolveInVolume(Network::volumeFolderIn(*serverFolder, *volume), path.components);
+    // In a pass of reads the volume's folder, and each folder on the way, is looked at once.
+    FoundEntries* found = net.passEntries();
+    fs::path root;
+    const std::string rootKey = serverFolder->native() + "//" + volume->name;
+    if (const auto known = found ? found->find(rootKey) : FoundEntries::iterator(); found && known != found->end())
+        root = known->second;
+    else
+        root = Network::volumeFolderIn(*serverFolder, *volume);
+    if (found)
+        found->emplace(rootKey, root.native());
+    const auto resolved = resolveInVolume(root, path.components, found);
     if (!resolved)
         return INVALID_PATH;
     host = *resolved;
@@ -142,8 +154,9 @@ NWCCode ServerPaths::hostPath(const ServerState& state, const ServerPath& path, 
 NWCCode ServerPaths::hostPath(const ServerPath& path, fs::path& host) const {
     std::shared_ptr<const ServerState> state;
     try {
-        state = net.snapshot(path.server);
-    } catch (const std::exception&) {
+        state = net.snapshot(path.server, StatePart::Settings);
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
         return IO_ERROR;
     }
     if (!state)

@@ -191,6 +191,24 @@ const Property* ServerObject::findProperty(const std::string& propertyName) cons
     return const_cast<ServerObject*>(this)->findProperty(propertyName);
 }
 
+bool ServerState::isConsoleOperator(NWObjectId id) const {
+    return std::binary_search(consoleOperators.begin(), consoleOperators.end(), id);
+}
+
+void ServerState::findConsoleOperators() {
+    consoleOperators.clear();
+    for (const auto& o : objects) {
+        bool operatorRights = o.supervisor;
+        if (const Property* equals = o.findProperty("SECURITY_EQUALS"); equals && !operatorRights)
+            for (NWObjectId id : equals->members)
+                if (const ServerObject* other = findObject(id); other && other->supervisor)
+                    operatorRights = true;
+        if (operatorRights)
+            consoleOperators.push_back(o.id);
+    }
+    std::sort(consoleOperators.begin(), consoleOperators.end());
+}
+
 bool Volume::hasNameSpace(std::uint8_t ns) const {
     return std::find(nameSpaces.begin(), nameSpaces.end(), ns) != nameSpaces.end();
 }
@@ -206,6 +224,12 @@ const Volume* ServerState::findVolume(const std::string& volumeName) const {
 }
 
 ServerObject* ServerState::findObject(NWObjectId id) {
+    // Objects are kept in id order (ids are handed out rising, a database hands them out so); a state put
+    // together in another order is still searched whole.
+    const auto at = std::lower_bound(objects.begin(), objects.end(), id,
+                                     [](const ServerObject& o, NWObjectId wanted) { return o.id < wanted; });
+    if (at != objects.end() && at->id == id)
+        return &*at;
     for (auto& o : objects)
         if (o.id == id)
             return &o;
@@ -374,6 +398,7 @@ void ServerState::fromJson(const json& utf8) {
             s.trustees.push_back(
                 {textField(t, "path"), numberField<NWObjectId>(t, "object"), numberField<std::uint16_t>(t, "rights")});
         s.moduleLoaded = flagField(j, "moduleLoaded", false);
+        s.findConsoleOperators();
         *this = std::move(s);
     } catch (const json::exception& e) {
         throw StateFileError(e.what());

@@ -2,6 +2,9 @@
 // Everything an emulated server keeps besides its volumes: bindery objects with their properties,
 // the NDS tree, SET parameters, trustees and the server module. Read from and written to the state
 // file as JSON; the reader checks every field and raises StateFileError on anything malformed.
+//
+// A state read from the server's database may hold only a part of the server (StatePart): a call reads
+// what it needs, so that a fresh process pays for what it touches rather than for the server's size.
 
 #include "netware/NetWareTypes.h"
 
@@ -16,6 +19,13 @@ namespace kelmo::netware::emulation {
 class StateFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// How much of a server a state holds; each part holds the ones before it.
+enum class StatePart {
+    Settings,  // name, tree, volumes, SET parameters, trustees, the server module, who has console rights
+    Objects,   // and every object without its properties
+    Everything // and the objects' properties
 };
 
 struct Property {
@@ -73,6 +83,7 @@ struct Trustee {
 };
 
 struct ServerState {
+    StatePart loaded = StatePart::Everything;
     std::string name;
     std::string tree; // empty: a bindery-only server
     NWObjectId nextId = 0x01000001;
@@ -82,7 +93,14 @@ struct ServerState {
     std::vector<SetParameter> setParameters;
     std::vector<Trustee> trustees;
     bool moduleLoaded = false;
+    // The objects with console rights: supervisors and those security-equal to one, in id order. Known in
+    // every part; worked out from the objects by findConsoleOperators, or asked of the database.
+    std::vector<NWObjectId> consoleOperators;
 
+    bool holds(StatePart part) const { return loaded >= part; }
+    bool isConsoleOperator(NWObjectId id) const;
+    // Works consoleOperators out from the objects and their properties (a state holding everything).
+    void findConsoleOperators();
     bool isNDS() const { return !tree.empty(); }
     const Volume* findVolume(const std::string& volumeName) const;
     ServerObject* findObject(NWObjectId id);

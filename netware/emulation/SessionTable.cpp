@@ -1,6 +1,7 @@
 #include "netware/emulation/SessionTable.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/emulation/FailureNote.h"
 
 namespace kelmo::netware::emulation {
 
@@ -13,7 +14,8 @@ SessionTable::SessionTable(const Workstation& station_, const Network& net_) : s
 std::shared_ptr<const WorkstationState> SessionTable::workstationState() const {
     try {
         return station.snapshot();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
         return nullptr;
     }
 }
@@ -21,7 +23,8 @@ std::shared_ptr<const WorkstationState> SessionTable::workstationState() const {
 NWCCode SessionTable::updateWorkstation(const std::function<NWCCode(WorkstationState&, bool&)>& change) const {
     try {
         return station.update(change);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
         return IO_ERROR;
     }
 }

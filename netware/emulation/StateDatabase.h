@@ -1,8 +1,13 @@
 #pragma once
-// A server's state kept in an SQLite database in the server's folder. Each object is a row of its own,
-// and so is each of the other parts of the state (name, tree, volumes, SET parameters, trustees, ...),
-// each held as the JSON the state file used, so a change writes only the rows it touched, in one
-// transaction. A change counter tells readers whether what they read before is still current.
+// A server's state kept in an SQLite database in the server's folder, as rows with columns: the server's
+// settings (name, tree, the next object id, whether the server module is loaded), its volumes, SET
+// categories and parameters, trustees, objects (indexed by id and by type and name), the objects'
+// properties, and the members of set properties (indexed by member). A read fetches the part of the state
+// its caller needs (StatePart); a change writes the rows it touched, in one transaction. A change counter
+// tells readers whether what they read before is still current.
+//
+// Version 1 of the database held each object, and each other part of the state, as one JSON text; it is
+// converted to rows when first opened (one transaction: a failed conversion leaves it as it was).
 //
 // A connection may be kept for later operations only while its files stay as they were: a server folder
 // may be removed and made again meanwhile, or its database replaced (see filesUnchanged).
@@ -23,7 +28,8 @@ namespace kelmo::netware::emulation {
 class StateDatabase {
 public:
     // Opens the database; with create, makes it (and its tables) when missing. Raises StateFileError when
-    // the file cannot be opened, is not such a database, or has a schema this program does not know.
+    // the file cannot be opened, is not such a database, or has a schema this program does not know. A
+    // database that cannot be written (a read-only server folder) is opened for reading.
     StateDatabase(const std::filesystem::path& file, bool create);
     ~StateDatabase();
     StateDatabase(const StateDatabase&) = delete;
@@ -38,34 +44,41 @@ public:
     };
     Version version();
 
-    // Reads the whole state; every row is checked as the state file's reader checks it.
-    ServerState load();
+    // Reads a part of the state in one read transaction; every row is checked as the state file's reader
+    // checks it.
+    ServerState load(StatePart part);
     // Writes the whole state in one transaction, replacing what the database held.
     Version replace(const ServerState& state);
-    // Writes the rows in which after differs from before, in one transaction.
-    Version change(const ServerState& before, const ServerState& after);
+    // Writes the rows in which after differs from before (both holding the same part), in one transaction,
+    // and brings after's console operators up to date.
+    Version change(const ServerState& before, ServerState& after);
 
     // Notes the database's files as they are now, when the connection is put aside for later.
     void noteFiles();
     // True while the database's files are as noted: nobody replaced, rewrote or removed them meanwhile
     // (a change by another program also counts; the connection is then simply opened afresh).
     bool filesUnchanged() const;
+    bool readOnly() const { return readOnlyFiles; }
 
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
 private:
     class Statement;
+    class Writer;
     void execute(const char* sql);
     void createSchema();
-    void checkSchema();
+    void convertFromVersion1();
+    ServerState loadVersion1();
+    void loadSettings(ServerState& state);
+    void loadObjects(ServerState& state);
+    void loadProperties(ServerState& state);
+    std::vector<NWObjectId> queryConsoleOperators();
     Version bump();
-    void writeSection(const std::string& key, const std::string& value);
-    void writeObject(const ServerObject& object);
-    void deleteObject(NWObjectId id);
     [[noreturn]] void fail(const std::string& what) const;
 
     std::filesystem::path file;
     sqlite3* db = nullptr;
+    bool readOnlyFiles = false;
     std::unique_ptr<Statement> versionQuery; // asked on every read: prepared once
     std::optional<FileIdentity> noted, notedLog;
 };

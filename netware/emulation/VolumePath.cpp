@@ -36,7 +36,8 @@ std::string clientName(const std::string& hostName) {
     return utf8ToCp1250(hostName);
 }
 
-std::optional<fs::path> resolveInVolume(const fs::path& volumeRoot, const std::vector<std::string>& components) {
+std::optional<fs::path> resolveInVolume(const fs::path& volumeRoot, const std::vector<std::string>& components,
+                                        FoundEntries* found) {
     std::vector<std::string> stack;
     for (const auto& part : components) {
         if (part.empty() || part == ".")
@@ -61,11 +62,21 @@ std::optional<fs::path> resolveInVolume(const fs::path& volumeRoot, const std::v
             result /= cp1250ToUtf8(part);
             continue;
         }
+        std::string key;
+        if (found) {
+            key = result.native() + '/' + part;
+            if (const auto known = found->find(key); known != found->end()) {
+                result /= known->second;
+                continue;
+            }
+        }
         const auto [name, status] = findEntry(result, part);
         if (fs::is_symlink(status))
             return std::nullopt;
         result /= name;
         missing = !fs::exists(status);
+        if (found && !missing)
+            found->emplace(std::move(key), name);
     }
     return result;
 }

@@ -6,13 +6,20 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace kelmo::netware::emulation {
 
-// nullopt: the path leaves the volume, passes a link or holds a name no file system entry can have.
+// Entries found by earlier resolutions, which a pass of reads keeps so that it looks at each folder on the
+// way once: "<host folder>/<client name>" → the entry's host name. Only entries that exist and are no link.
+using FoundEntries = std::unordered_map<std::string, std::string>;
+
+// nullopt: the path leaves the volume, passes a link or holds a name no file system entry can have. With
+// found, entries met before are taken from it and those met now are added.
 std::optional<std::filesystem::path> resolveInVolume(const std::filesystem::path& volumeRoot,
-                                                     const std::vector<std::string>& components);
+                                                     const std::vector<std::string>& components,
+                                                     FoundEntries* found = nullptr);
 // Names on the host are UTF-8, the client's names Windows-1250.
 // The host name of the entry of a folder whose name matches without regard to case, or the name itself
 // (as a host name) when none does.

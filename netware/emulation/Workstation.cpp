@@ -164,17 +164,49 @@ void Workstation::remember(const FileIdentity& identity, std::shared_ptr<const W
     cache->state = std::move(state);
 }
 
+struct Workstation::ReadPass {
+    int depth = 0;
+    std::shared_ptr<const WorkstationState> state;
+};
+
+namespace {
+
+thread_local std::map<const Workstation*, Workstation::ReadPass> readPasses;
+
+} // namespace
+
+Workstation::ReadPass* Workstation::currentPass() const {
+    if (readPasses.empty())
+        return nullptr;
+    const auto found = readPasses.find(this);
+    return found == readPasses.end() ? nullptr : &found->second;
+}
+
+void Workstation::beginConsistentReads() const {
+    ++readPasses[this].depth;
+}
+
+void Workstation::endConsistentReads() const {
+    const auto found = readPasses.find(this);
+    if (found != readPasses.end() && --found->second.depth == 0)
+        readPasses.erase(found);
+}
+
 WorkstationState Workstation::read() const {
     return *snapshot();
 }
 
 std::shared_ptr<const WorkstationState> Workstation::snapshot() const {
+    ReadPass* pass = currentPass();
+    if (pass && pass->state)
+        return pass->state;
     // A writer renames its complete file into place, so the file seen here is either the old or the new one,
     // never half of either: no lock is needed to recognise the one read before.
-    if (auto state = remembered(FileIdentity::of(store.path())))
-        return state;
-    std::shared_ptr<const WorkstationState> state;
-    store.withSharedLock([&] { state = current(); });
+    auto state = remembered(FileIdentity::of(store.path()));
+    if (!state)
+        store.withSharedLock([&] { state = current(); });
+    if (pass)
+        pass->state = state;
     return state;
 }
 
@@ -187,6 +219,8 @@ NWCCode Workstation::update(const std::function<NWCCode(WorkstationState&, bool&
         if (!write)
             return;
         writeFileAtomically(store.path(), state.toJson().dump(2) + "\n");
+        if (ReadPass* pass = currentPass())
+            pass->state.reset(); // this thread's pass sees its own change
         if (const auto identity = FileIdentity::of(store.path()))
             remember(*identity, std::make_shared<const WorkstationState>(std::move(state)));
     });

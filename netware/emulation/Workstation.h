@@ -51,9 +51,15 @@ public:
     // change answers whether to write; its code is passed back.
     NWCCode update(const std::function<NWCCode(WorkstationState&, bool& write)>& change) const;
     const std::filesystem::path& path() const { return store.path(); }
+    // Between these two calls (which nest) snapshot answers on the calling thread the state it found first;
+    // a change through update is seen at once (Network::beginConsistentReads).
+    void beginConsistentReads() const;
+    void endConsistentReads() const;
+    struct ReadPass; // what one thread's pass has read so far
 
 private:
     struct Cache;
+    ReadPass* currentPass() const;
     // The state the file holds now, parsed again only when the file was replaced. Under the file's lock.
     std::shared_ptr<const WorkstationState> current() const;
     // The state last read when the file still has the identity it had then, else nullptr.

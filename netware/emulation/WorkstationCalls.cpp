@@ -48,10 +48,13 @@ NWCCode WorkstationCalls::scanConnections(std::uint32_t& scanState, NWConnRef& r
 
 NWCCode WorkstationCalls::connectionInfo(const Session& session, ConnectionInfo& info) const {
     std::string tree;
-    const NWCCode code = access.read(session, [&](const ServerState& state) {
-        tree = state.tree;
-        return NW_OK;
-    });
+    const NWCCode code = access.read(
+        session,
+        [&](const ServerState& state) {
+            tree = state.tree;
+            return NW_OK;
+        },
+        StatePart::Settings);
     if (code)
         return INVALID_CONNECTION;
     info = {};
@@ -70,10 +73,13 @@ NWCCode WorkstationCalls::numberItem(const Session& session, ConnInfoItem item, 
         return NW_OK;
     case ConnInfoItem::NDSState: {
         bool nds = false;
-        if (access.read(session, [&](const ServerState& state) {
-                nds = state.isNDS();
-                return NW_OK;
-            }))
+        if (access.read(
+                session,
+                [&](const ServerState& state) {
+                    nds = state.isNDS();
+                    return NW_OK;
+                },
+                StatePart::Settings))
             return INVALID_CONNECTION;
         value = nds ? 1 : 0;
         return NW_OK;
@@ -145,15 +151,18 @@ NWCCode WorkstationCalls::login(NWConnRef ref, const std::string& userName, cons
     NWObjectId id = 0;
     std::string tree;
     std::string hash;
-    const NWCCode found = access.read(session, [&](const ServerState& state) -> NWCCode {
-        tree = state.tree;
-        const ServerObject* user = loginUser(state, userName);
-        if (!user)
-            return FAILURE;
-        hash = user->passwordHash;
-        id = user->id;
-        return NW_OK;
-    });
+    const NWCCode found = access.read(
+        session,
+        [&](const ServerState& state) -> NWCCode {
+            tree = state.tree;
+            const ServerObject* user = loginUser(state, userName);
+            if (!user)
+                return FAILURE;
+            hash = user->passwordHash;
+            id = user->id;
+            return NW_OK;
+        },
+        StatePart::Objects);
     if (found)
         return found;
     // Checked with no lock held: hashing takes a moment and must not hold up other programs. An account

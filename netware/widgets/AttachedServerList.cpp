@@ -1,13 +1,13 @@
 #include "netware/widgets/AttachedServerList.h"
 
 #include "gui/Cp1250Codec.h"
+#include "gui/Effects.h"
 #include "gui/Prompt.h"
 #include "netware/Connections.h"
 #include "netware/NetWareClient.h"
 #include "netware/widgets/LoginDialog.h"
 
 #include <QSignalBlocker>
-#include <cstdlib>
 
 namespace kelmo::netware {
 
@@ -24,7 +24,7 @@ const char* const BrokenConnectionText = "Connection to server %1 broken !";
 } // namespace
 
 std::function<void(int)>& AttachedServerList::exitHandler() {
-    static std::function<void(int)> handler = [](int code) { std::exit(code); };
+    static std::function<void(int)> handler = [](int code) { kelmo::gui::exitProcess(code); };
     return handler;
 }
 

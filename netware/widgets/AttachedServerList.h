@@ -25,7 +25,8 @@ public:
     const ConnectionInfo* record(int index) const;
     bool empty() const { return records.empty(); }
 
-    // How the program ends at the user's Abort; tests replace it.
+    // How the program ends at the user's Abort: gui::exitProcess, which tests script with
+    // gui::ScriptedEffectsGuard. Kept only for callers that still replace it; new code uses the seam.
     static std::function<void(int)>& exitHandler();
 
 private:

@@ -1,6 +1,7 @@
 #include "netware/widgets/LoginDialog.h"
 
 #include "gui/Cp1250Codec.h"
+#include "gui/Effects.h"
 #include "gui/Prompt.h"
 #include "netware/NetWareClient.h"
 
@@ -18,14 +19,10 @@ using kelmo::gui::toCp1250;
 
 namespace {
 
-std::function<int()>& loginRunner() {
-    static std::function<int()> runner;
-    return runner;
-}
-
-int runDialog() {
+int runLoginDialog() {
     TLoginDialog dialog(kelmo::gui::promptParent());
-    return dialog.exec() == QDialog::Accepted ? 0 : 1;
+    dialog.setObjectName(QStringLiteral("LoginDialog"));
+    return kelmo::gui::runDialog(dialog) == QDialog::Accepted ? 0 : 1;
 }
 
 // Overwrites the bytes of a password copy before it is released.
@@ -98,14 +95,9 @@ void TLoginDialog::accept() {
         QDialog::accept();
 }
 
-void SetLoginRunner(std::function<int()> runner) {
-    loginRunner() = std::move(runner);
-}
-
 bool ShowLoginDialog() {
     try {
-        const auto& runner = loginRunner();
-        return (runner ? runner() : runDialog()) == 0;
+        return runLoginDialog() == 0;
     } catch (const std::exception& e) {
         kelmo::gui::showError(QString::fromUtf8(e.what()));
         return true;

@@ -33,10 +33,8 @@ private:
     QLabel* error;
 };
 
-// Shows the login dialog; false only when the dialog reported failure (the user cancelled).
+// Shows the login dialog through gui::runDialog (tests answer it with gui::ScriptedEffectsGuard); false only
+// when the dialog reported failure (the user cancelled).
 bool ShowLoginDialog();
-// What ShowLoginDialog runs: answers 0 when the user logged in. Tests replace it; an empty function
-// restores the dialog.
-void SetLoginRunner(std::function<int()> runner);
 
 } // namespace kelmo::netware

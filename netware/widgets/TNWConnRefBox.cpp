@@ -2,13 +2,13 @@
 
 #include "netware/DriveMapping.h"
 
-#include <QSettings>
+#include "gui/SystemSettings.h"
 
 namespace kelmo::netware {
 
 bool DriveMappingDisabled() {
-    const QSettings settings(QSettings::SystemScope, "Kelmo", "Rendal");
-    return settings.value("NOMAP").toString() == "1";
+    const QSettings settings = gui::SharedSettings(gui::NoDriveMapping, QSettings::SystemScope);
+    return settings.value(QString::fromLatin1(gui::NoDriveMapping.key)).toString() == "1";
 }
 
 TNWConnRefBox::TNWConnRefBox(QWidget* parent) : TKelmoComboBox(parent), servers(*this), noMap(DriveMappingDisabled()) {

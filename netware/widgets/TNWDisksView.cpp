@@ -3,6 +3,7 @@
 #include "base/Cp1250Text.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
+#include "gui/WaitCursor.h"
 #include "netware/CompletionCodes.h"
 #include "netware/NetWareClient.h"
 #include "netware/NetWareErrors.h"
@@ -59,6 +60,9 @@ std::vector<std::string> splitWords(const std::string& path) {
 
 TNWDisksView::TNWDisksView(QWidget* parent, std::shared_ptr<DirectoryLister> source)
     : QTreeWidget(parent), lister(std::move(source)), worker(std::make_unique<TNWUpdateThread>(lister)) {
+    // A child so that tests find it by name; the view still ends it first, in its destructor.
+    worker->setParent(this);
+    worker->setObjectName(QStringLiteral("DisksViewWorker"));
     setHeaderHidden(true);
     setColumnCount(1);
     setUniformRowHeights(true);
@@ -94,7 +98,7 @@ void TNWDisksView::SetServer(NWConnRef ref) {
     backgroundStopped = false;
     if (ref == NoServer)
         return;
-    const WaitCursor wait;
+    const gui::WaitCursor wait;
     if (Client().openConnection(ref, handle) != NW_OK)
         return;
     handleOpen = true;
@@ -202,7 +206,7 @@ void TNWDisksView::passFinished(quint64 pass, bool aborted, const QString& failu
 bool TNWDisksView::fillNode(QTreeWidgetItem* node, bool withPlaceholders) {
     if (!handleOpen)
         return false;
-    const WaitCursor wait;
+    const gui::WaitCursor wait;
     std::vector<std::string> names;
     try {
         names = lister->listChildren(handle, node ? NodePath(node) : std::string());

@@ -3,6 +3,7 @@
 #include "base/Cp1250Text.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
+#include "gui/WaitCursor.h"
 #include "netware/CompletionCodes.h"
 #include "netware/Connections.h"
 #include "netware/NDSHelpers.h"
@@ -77,7 +78,7 @@ void TNWObjectsTree::closeHandle() {
 }
 
 void TNWObjectsTree::Fill(NWConnRef ref) {
-    const WaitCursor wait;
+    const gui::WaitCursor wait;
     connRef = ref;
     treeName = GetTreeName(ref);
     closeHandle();
@@ -181,7 +182,7 @@ int TNWObjectsTree::ImageIndex(const QTreeWidgetItem* node) {
 void TNWObjectsTree::expandPlaceholder(QTreeWidgetItem* node) {
     if (!holdsPlaceholder(node))
         return;
-    const WaitCursor wait;
+    const gui::WaitCursor wait;
     const UpdateBracket bracket(this);
     qDeleteAll(node->takeChildren());
     bool listed = false;

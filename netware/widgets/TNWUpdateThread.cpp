@@ -4,6 +4,7 @@
 #include "netware/CompletionCodes.h"
 #include "netware/NetWareClient.h"
 #include "netware/NetWareErrors.h"
+#include "netware/ScopedHandles.h"
 
 namespace kelmo::netware {
 
@@ -68,6 +69,9 @@ void TNWUpdateThread::DoWork(quint64 pass) {
         std::lock_guard lock(jobMutex);
         current = job;
     }
+    // One pass sees the server in one state: whether another program changed it is asked once, at the
+    // pass's first call, and the next pass sees what changed meanwhile.
+    const ScopedReadPass readPass;
     const ConnectionHandle connection(current.ref);
     if (!connection.opened)
         return;

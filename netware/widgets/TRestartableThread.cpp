@@ -53,6 +53,11 @@ bool TRestartableThread::PassRunning() const {
     return passRunning;
 }
 
+bool TRestartableThread::CurrentPassAbandoned() {
+    const auto* self = qobject_cast<const TRestartableThread*>(QThread::currentThread());
+    return self && self->abortRequested.load();
+}
+
 void TRestartableThread::CheckAbort() const {
     if (abortRequested.load())
         throw PassAborted{};

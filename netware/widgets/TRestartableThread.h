@@ -31,6 +31,9 @@ public:
     void Stop();
     // Whether a pass runs or is about to.
     bool PassRunning() const;
+    // On a worker thread: whether its owner abandoned the running pass or stops the thread, so that a slow
+    // step may end early. False on any other thread.
+    static bool CurrentPassAbandoned();
 
 signals:
     // A pass ended. A failed pass names the kind of error that ended it and its message; both are empty

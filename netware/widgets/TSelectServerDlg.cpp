@@ -1,6 +1,7 @@
 #include "netware/widgets/TSelectServerDlg.h"
 
 #include "gui/Cp1250Codec.h"
+#include "gui/Effects.h"
 #include "netware/widgets/TKelmoComboBox.h"
 #include "netware/widgets/TNWDisksView.h"
 
@@ -52,7 +53,7 @@ std::string TSelectServerDlg::Result() const {
 std::string TSelectServerDlg::Execute(NWConnRef ref, const std::string& initialPath, QWidget* parent) {
     TSelectServerDlg dialog(parent);
     dialog.Start(ref, initialPath);
-    dialog.exec();
+    gui::runDialog(dialog);
     return dialog.Result();
 }
 

@@ -1,19 +1,10 @@
 #pragma once
-// Scope guards of the NetWare controls: undone on every exit, exceptions included.
+// Scope guards of the NetWare controls: undone on every exit, exceptions included. The wait cursor is
+// gui::WaitCursor (gui/WaitCursor.h), which the prompt lifts while it asks.
 
-#include <QGuiApplication>
 #include <QWidget>
 
 namespace kelmo::netware {
-
-// The wait cursor while a control reads from the server.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // One repaint for many node changes; nests, and leaves updates as it found them.
 class UpdateBracket {

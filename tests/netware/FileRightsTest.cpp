@@ -75,6 +75,9 @@ TEST_F(FileRightsTest, WhoReadsAndWritesWhat) {
         EXPECT_EQ(client->writeFile(c.path, "changed"), c.write) << c.user << " writes " << c.path;
         std::string host;
         EXPECT_EQ(client->localPath(c.path, host), c.read == INVALID_PATH ? NW_OK : c.read) << c.user << " " << c.path;
+        // A program that writes the host file itself (configuration tools, the uninstaller) asks for a path to
+        // write: the same refusals as writeFile, also after a logout.
+        EXPECT_EQ(client->localPathForWriting(c.path, host), c.write) << c.user << " " << c.path;
     }
 }
 

@@ -22,17 +22,21 @@ protected:
     // Runs one command with the given standard input; answers its exit code and keeps its output.
     int run(std::vector<std::string> args, const std::string& input = {}) {
         std::istringstream in(input);
-        std::ostringstream out;
+        std::ostringstream out, err;
         auto* oldIn = std::cin.rdbuf(in.rdbuf());
         auto* oldOut = std::cout.rdbuf(out.rdbuf());
+        auto* oldErr = std::cerr.rdbuf(err.rdbuf());
         const int code = nwemu::runCommand(*client, args);
         std::cin.rdbuf(oldIn);
         std::cout.rdbuf(oldOut);
+        std::cerr.rdbuf(oldErr);
         output = out.str();
+        errors = err.str();
         return code;
     }
 
     std::string output;
+    std::string errors;
 };
 
 TEST_F(NwemuTest, DemoThenListShowsBothServersAttached) {
@@ -103,10 +107,21 @@ TEST_F(NwemuTest, HelpGoesToStandardOutput) {
     EXPECT_EQ(nwemu::runCommand(*client, {"--help"}, in, out, err), 0);
     EXPECT_NE(out.str().find("nwemu set add SERVER NAME TYPE VALUE"), std::string::npos) << out.str();
     EXPECT_EQ(err.str(), "");
-    std::ostringstream out2, err2;
-    EXPECT_EQ(nwemu::runCommand(*client, {}, in, out2, err2), 2);
-    EXPECT_EQ(out2.str(), "");
-    EXPECT_NE(err2.str().find("nwemu demo"), std::string::npos);
+}
+
+TEST_F(NwemuTest, WrongUsageExits2WithOneLineOnStandardError) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{},
+                                                 {"user", "frobnicate"},
+                                                 {"user", "add"},
+                                                 {"server", "add", "X", "--nds"},
+                                                 {"map", "QQ", "FS1", "SYS:"},
+                                                 {"mail", "post"}}) {
+        EXPECT_EQ(run(args), 2) << ::testing::PrintToString(args);
+        EXPECT_EQ(output, "");
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_EQ(errors.rfind("nwemu: ", 0), 0u) << errors;
+        EXPECT_NE(errors.find("(nwemu --help)"), std::string::npos) << errors;
+    }
 }
 
 TEST_F(NwemuTest, SetParametersOfEveryTypeCanBeAdded) {
@@ -178,4 +193,54 @@ TEST_F(NwemuTest, DumpShowsTheStateWithoutPasswordHashes) {
     EXPECT_TRUE(sawUser);
     EXPECT_EQ(output.find("$argon2"), std::string::npos);
     EXPECT_EQ(run({"dump", "FS9"}), 1);
+}
+
+TEST_F(NwemuTest, ControlCharactersInNamesAreRefusedAndShownEscaped) {
+    EXPECT_EQ(run({"server", "add", "N\nL"}), 1);
+    EXPECT_EQ(run({"server", "add", "E\x1B[2J"}), 1);
+    EXPECT_TRUE(client->network().serverNames().empty()) << "no folder with a control character in its name";
+    ASSERT_EQ(run({"server", "add", "FS3"}), 0);
+    EXPECT_EQ(run({"user", "add", "FS3", "EVIL\x1B]0;title\x07"}), 1);
+    EXPECT_EQ(run({"group", "add", "FS3", "TAB\tGROUP"}), 1);
+    EXPECT_EQ(run({"server", "add", "FS4", "--nds", "TR\x7F"}), 1);
+
+    // A name that came in some other way (a state file put there by hand) is shown escaped.
+    client->network().update("FS3", [](kelmo::netware::emulation::ServerState& state) {
+        kelmo::netware::emulation::ServerObject user;
+        user.id = state.allocateId();
+        user.name = "EVIL\x1B[2J\x9B";
+        user.type = OT_USER;
+        state.objects.push_back(user);
+        return 0;
+    });
+    ASSERT_EQ(run({"object", "list", "FS3"}), 0);
+    EXPECT_EQ(output.find('\x1B'), std::string::npos) << output;
+    EXPECT_NE(output.find("EVIL\\x1B[2J"), std::string::npos) << output;
+}
+
+TEST_F(NwemuTest, ListReportsADamagedServerAndListsTheOthers) {
+    ASSERT_EQ(run({"server", "add", "FS3"}), 0);
+    ASSERT_EQ(run({"server", "add", "FS4"}), 0);
+    const std::filesystem::path database = serverFolder("FS3") / "server.db";
+    for (const char* suffix : {"-wal", "-shm"})
+        std::filesystem::remove(database.string() + suffix);
+    writeFile(database, "this is no database");
+    EXPECT_EQ(run({"list"}), 1);
+    EXPECT_NE(output.find("FS3  cannot be read"), std::string::npos) << output;
+    EXPECT_NE(output.find("FS4  bindery"), std::string::npos) << output;
+    EXPECT_NE(errors.find(database.string()), std::string::npos) << "the damaged file is named: " << errors;
+}
+
+TEST_F(NwemuTest, DriveErrorsSayWhatTheCodeMeans) {
+    ASSERT_EQ(run({"server", "add", "FS3"}), 0);
+    ASSERT_EQ(run({"user", "password", "FS3", "SUPERVISOR"}, "pw\n"), 0);
+    ASSERT_EQ(run({"login", "FS3", "SUPERVISOR"}, "pw\n"), 0);
+    EXPECT_EQ(run({"unmap", "K"}), 1);
+    EXPECT_NE(errors.find("the drive is not mapped (8878)"), std::string::npos) << errors;
+    ASSERT_EQ(run({"map", "K", "FS3", "SYS:PUBLIC"}), 0);
+    EXPECT_EQ(run({"map", "K", "FS3", "SYS:LOGIN"}), 1);
+    EXPECT_NE(errors.find("the drive is mapped already"), std::string::npos) << errors;
+    EXPECT_EQ(run({"map", "L", "FS3", "SYS:NOWHERE"}), 1);
+    EXPECT_NE(errors.find("no such folder on the server"), std::string::npos) << errors;
+    EXPECT_EQ(run({"unmap", "K"}), 0);
 }

@@ -60,7 +60,9 @@ TEST(TicksTest, TextToTicksReadsTheUnitWords) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(TextToTicks(c.text), c.ticks) << c.text;
-    for (const char* wrong : {"soon", "Min", "4 Min later", "1.2.3 Sec", "", "99999999 Days"})
+    // Times beyond the 32-bit tick count either way are refused, not converted (UBSan found the lower bound).
+    for (const char* wrong :
+         {"soon", "Min", "4 Min later", "1.2.3 Sec", "", "99999999 Days", "-100000000000", "-2147483649"})
         EXPECT_THROW(TextToTicks(wrong), std::invalid_argument) << wrong;
 }
 
@@ -114,6 +116,8 @@ TEST(TSetCmdTest, SetValueFromTextPerType) {
         {TSetCmd::String, "Acme", "Acme", 77},
         {TSetCmd::TimeOffset, "0 Days 1 Hours 0 Min 5 Sec", "0 Days 1 Hours 0 Min 5 Sec", 3605},
         {TSetCmd::TimeOffset, "later", "later", 77},
+        // Beyond the 32-bit range: the value stays as it was (a float-to-int overflow before).
+        {TSetCmd::TimeOffset, "99999999999 DAYS", "99999999999 DAYS", 77},
         {TSetCmd::Number, "many", "many", 77},
     };
     for (const auto& c : cases) {

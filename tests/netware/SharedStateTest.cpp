@@ -1,6 +1,8 @@
 #include "tests/support/TestNetwork.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/NetWareErrors.h"
+#include "netware/ScopedHandles.h"
 #include "netware/emulation/NetworkAdmin.h"
 #include "netware/emulation/ServerState.h"
 
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace kelmo::netware;
@@ -136,7 +139,20 @@ TEST_F(SharedStateTest, DamagedDatabaseFailsCleanly) {
         writeFile(database, content);
         NWObjectId id = 0;
         EXPECT_EQ(client->objectId(handle, "JNOWAK", OT_USER, id), IO_ERROR) << content;
+        // What the callers show names the file and what is wrong with it, not only the code.
+        EXPECT_NE(NetWareFailureText(IO_ERROR).find(database.string()), std::string::npos)
+            << NetWareFailureText(IO_ERROR);
+        std::string host;
+        EXPECT_EQ(client->localPath("\\\\FS2\\SYS\\LOGIN\\VELDAR.CFG", host), IO_ERROR);
+        try {
+            CheckNetWare("Error reading file", IO_ERROR);
+        } catch (const TNWException& e) {
+            EXPECT_NE(std::string(e.what()).find(database.string()), std::string::npos) << e.what();
+        }
         EXPECT_EQ(client->createObject(handle, "NEW", OT_GROUP, 0, 0x31), IO_ERROR) << content;
+        NWConnRef ref = 0;
+        EXPECT_EQ(client->attachToServer("FS1", ref), NW_OK);
+        EXPECT_EQ(FailureDetail(), "") << "a call that succeeds leaves nothing to add";
     }
 }
 
@@ -193,4 +209,116 @@ TEST_F(SharedStateTest, AClientGoneLeavesNoDatabaseOpen) {
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(useAnotherClient());
     EXPECT_EQ(openFiles(), before);
+}
+
+TEST_F(SharedStateTest, APassOfReadsSeesOneStateAndTheNextPassSeesChanges) {
+    const NWConnHandle handle = open(loginTo("FS2", "SUPERVISOR"));
+    emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+    int number = 0;
+    {
+        const ScopedReadPass pass;
+        ASSERT_EQ(client->volumeNumber(handle, "DATA", number), VOLUME_NOT_EXIST);
+        emulation::NetworkAdmin(other.network()).addVolume("FS2", "DATA", false);
+        EXPECT_EQ(client->volumeNumber(handle, "DATA", number), VOLUME_NOT_EXIST)
+            << "within a pass the server is not asked again whether it changed";
+        std::thread elsewhere([&] {
+            EXPECT_EQ(client->volumeNumber(handle, "DATA", number), NW_OK) << "another thread is not in the pass";
+        });
+        elsewhere.join();
+        ASSERT_EQ(client->createObject(handle, "MINE", OT_GROUP, 0, 0x31), NW_OK);
+        NWObjectId id = 0;
+        EXPECT_EQ(client->objectId(handle, "MINE", OT_GROUP, id), NW_OK) << "the pass sees its own change";
+    }
+    const ScopedReadPass next;
+    EXPECT_EQ(client->volumeNumber(handle, "DATA", number), NW_OK) << "the next pass sees the other program's change";
+}
+
+TEST_F(SharedStateTest, StaleWorkstationTemporariesAreIgnoredAndRemovedByTheNextWriter) {
+    const NWConnRef ref = loginTo("FS2", "SUPERVISOR");
+    const fs::path folder = dir;
+    // What a killed writer leaves: the temporary of today's writer, and one of the earlier naming.
+    const fs::path stale = folder / ".workstation.json.k1ll3d00.tmp";
+    const fs::path older = folder / "workstation.json.tmp4242";
+    writeFile(stale, "{\"nextRef\": 99, \"conn");
+    writeFile(older, "not json at all");
+    fs::last_write_time(stale, fs::file_time_type::clock::now() - std::chrono::hours(3));
+    emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+    ConnectionInfo info;
+    EXPECT_EQ(other.connectionInfo(ref, info), NW_OK) << "readers read workstation.json only";
+    EXPECT_EQ(info.serverName, "FS2");
+    NWConnRef again = 0;
+    ASSERT_EQ(other.attachToServer("FS1", again), NW_OK);
+    EXPECT_FALSE(fs::exists(stale)) << "the next writer removes a stale temporary";
+    std::uint32_t scan = 0;
+    int connections = 0;
+    while (client->scanConnections(scan, again) == 0)
+        ++connections;
+    EXPECT_EQ(connections, 2);
+}
+
+TEST_F(SharedStateTest, ALockFileThatCannotBeOpenedIsNamedWithTheReason) {
+    const NWConnHandle handle = open(loginTo("FS2", "SUPERVISOR"));
+    const fs::path lock = serverFolder("FS2") / "server.lock";
+    fs::remove(lock);
+    fs::create_directory(lock); // a folder where the lock file should be: no user can open it
+    emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+    try {
+        emulation::NetworkAdmin(other.network()).addGroup("FS2", "NEW");
+        FAIL() << "changed without the lock";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find(lock.string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("Is a directory"), std::string::npos) << e.what();
+    }
+    NWObjectId id = 0;
+    EXPECT_EQ(client->createObject(handle, "NEW", OT_GROUP, 0, 0x31), IO_ERROR);
+    EXPECT_EQ(client->objectId(handle, "NEW", OT_GROUP, id), NO_SUCH_OBJECT) << "reading goes on";
+}
+
+TEST_F(SharedStateTest, AReadOnlyServerFolderIsStillReadAndAReadOnlyWorkstationSaysWhy) {
+    // Made by a program of its own, gone before the test goes on: no connection keeps the database open.
+    {
+        emulation::EmulatedNetWare maker(dir / "network", dir / "workstation.json");
+        emulation::NetworkAdmin admin(maker.network());
+        admin.addServer("FS3", "");
+        admin.setPassword("FS3", "SUPERVISOR", kelmo::netware::testing::TestPassword);
+        admin.addUser("FS3", "READER", false);
+    }
+    const NWConnRef ref = loginTo("FS3", "SUPERVISOR");
+    const fs::path folder = serverFolder("FS3");
+    for (const fs::path& open : {dir, dir / "network"})
+        fs::permissions(open, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::permissions(folder, readOnly);
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.is_regular_file())
+            fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    // Root may write anything: the user who may not is played by a child that gives its rights away.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int code = 0;
+        try {
+            if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(10);
+            emulation::EmulatedNetWare own(dir / "network", dir / "workstation.json");
+            NWConnHandle handle = 0;
+            NWObjectId id = 0;
+            if (own.openConnection(ref, handle) != NW_OK)
+                code |= 1;
+            else if (own.objectId(handle, "READER", OT_USER, id) != NW_OK)
+                code |= 2; // reading a read-only server
+            if (own.createObject(handle, "WRITER", OT_GROUP, 0, 0x31) != IO_ERROR)
+                code |= 4;
+            NWConnRef other = 0;
+            if (own.attachToServer("FS1", other) != IO_ERROR ||
+                own.failureDetail().find("workstation.json") == std::string::npos)
+                code |= 8; // the workstation file that cannot be written is named
+        } catch (...) {
+            code |= 16;
+        }
+        ::_exit(code);
+    }
+    EXPECT_EQ(exitCode(child), 0) << "1: no connection, 2: no read, 4: a write, 8: no file named, 16: raised";
+    fs::permissions(folder, fs::perms::owner_all);
 }

@@ -1,5 +1,6 @@
 #include "tools/nwemu/Commands.h"
 
+#include "base/CommandLine.h"
 #include "netware/CompletionCodes.h"
 #include "netware/Connections.h"
 #include "netware/NetWareErrors.h"
@@ -29,10 +30,7 @@ using namespace kelmo::netware::emulation;
 
 namespace {
 
-class UsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using kelmo::base::UsageError;
 
 // Positional arguments and "--name [value]" options.
 struct Arguments {
@@ -77,9 +75,47 @@ Arguments parse(const std::vector<std::string>& args, const std::vector<std::str
     return result;
 }
 
-// Names of the network are Windows-1250; the terminal speaks UTF-8.
+// Names of the network are Windows-1250; the terminal speaks UTF-8. Text from outside (names in a state
+// file, messages that quote them) may hold control characters: they are shown as \xNN, so that no name
+// can move the cursor, clear or retitle the terminal.
 std::string shown(std::string_view text) {
-    return cp1250ToUtf8(text);
+    std::string visible;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        // 0x81, 0x83, 0x88, 0x90 and 0x98 are undefined in Windows-1250 and would become C1 controls.
+        if (byte < 0x20 || byte == 0x7F || byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 ||
+            byte == 0x98) {
+            static const char digits[] = "0123456789ABCDEF";
+            visible += "\\x";
+            visible += digits[byte >> 4];
+            visible += digits[byte & 15];
+        } else {
+            visible += c;
+        }
+    }
+    return cp1250ToUtf8(visible);
+}
+
+// What a drive call's completion code means, for the operator.
+std::string driveCodeMeaning(NWCCode code) {
+    switch (code) {
+    case DRIVE_IN_USE:
+        return "the drive is mapped already (nwemu unmap LETTER first)";
+    case NO_SUCH_DRIVE_MAPPING:
+        return "the drive is not mapped";
+    case INVALID_DRIVE:
+        return "no such drive letter (A to Z)";
+    case INVALID_PATH:
+        return "no such folder on the server";
+    case VOLUME_NOT_EXIST:
+        return "no such volume on the server";
+    case INVALID_CONNECTION:
+        return "the connection to the server is gone";
+    case IO_ERROR:
+        return "the workstation file cannot be read or written";
+    default:
+        return NetWareErrorText(code);
+    }
 }
 
 // What a command works on: the network and the streams it talks through.
@@ -170,8 +206,9 @@ void printTree(const Console& console, const ServerState& state, NWObjectId pare
     }
 }
 
-void readServer(const Console& console, const std::string& server, const std::function<void(const ServerState&)>& use) {
-    if (!console.client.network().read(server, use))
+void readServer(const Console& console, const std::string& server, StatePart part,
+                const std::function<void(const ServerState&)>& use) {
+    if (!console.client.network().read(server, use, part))
         throw std::runtime_error("no server " + server);
 }
 
@@ -181,20 +218,32 @@ int listNetwork(const Console& console, const Arguments&) {
     const Network& network = console.client.network();
     const auto servers = network.serverNames();
     std::ostream& out = console.out;
-    out << "Network " << network.root().string() << "\n";
-    for (const auto& server : servers)
-        network.read(server, [&](const ServerState& state) {
-            out << "  " << shown(state.name) << "  " << (state.isNDS() ? "NDS tree " + shown(state.tree) : "bindery")
-                << ", volumes";
-            for (const auto& volume : state.volumes)
-                out << " " << shown(volume.name) << (volume.hasNameSpace(NW_NS_LONG) ? " (long names)" : "");
-            out << (state.moduleLoaded ? ", server module loaded" : "") << "\n";
-        });
+    out << "Network " << shown(network.root().string()) << "\n";
+    bool damaged = false;
+    for (const auto& server : servers) {
+        // A server that cannot be read is reported, and the others are still listed.
+        try {
+            network.read(
+                server,
+                [&](const ServerState& state) {
+                    out << "  " << shown(state.name) << "  "
+                        << (state.isNDS() ? "NDS tree " + shown(state.tree) : "bindery") << ", volumes";
+                    for (const auto& volume : state.volumes)
+                        out << " " << shown(volume.name) << (volume.hasNameSpace(NW_NS_LONG) ? " (long names)" : "");
+                    out << (state.moduleLoaded ? ", server module loaded" : "") << "\n";
+                },
+                StatePart::Settings);
+        } catch (const std::exception& e) {
+            out << "  " << shown(server) << "  cannot be read\n";
+            console.err << "nwemu: " << shown(e.what()) << "\n";
+            damaged = true;
+        }
+    }
     if (servers.empty())
         out << "  no servers (nwemu demo seeds a network)\n";
 
     const WorkstationState station = console.client.workstation().read();
-    out << "Workstation " << console.client.workstation().path().string() << "\n";
+    out << "Workstation " << shown(console.client.workstation().path().string()) << "\n";
     for (const auto& connection : station.connections) {
         out << "  connection " << connection.ref << "  " << shown(connection.server) << "  ";
         if (connection.authenticated)
@@ -211,11 +260,11 @@ int listNetwork(const Console& console, const Arguments&) {
     if (!station.preferredServer.empty() || !station.preferredTree.empty())
         out << "  preferred server " << shown(station.preferredServer) << ", preferred tree "
             << shown(station.preferredTree) << "\n";
-    return servers.empty() ? 1 : 0;
+    return servers.empty() || damaged ? 1 : 0;
 }
 
 int showObjects(const Console& console, const Arguments& args) {
-    readServer(console, args.at(2), [&](const ServerState& state) {
+    readServer(console, args.at(2), StatePart::Objects, [&](const ServerState& state) {
         console.out << "Bindery of " << shown(state.name) << "\n";
         for (const ServerObject* o : state.binderyObjects()) {
             console.out << "  " << shown(upperCase(o->name)) << "  "
@@ -237,7 +286,7 @@ int showObjects(const Console& console, const Arguments& args) {
 }
 
 int listSet(const Console& console, const Arguments& args) {
-    readServer(console, args.at(2), [&](const ServerState& state) {
+    readServer(console, args.at(2), StatePart::Settings, [&](const ServerState& state) {
         for (std::size_t c = 0; c < state.setCategories.size(); ++c) {
             console.out << shown(state.setCategories[c]) << "\n";
             for (const auto& p : state.setParameters)
@@ -252,7 +301,7 @@ int listSet(const Console& console, const Arguments& args) {
 
 // The server's state as JSON for people who want to read it; password hashes are left out.
 int dumpServer(const Console& console, const Arguments& args) {
-    readServer(console, args.at(1), [&](const ServerState& state) {
+    readServer(console, args.at(1), StatePart::Everything, [&](const ServerState& state) {
         nlohmann::json json = state.toJson();
         for (auto& object : json["objects"])
             if (object.contains("password")) {
@@ -430,12 +479,16 @@ int mapDrive(const Console& console, const Arguments& args) {
     check(console.client.openConnection(connectionTo(console.client, args.at(2)), handle), "open");
     const NWCCode code = console.client.mapDrive(drive, handle, args.at(3));
     console.client.closeConnection(handle);
-    check(code, "map");
+    if (code != 0)
+        throw std::runtime_error("map " + args.at(1) + ": " + driveCodeMeaning(code) + " (" + hex(code).substr(4) +
+                                 ")");
     return 0;
 }
 
 int unmapDrive(const Console& console, const Arguments& args) {
-    check(console.client.deleteDriveMapping(driveNumber(args.at(1))), "unmap");
+    if (const NWCCode code = console.client.deleteDriveMapping(driveNumber(args.at(1))))
+        throw std::runtime_error("unmap " + args.at(1) + ": " + driveCodeMeaning(code) + " (" + hex(code).substr(4) +
+                                 ")");
     return 0;
 }
 
@@ -502,30 +555,26 @@ void printUsage(std::ostream& out) {
 int runCommand(EmulatedNetWare& client, const std::vector<std::string>& utf8Args, std::istream& in, std::ostream& out,
                std::ostream& err) {
     const Console console{client, in, out, err};
+    std::vector<std::string> rawArgs;
+    for (const auto& arg : utf8Args)
+        rawArgs.push_back(utf8ToCp1250(arg));
+    if (!rawArgs.empty() && rawArgs[0] == "mail")
+        return runMailCommand(client, rawArgs, out, err);
+    const Arguments args = parse(rawArgs, {"nds", "class", "category"});
+    if (args.flag("help") || (!args.positional.empty() && args.positional[0] == "help")) {
+        printUsage(out);
+        return 0;
+    }
+    if (args.positional.empty())
+        throw UsageError("a command is needed");
+    const Command* command = findCommand(args);
+    if (!command)
+        throw UsageError("unknown command " + shown(args.positional[0]) +
+                         (args.positional.size() > 1 ? " " + shown(args.positional[1]) : std::string()));
     try {
-        std::vector<std::string> rawArgs;
-        for (const auto& arg : utf8Args)
-            rawArgs.push_back(utf8ToCp1250(arg));
-        if (!rawArgs.empty() && rawArgs[0] == "mail")
-            return runMailCommand(client, rawArgs, out, err);
-        const Arguments args = parse(rawArgs, {"nds", "class", "category"});
-        if (args.flag("help") || (!args.positional.empty() && args.positional[0] == "help")) {
-            printUsage(out);
-            return 0;
-        }
-        if (args.positional.empty()) {
-            printUsage(err);
-            return 2;
-        }
-        const Command* command = findCommand(args);
-        if (!command)
-            throw UsageError("unknown command " + args.positional[0] +
-                             (args.positional.size() > 1 ? " " + args.positional[1] : std::string()));
         return command->run(console, args);
-    } catch (const UsageError& e) {
-        err << "nwemu: " << shown(e.what()) << "\n";
-        printUsage(err);
-        return 2;
+    } catch (const UsageError&) {
+        throw;
     } catch (const std::exception& e) {
         err << "nwemu: " << shown(e.what()) << "\n";
         return 1;
@@ -533,7 +582,7 @@ int runCommand(EmulatedNetWare& client, const std::vector<std::string>& utf8Args
 }
 
 int runCommand(EmulatedNetWare& client, const std::vector<std::string>& utf8Args) {
-    return runCommand(client, utf8Args, std::cin, std::cout, std::cerr);
+    return kelmo::base::RunTool("nwemu", [&] { return runCommand(client, utf8Args, std::cin, std::cout, std::cerr); });
 }
 
 } // namespace nwemu

@@ -1,5 +1,6 @@
 #include "tools/nwemu/MailCommand.h"
 
+#include "base/CommandLine.h"
 #include "mailnotify/MailboxPath.h"
 #include "mailnotify/MessageFile.h"
 #include "netware/emulation/StateText.h"
@@ -29,15 +30,18 @@ struct Recipient {
 
 Recipient findRecipient(const Network& network, const std::string& server, const std::string& user) {
     Recipient recipient;
-    const bool known = network.read(server, [&](const ServerState& state) {
-        const ServerObject* object = state.isNDS() ? state.findByFullName(user) : nullptr;
-        if (object && object->type == OT_USER) {
-            recipient = {object->id, state.fullName(*object, false)};
-            return;
-        }
-        if (const ServerObject* bindery = state.findBinderyObject(user, OT_USER))
-            recipient = {bindery->id, bindery->inTree() ? state.fullName(*bindery, false) : bindery->name};
-    });
+    const bool known = network.read(
+        server,
+        [&](const ServerState& state) {
+            const ServerObject* object = state.isNDS() ? state.findByFullName(user) : nullptr;
+            if (object && object->type == OT_USER) {
+                recipient = {object->id, state.fullName(*object, false)};
+                return;
+            }
+            if (const ServerObject* bindery = state.findBinderyObject(user, OT_USER))
+                recipient = {bindery->id, bindery->inTree() ? state.fullName(*bindery, false) : bindery->name};
+        },
+        StatePart::Objects);
     if (!known)
         throw std::runtime_error("no server " + server);
     if (recipient.id == 0)
@@ -63,15 +67,18 @@ fs::path receivedFolder(const Network& network, const std::string& server, const
     const std::string mailbox = kelmo::mailnotify::MailboxName(recipient.id);
     const fs::path box = subfolder(subfolder(*sys, "MAIL"), mailbox);
     const std::string key = "SYS:MAIL\\" + mailbox;
-    network.update(server, [&](ServerState& state) {
-        for (auto& trustee : state.trustees)
-            if (trustee.path == key && trustee.objectId == recipient.id) {
-                trustee.rights |= MailboxRights;
-                return 0;
-            }
-        state.trustees.push_back({key, recipient.id, MailboxRights});
-        return 0;
-    });
+    network.update(
+        server,
+        [&](ServerState& state) {
+            for (auto& trustee : state.trustees)
+                if (trustee.path == key && trustee.objectId == recipient.id) {
+                    trustee.rights |= MailboxRights;
+                    return 0;
+                }
+            state.trustees.push_back({key, recipient.id, MailboxRights});
+            return 0;
+        },
+        StatePart::Settings);
     return subfolder(box, kelmo::mailnotify::ReceivedFolder);
 }
 
@@ -130,12 +137,12 @@ int runMailCommand(EmulatedNetWare& client, const std::vector<std::string>& args
                    std::ostream& err) {
     try {
         if (args.size() < 2 || args[1] != "send")
-            throw std::invalid_argument("unknown mail command");
+            throw kelmo::base::UsageError("unknown mail command");
         return sendCommand(client, args, out);
+    } catch (const kelmo::base::UsageError&) {
+        throw;
     } catch (const std::invalid_argument& e) {
-        err << "nwemu: " << cp1250ToUtf8(e.what()) << "\n";
-        printMailUsage(err);
-        return 2;
+        throw kelmo::base::UsageError(cp1250ToUtf8(e.what()));
     } catch (const std::exception& e) {
         err << "nwemu: " << cp1250ToUtf8(e.what()) << "\n";
         return 1;

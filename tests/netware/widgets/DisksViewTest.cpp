@@ -1,5 +1,6 @@
 #include "tests/support/TestNetwork.h"
 
+#include "gui/ScriptedEffects.h"
 #include "gui/ScriptedPrompt.h"
 #include "netware/CompletionCodes.h"
 #include "netware/NetWareErrors.h"
@@ -7,6 +8,7 @@
 #include "netware/widgets/DirectoryRefresh.h"
 #include "netware/widgets/TKelmoComboBox.h"
 #include "netware/widgets/TNWDisksView.h"
+#include "netware/widgets/TRestartableThread.h"
 #include "netware/widgets/TSelectServerDlg.h"
 
 #include <QSignalSpy>
@@ -111,7 +113,11 @@ public:
                 holdPath.reset();
                 held = true;
                 changed.notify_all();
-                changed.wait(lock, [this] { return released; });
+                // Held until released, or until the view abandons the pass (the worker sees that at once).
+                while (!changed.wait_for(lock, std::chrono::milliseconds(5),
+                                         [this] { return released || TRestartableThread::CurrentPassAbandoned(); })) {
+                }
+                endedByAbandon = !released;
             }
         }
         return real.listChildren(handle, path);
@@ -143,6 +149,11 @@ public:
         std::lock_guard lock(mutex);
         return static_cast<std::size_t>(std::count(listed.begin(), listed.end(), path));
     }
+    // Whether the held listing ended because its pass was abandoned, not released.
+    bool heldUntilAbandoned() {
+        std::lock_guard lock(mutex);
+        return endedByAbandon;
+    }
     std::size_t total() {
         std::lock_guard lock(mutex);
         return listed.size();
@@ -156,6 +167,7 @@ private:
     std::optional<std::string> failPath;
     bool held = false;
     bool released = false;
+    bool endedByAbandon = false;
     std::vector<std::string> listed;
     std::thread::id mainThread = std::this_thread::get_id();
 };
@@ -321,15 +333,14 @@ TEST_F(DisksViewTest, ClearingStopsTheWorkerAndDropsItsResults) {
     view->Refresh();
     ASSERT_TRUE(QTest::qWaitFor([&] { return lister->isHeld(); }, 20000));
     QSignalSpy updated(view.get(), &TNWDisksView::Updated);
-    // The held listing ends a moment later; clearing waits for it.
-    std::thread releaser([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        lister->release();
-    });
+    // The held listing ends only when the clearing abandons its pass: clearing waits for it.
     view->SetServer(TNWDisksView::NoServer);
-    releaser.join();
+    EXPECT_TRUE(lister->heldUntilAbandoned()) << "the worker was inside the listing when the clearing began";
     EXPECT_FALSE(view->Refreshing());
-    QTest::qWait(50);
+    auto* worker = view->findChild<TRestartableThread*>("DisksViewWorker");
+    ASSERT_NE(worker, nullptr);
+    EXPECT_TRUE(worker->isFinished()) << "joined";
+    QCoreApplication::sendPostedEvents(); // whatever the stopped pass sent arrives now
     EXPECT_EQ(view->topLevelItemCount(), 0) << "no listing of the stopped pass lands";
     EXPECT_EQ(updated.count(), 0);
 
@@ -365,8 +376,11 @@ TEST_F(DisksViewTest, AFailedListingKeepsItsNodesAndIsReportedOnce) {
         EXPECT_TRUE(texts(view->topLevelItem(0), *view).contains("Seen")) << "what was listed before stands";
 
         const std::size_t calls = lister->total();
-        QTest::qWait(100);
-        EXPECT_EQ(lister->total(), calls) << "a failed pass is not started again by itself";
+        auto* worker = view->findChild<TRestartableThread*>("DisksViewWorker");
+        ASSERT_NE(worker, nullptr);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_FALSE(worker->PassRunning()) << "a failed pass is not started again by itself";
+        EXPECT_EQ(lister->total(), calls);
         EXPECT_EQ(view->BackgroundStopped(), c.stopped);
 
         lister->failAt(std::nullopt);
@@ -439,4 +453,20 @@ TEST_F(DisksViewTest, SelectServerDialogAnswersTheChosenOrTheInitialPath) {
             EXPECT_EQ(dialog.PathBox()->itemText(0).toStdString(), c.answer) << "kept in the history";
         }
     }
+}
+
+TEST_F(DisksViewTest, SelectServerDialogRunsThroughTheEffectsSeam) {
+    kelmo::gui::ScriptedEffectsGuard effects;
+    // The user picks a folder and presses OK; then another time presses Cancel (or closes the dialog).
+    effects->answerDialog([](QDialog& dialog) {
+        auto& select = dynamic_cast<TSelectServerDlg&>(dialog);
+        select.Tree()->setCurrentItem(select.Tree()->FindNode({"SYS", "Docs", "Letters"}));
+        select.accept();
+        return select.result();
+    });
+    EXPECT_EQ(TSelectServerDlg::Execute(fs1, "SYS:Docs\\Reports"), "SYS:Docs\\Letters");
+    effects->answerDialog([](QDialog&) { return int(QDialog::Rejected); });
+    EXPECT_EQ(TSelectServerDlg::Execute(fs1, "SYS:Docs\\Reports"), "SYS:Docs\\Reports");
+    EXPECT_EQ(effects->dialogTitles,
+              (std::vector<QString>(2, QString::fromUtf8("Wskaż ścieżkę do katalogu na serwerze"))));
 }

@@ -1,5 +1,6 @@
 #include "tests/support/TestNetwork.h"
 
+#include "gui/ScriptedEffects.h"
 #include "gui/ScriptedPrompt.h"
 #include "netware/widgets/LoginDialog.h"
 
@@ -13,11 +14,6 @@ using kelmo::netware::testing::TestNetwork;
 
 class LoginDialogTest : public TestNetwork {
 protected:
-    void TearDown() override {
-        SetLoginRunner({});
-        TestNetwork::TearDown();
-    }
-
     bool authenticated(const std::string& server) {
         NWConnRef ref = 0;
         client->attachToServer(server, ref);
@@ -47,12 +43,23 @@ TEST_F(LoginDialogTest, LogsInOnlyWithTheRightPassword) {
 
 TEST_F(LoginDialogTest, ResultFollowsTheDialog) {
     ScriptedPromptGuard prompt;
-    SetLoginRunner([] { return 0; });
+    kelmo::gui::ScriptedEffectsGuard effects;
+    // The real dialog, filled in and accepted as a user would.
+    effects->answerDialog([](QDialog& dialog) {
+        auto& login = dynamic_cast<TLoginDialog&>(dialog);
+        login.serverBox()->setCurrentText("FS2");
+        login.userEdit()->setText("JNOWAK");
+        login.passwordEdit()->setText(kelmo::netware::testing::TestPassword);
+        login.accept();
+        return login.result();
+    });
     EXPECT_TRUE(ShowLoginDialog());
-    SetLoginRunner([] { return 1; });
+    EXPECT_TRUE(authenticated("FS2"));
+    effects->answerDialog([](QDialog&) { return int(QDialog::Rejected); });
     EXPECT_FALSE(ShowLoginDialog()) << "cancelled";
-    SetLoginRunner([]() -> int { throw std::runtime_error("no network"); });
+    effects->answerDialog([](QDialog&) -> int { throw std::runtime_error("no network"); });
     EXPECT_TRUE(ShowLoginDialog()) << "an exception is shown and the result stays true";
     ASSERT_EQ(prompt->messages.size(), 1u);
     EXPECT_EQ(prompt->messages[0].text, "no network");
+    EXPECT_EQ(effects->dialogTitles, (std::vector<QString>(3, "LoginDialog")));
 }

@@ -1,5 +1,6 @@
 #include "tests/support/TestNetwork.h"
 
+#include "gui/ScriptedEffects.h"
 #include "gui/ScriptedPrompt.h"
 #include "netware/CompletionCodes.h"
 #include "netware/Connections.h"
@@ -20,10 +21,6 @@ using kelmo::netware::testing::TestNetwork;
 
 namespace {
 
-struct ProgramEnded {
-    int code;
-};
-
 constexpr int Z = 26, Y = 25, F = 6;
 
 } // namespace
@@ -37,12 +34,10 @@ protected:
                            QString::fromStdString((dir / "etc").string()));
         QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope,
                            QString::fromStdString((dir / "etc").string()));
-        AttachedServerList::exitHandler() = [](int code) { throw ProgramEnded{code}; };
     }
-    void TearDown() override {
-        SetLoginRunner({});
-        TestNetwork::TearDown();
-    }
+
+    // The login dialog, the end of the program and other outside effects, scripted.
+    kelmo::gui::ScriptedEffectsGuard effects;
 
     // The server a drive maps to, or "" for a free drive.
     std::string driveServer(int drive) {
@@ -82,10 +77,10 @@ TEST_F(ServerListTest, LoginLoopUntilAServerIsListed) {
     ScriptedPromptGuard prompt;
     attachTo("FS1"); // attached only: not listed
     int logins = 0;
-    SetLoginRunner([&] {
+    effects->answerDialog([&](QDialog&) {
         ++logins;
         loginTo("FS2", "JNOWAK");
-        return 0;
+        return QDialog::Accepted;
     });
     prompt->answer(PromptButton::Retry);
     prompt->answer(PromptButton::Yes);
@@ -105,14 +100,12 @@ TEST_F(ServerListTest, AbortEndsTheProgramWithCode2) {
     ScriptedPromptGuard prompt;
     prompt->answer(PromptButton::Abort);
     TNWConnRefBox box;
-    try {
-        box.EnsureConnections();
-        FAIL() << "the program went on";
-    } catch (const ProgramEnded& ended) {
-        EXPECT_EQ(ended.code, 2);
-    }
+    box.EnsureConnections();
+    EXPECT_EQ(effects->exitCodes, std::vector<int>{2});
+    EXPECT_TRUE(effects->dialogTitles.empty()) << "no login offered";
     prompt->answer(PromptButton::None); // the box closed
-    EXPECT_THROW(box.CurrentConnRef(), ProgramEnded);
+    EXPECT_EQ(box.CurrentConnRef(), 0u) << "nothing to answer once the program was told to end";
+    EXPECT_EQ(effects->exitCodes, (std::vector<int>{2, 2}));
 }
 
 TEST_F(ServerListTest, CurrentConnRefSelectsTheFirstServerAndMapsADrive) {
