@@ -11,6 +11,9 @@
 namespace kelmo::terminal {
 
 namespace {
+// Room the window manager takes beside the caption: the icon and the close button, with margins.
+constexpr int TitleBarButtonsWidth = 120;
+
 QLineEdit* ReadOnlyField(QWidget* parent, const char* name) {
     auto* field = new QLineEdit(parent);
     field->setReadOnly(true);
@@ -38,6 +41,8 @@ TInfoDlg::TInfoDlg(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
+    // Wide enough for the caption in the title bar beside its buttons.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + TitleBarButtonsWidth);
 }
 
 void TInfoDlg::Fill(const TStationInfo& info) {
