@@ -80,7 +80,7 @@ bool TFileTransfer::OpenLocalFile() {
         return source.open(QIODevice::ReadOnly);
     }
     try {
-        target = std::make_unique<TDownloadTarget>(localPath);
+        target = std::make_unique<TIncomingFile>(localPath);
         return true;
     } catch (const std::system_error&) {
         target.reset();

@@ -8,7 +8,7 @@
 #include "terminal/crt/TWCrt.h"
 #include "terminal/protocol/TransferNames.h"
 #include "terminal/session/TControlConnection.h"
-#include "terminal/session/TDownloadTarget.h"
+#include "terminal/session/TIncomingFile.h"
 #include "terminal/session/TransferRequests.h"
 #include "terminal/telark/TDlg_Upload.h"
 #include "terminal/telark/TDownload_Dlg.h"
@@ -79,7 +79,7 @@ void TMainForm::StartDownloadOf(const std::string& name, const QString& folder) 
     }
     const QString target = QDir(folder).filePath(gui::fromCp1250(name));
     // A link in the target's place counts as a file there: replacing it replaces the link, never what it names.
-    if (TDownloadTarget::NameTaken(target) &&
+    if (TIncomingFile::NameTaken(target) &&
         gui::ask(gui::PromptKind::Confirmation,
                  QStringLiteral("Plik %1 już istnieje.\rCzy zastąpić go nowym?").arg(QDir::toNativeSeparators(target)),
                  gui::PromptButton::Yes | gui::PromptButton::No) != gui::PromptButton::Yes)

@@ -1,8 +1,9 @@
 #pragma once
-// Where a download's bytes go: a temporary file beside the target, which takes the target's name only once
-// every byte has arrived. Until then the target is untouched; a download given up leaves no file behind.
-// The name is taken under the suite's one rule for replacing files: a link in the target's place is itself
-// replaced, never written through, and a target the user may not write is refused.
+// A file written as its bytes arrive (a download, a recording): the bytes go to a temporary file beside the
+// target, which takes the target's name only once all of them are there. Until then the target is untouched;
+// a file given up leaves nothing behind, and memory holds no more than one piece at a time. The name is taken
+// under the suite's one rule for replacing files: a link in the target's place is itself replaced, never
+// written through, and a target the user may not write is refused.
 
 #include "base/AtomicFile.h"
 
@@ -12,13 +13,13 @@
 
 namespace kelmo::terminal {
 
-class TDownloadTarget {
+class TIncomingFile {
 public:
     // Makes the temporary file; throws std::system_error when it cannot be made.
-    explicit TDownloadTarget(const QString& path);
-    ~TDownloadTarget();
-    TDownloadTarget(const TDownloadTarget&) = delete;
-    TDownloadTarget& operator=(const TDownloadTarget&) = delete;
+    explicit TIncomingFile(const QString& path);
+    ~TIncomingFile();
+    TIncomingFile(const TIncomingFile&) = delete;
+    TIncomingFile& operator=(const TIncomingFile&) = delete;
 
     // False when the bytes could not be written.
     bool Write(const char* bytes, std::size_t size);

@@ -1,4 +1,4 @@
-#include "terminal/session/TDownloadTarget.h"
+#include "terminal/session/TIncomingFile.h"
 
 #include <QFile>
 #include <filesystem>
@@ -16,27 +16,27 @@ std::filesystem::path HostPath(const QString& path) {
 }
 } // namespace
 
-TDownloadTarget::TDownloadTarget(const QString& path) : atomic(std::make_unique<base::AtomicFile>(HostPath(path))) {
+TIncomingFile::TIncomingFile(const QString& path) : atomic(std::make_unique<base::AtomicFile>(HostPath(path))) {
     file = std::fopen(atomic->TempPath().string().c_str(), "wb");
     if (file == nullptr)
         throw std::system_error(errno, std::generic_category(), atomic->TempPath().string());
 }
 
-TDownloadTarget::~TDownloadTarget() {
+TIncomingFile::~TIncomingFile() {
     Close();
 }
 
-void TDownloadTarget::Close() {
+void TIncomingFile::Close() {
     if (file != nullptr)
         std::fclose(file);
     file = nullptr;
 }
 
-bool TDownloadTarget::Write(const char* bytes, std::size_t size) {
+bool TIncomingFile::Write(const char* bytes, std::size_t size) {
     return file != nullptr && std::fwrite(bytes, 1, size, file) == size;
 }
 
-bool TDownloadTarget::Commit() {
+bool TIncomingFile::Commit() {
     if (file == nullptr)
         return false;
     try {
@@ -52,7 +52,7 @@ bool TDownloadTarget::Commit() {
     }
 }
 
-bool TDownloadTarget::NameTaken(const QString& path) {
+bool TIncomingFile::NameTaken(const QString& path) {
     std::error_code error;
     const auto status = std::filesystem::symlink_status(HostPath(path), error);
     return !error && status.type() != std::filesystem::file_type::not_found;
