@@ -69,6 +69,9 @@ void TMainForm::TCP1SessionConnected() {
 }
 
 void TMainForm::RefreshStations() {
+    // Nothing of an earlier server shows while this one is asked.
+    LInfo->clear();
+    LStations->clear();
     const auto overview = TCP1->RefreshStations();
     // Broken off or failed while the list came: the window has been reset meanwhile.
     if (!TCP1->IsOpen())

@@ -45,10 +45,31 @@ QAction* NewAction(QObject* parent, const char* name, const QString& text, const
     return action;
 }
 
+// A tool button's picture with a disabled look of its own: faded and grey. The style's generated one leaves a dark
+// picture (such as the font button's) as dark as when it is enabled.
+QIcon ToolIcon(QStyle::StandardPixmap which) {
+    const QIcon standard = QApplication::style()->standardIcon(which);
+    QIcon icon;
+    for (const int side : {24, 48}) {
+        const QPixmap normal = standard.pixmap(QSize(side, side));
+        QImage faded = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < faded.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(faded.scanLine(y));
+            for (int x = 0; x < faded.width(); ++x) {
+                const int grey = 96 + qGray(line[x]) / 2;
+                line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 2 / 5);
+            }
+        }
+        icon.addPixmap(normal, QIcon::Normal);
+        icon.addPixmap(QPixmap::fromImage(faded), QIcon::Disabled);
+    }
+    return icon;
+}
+
 QAction* NewToolAction(QObject* parent, const char* name, const QString& text, const QString& caption,
                        const QString& hint, QStyle::StandardPixmap icon) {
     QAction* action = NewAction(parent, name, text, hint);
-    action->setIcon(QApplication::style()->standardIcon(icon));
+    action->setIcon(ToolIcon(icon));
     action->setIconText(caption);
     return action;
 }
@@ -178,7 +199,7 @@ void TMainForm::BuildToolBar() {
     Btn_Keyboard = new QToolButton(ToolBar1);
     Btn_Keyboard->setObjectName(QStringLiteral("Btn_Keyboard"));
     Btn_Keyboard->setText(QStringLiteral("Klawiatura"));
-    Btn_Keyboard->setIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+    Btn_Keyboard->setIcon(ToolIcon(QStyle::SP_ComputerIcon));
     Btn_Keyboard->setToolTip(
         QStringLiteral("Blokowanie i odblokowywanie\r\nklawiatury zdalnego komputera").replace("\r\n", "\n"));
     Btn_Keyboard->setPopupMode(QToolButton::InstantPopup);
