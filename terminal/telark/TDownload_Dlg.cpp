@@ -21,7 +21,7 @@ namespace kelmo::terminal {
 
 namespace {
 constexpr int NameRole = Qt::UserRole;
-// The designed widths of "Nazwa pliku", "Wielkość", "Utworzony..." and "Właściciel...".
+// The narrowest widths of "Nazwa pliku", "Wielkość", "Utworzony..." and "Właściciel...".
 constexpr std::array<int, 4> DesignedWidths = {100, 70, 100, 90};
 } // namespace
 

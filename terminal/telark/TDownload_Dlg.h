@@ -29,7 +29,7 @@ public slots:
 
 private:
     void BrowseDestination();
-    // Wide enough for every column's longest text and at least the designed widths.
+    // Wide enough for every column's longest text and never narrower than the columns always were.
     void FitColumns();
 
     QLineEdit* FSrcDir;

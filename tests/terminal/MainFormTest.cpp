@@ -829,7 +829,7 @@ TEST(MainForm, AboutBoxAndASplashThatLetsTheProgramRun) {
 
     auto* splash = new TSplash(w.form);
     QPointer<TSplash> watched(splash);
-    // The design's product name with its version, and beside it the build's own.
+    // The product name with the version it always showed, and beside it the build's own.
     EXPECT_NE(splash->findChild<QLabel*>(), nullptr);
     EXPECT_EQ(Find<QLabel>(*splash, "SplashVersion")->text(), QStringLiteral("Wersja ") + BuildVersion());
     bool namedAsDesigned = false;
