@@ -230,8 +230,18 @@ void DrawArms(QPainter& p, const QRect& cell, Arms a, const QColor& fg) {
 } // namespace
 
 bool IsCellGraphic(char16_t ch) {
-    const Arms a = ArmsOf(ch);
-    return a.left || a.right || a.up || a.down || IsBlock(ch);
+    // Asked for every cell of every paint: the answers for the box-drawing and block range are worked out once.
+    constexpr char16_t first = u'\u2500';
+    constexpr char16_t end = u'\u25A0';
+    static const std::array<bool, end - first> graphic = [] {
+        std::array<bool, end - first> table{};
+        for (char16_t c = first; c < end; ++c) {
+            const Arms a = ArmsOf(c);
+            table[c - first] = a.left || a.right || a.up || a.down || IsBlock(c);
+        }
+        return table;
+    }();
+    return ch >= first && ch < end && graphic[ch - first];
 }
 
 void DrawCellGraphic(QPainter& painter, const QRect& cell, char16_t ch, const QColor& foreground,

@@ -17,6 +17,10 @@ namespace kelmo::crt {
 namespace {
 
 constexpr std::uint16_t kBlank = 0x20;
+// Code page 852 reaches no character past the block elements (U+25xx).
+constexpr std::size_t kGlyphTableSize = 0x2600;
+// Tiles of box-drawing characters kept at most; a screen uses a few dozen.
+constexpr qsizetype kMaxGraphicTiles = 4096;
 
 QChar CellChar(std::uint16_t cell) {
     return QChar(screenpack::Cp852ToUnicode(static_cast<std::uint8_t>(cell & 0xFF)));
@@ -184,10 +188,27 @@ void TWCrt::FontChanged() {
     letterSpacing_ = charWidth_ - advance;
     const QFontMetrics metrics(current);
     lineHeight_ = std::max(1, metrics.height() + metrics.leading());
+    ascent_ = metrics.ascent();
+    MapGlyphs();
+    graphicTiles_.clear();
 
     FitToCells();
     CreateCursor();
     update();
+}
+
+void TWCrt::MapGlyphs() {
+    rawFont_ = QRawFont::fromFont(QWidget::font());
+    glyphRun_.setRawFont(rawFont_);
+    glyphOf_.assign(kGlyphTableSize, 0);
+    if (!rawFont_.isValid())
+        return;
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const char16_t ch = screenpack::Cp852ToUnicode(static_cast<std::uint8_t>(byte));
+        const QList<quint32> glyphs = rawFont_.glyphIndexesForString(QString(QChar(ch)));
+        if (ch < kGlyphTableSize && glyphs.size() == 1)
+            glyphOf_[ch] = glyphs.front();
+    }
 }
 
 void TWCrt::FitToCells() {
@@ -264,6 +285,7 @@ void TWCrt::paintEvent(QPaintEvent* event) {
     if (ownerDraw_)
         return;
     QPainter painter(this);
+    paintRatio_ = painter.device() != nullptr ? painter.device()->devicePixelRatioF() : 1.0;
     const QRect clip = event->rect();
     painter.fillRect(clip, backColor_);
 
@@ -307,29 +329,70 @@ void TWCrt::DrawRun(QPainter& painter, int column, int row, std::uint8_t attr, c
     const int top = row * lineHeight_;
     painter.fillRect(QRect(left, top, static_cast<int>(text.size()) * charWidth_, lineHeight_), background);
 
-    QString glyphs = text;
     bool hasGraphics = false;
     bool hasText = false;
-    for (QChar& ch : glyphs) {
-        if (IsCellGraphic(ch.unicode())) {
-            ch = QLatin1Char(' ');
+    for (const QChar ch : text) {
+        if (IsCellGraphic(ch.unicode()))
             hasGraphics = true;
-        } else if (ch != QLatin1Char(' ') && ch != QChar(0xA0)) {
+        else if (ch != QLatin1Char(' ') && ch != QChar(0xA0))
             hasText = true;
-        }
     }
-    if (hasText) {
+    if (hasText && !DrawGlyphs(painter, left, top, text, foreground)) {
+        // A character the font lacks: the text is laid out, so that a fallback font can supply it.
+        QString glyphs = text;
+        for (QChar& ch : glyphs)
+            if (IsCellGraphic(ch.unicode()))
+                ch = QLatin1Char(' ');
         painter.setPen(foreground);
-        painter.drawText(QPoint(left, top + painter.fontMetrics().ascent()), glyphs);
+        painter.drawText(QPoint(left, top + ascent_), glyphs);
     }
     if (hasGraphics) {
         for (qsizetype i = 0; i < text.size(); ++i) {
             const char16_t ch = text[i].unicode();
             if (IsCellGraphic(ch))
-                DrawCellGraphic(painter, QRect(left + static_cast<int>(i) * charWidth_, top, charWidth_, lineHeight_),
-                                ch, foreground, background);
+                painter.drawImage(QPoint(left + static_cast<int>(i) * charWidth_, top), GraphicTile(ch, attr));
         }
     }
+}
+
+bool TWCrt::DrawGlyphs(QPainter& painter, int left, int top, const QString& text, const QColor& foreground) {
+    runGlyphs_.clear();
+    runPositions_.clear();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        if (ch == u' ' || ch == u'\u00A0' || IsCellGraphic(ch))
+            continue;
+        const quint32 glyph = ch < glyphOf_.size() ? glyphOf_[ch] : 0;
+        if (glyph == 0)
+            return false;
+        runGlyphs_.push_back(glyph);
+        runPositions_.emplace_back(static_cast<qreal>(i * charWidth_), 0.0);
+    }
+    glyphRun_.setRawData(runGlyphs_.data(), runPositions_.data(), static_cast<int>(runGlyphs_.size()));
+    painter.setPen(foreground);
+    painter.drawGlyphRun(QPointF(left, top + ascent_), glyphRun_);
+    return true;
+}
+
+const QImage& TWCrt::GraphicTile(char16_t ch, std::uint8_t attr) {
+    const qreal pixelRatio = paintRatio_;
+    if (pixelRatio != tileRatio_ || graphicTiles_.size() >= kMaxGraphicTiles) {
+        graphicTiles_.clear();
+        tileRatio_ = pixelRatio;
+    }
+    const quint32 key = static_cast<quint32>(ch) << 8 | attr;
+    auto found = graphicTiles_.constFind(key);
+    if (found != graphicTiles_.constEnd())
+        return *found;
+    const QColor& background = TextPalette()[attr >> 4];
+    const QColor& foreground = TextPalette()[attr & 0x0F];
+    QImage tile(QSize(charWidth_, lineHeight_) * pixelRatio, QImage::Format_RGB32);
+    tile.setDevicePixelRatio(pixelRatio);
+    tile.fill(background);
+    QPainter painter(&tile);
+    DrawCellGraphic(painter, QRect(0, 0, charWidth_, lineHeight_), ch, foreground, background);
+    painter.end();
+    return *graphicTiles_.insert(key, tile);
 }
 
 void TWCrt::resizeEvent(QResizeEvent* event) {

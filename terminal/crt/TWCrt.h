@@ -6,11 +6,18 @@
 #include <QBasicTimer>
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRawFont>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace kelmo::crt {
 
@@ -122,6 +129,13 @@ private:
     void UpdateCaret();
     void UpdateCaretTimer();
     void ApplyBackgroundColor();
+    // The glyphs of the font for the characters of code page 852, so that a run is drawn at its cells without
+    // laying the text out again on every paint.
+    void MapGlyphs();
+    // Draws a run's characters as glyphs placed on their cells; false when the font lacks one of them.
+    bool DrawGlyphs(QPainter& painter, int left, int top, const QString& text, const QColor& foreground);
+    // A box-drawing or block character drawn once per colour pair and cell size, then copied.
+    const QImage& GraphicTile(char16_t ch, std::uint8_t attr);
 
     std::array<std::uint16_t, kGridColumns * kGridRows> grid_{}; // row-major, from 0
     int x_ = 1;
@@ -146,6 +160,15 @@ private:
     bool cursor_ = false;
     qreal letterSpacing_ = 0;
     QBasicTimer caretTimer_;
+    QRawFont rawFont_;
+    QGlyphRun glyphRun_;
+    int ascent_ = 0;
+    std::vector<quint32> glyphOf_; // by UTF-16 code unit; 0 when the font has no glyph for it
+    std::vector<quint32> runGlyphs_;
+    std::vector<QPointF> runPositions_;
+    QHash<quint32, QImage> graphicTiles_; // by character and attribute
+    qreal tileRatio_ = 1;
+    qreal paintRatio_ = 1; // of the device being painted
 };
 
 } // namespace kelmo::crt

@@ -1,7 +1,9 @@
 #include "terminal/session/TControlConnection.h"
 
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QMetaObject>
+#include <QTimer>
 #include <algorithm>
 
 #ifdef _WIN32
@@ -154,15 +156,49 @@ void TControlConnection::TimedOut() {
     Fail(BlockingTimeoutError, QString::fromLatin1(BlockingTimeoutText));
 }
 
+bool TControlConnection::WaitFor(const std::function<bool()>& ready, const QDeadlineTimer& deadline) {
+    const auto connectedNow = [this] { return socket.state() == QAbstractSocket::ConnectedState; };
+    if (ready() || !connectedNow())
+        return ready();
+    QEventLoop loop;
+    const auto check = [&] {
+        if (ready() || !connectedNow())
+            loop.quit();
+    };
+    connect(&socket, &QIODevice::readyRead, &loop, check);
+    connect(&socket, &QIODevice::bytesWritten, &loop, check);
+    connect(&socket, &QAbstractSocket::stateChanged, &loop, check);
+    QTimer deadlineTimer;
+    deadlineTimer.setSingleShot(true);
+    deadlineTimer.setTimerType(Qt::PreciseTimer);
+    connect(&deadlineTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    waiting = true;
+    emit waitingChanged(true);
+    // A timer may fire a little early: the wait goes on until the deadline has really passed (or the application
+    // is leaving, which ends every event loop).
+    while (!ready() && connectedNow() && !deadline.hasExpired()) {
+        deadlineTimer.start(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+        if (loop.exec() != 0)
+            break;
+    }
+    waiting = false;
+    emit waitingChanged(false);
+    return ready();
+}
+
 bool TControlConnection::Flush() {
+    socket.flush();
+    // A command sent while an exchange waits (a key) goes out with the waiting exchange's event loop.
+    if (waiting)
+        return IsOpen();
     const QDeadlineTimer deadline(blockingTimeoutMs);
     while (socket.bytesToWrite() > 0) {
         if (!IsOpen())
             return false;
-        if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime()))) {
-            if (deadline.hasExpired())
+        if (!WaitFor([this] { return socket.bytesToWrite() == 0; }, deadline)) {
+            if (deadline.hasExpired() && IsOpen())
                 TimedOut();
-            return false;
+            return socket.bytesToWrite() == 0 && IsOpen();
         }
     }
     return true;
@@ -185,6 +221,9 @@ bool TControlConnection::SendString(std::string_view text) {
 }
 
 bool TControlConnection::Receive(TFrameDecoder& decoder, const QDeadlineTimer& deadline) {
+    // One answer is awaited at a time: whatever arrives belongs to the exchange already waiting.
+    if (waiting)
+        return false;
     char piece[512];
     while (!decoder.Complete()) {
         if (deadline.hasExpired()) {
@@ -202,7 +241,7 @@ bool TControlConnection::Receive(TFrameDecoder& decoder, const QDeadlineTimer& d
         }
         if (socket.state() != QAbstractSocket::ConnectedState)
             return false;
-        if (!socket.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+        if (!WaitFor([this] { return socket.bytesAvailable() > 0; }, deadline)) {
             if (socket.bytesAvailable() > 0)
                 continue;
             if (deadline.hasExpired() && socket.state() == QAbstractSocket::ConnectedState)

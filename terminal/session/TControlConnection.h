@@ -1,7 +1,12 @@
 #pragma once
-// The control connection to the server module. Opening it is event-driven; every exchange on it is
-// blocking (the module answers each request before the next is sent) and gives up after a settable
+// The control connection to the server module. Opening it is event-driven; every exchange on it waits
+// for its answer (the module answers each request before the next is sent) and gives up after a settable
 // timeout with error 10060, after which the connection is aborted.
+//
+// An exchange waits in a local event loop, not in a blocking call: the window stays responsive while the
+// module is slow, and closing the connection (the operator's "Stop") breaks the wait off at once. Only one
+// exchange waits at a time: an answer asked for while another is awaited fails at once. Commands that
+// need no answer (keys) may still be sent; the running wait delivers them in order.
 
 #include "terminal/protocol/ControlProtocol.h"
 #include "terminal/protocol/TFrameDecoder.h"
@@ -35,6 +40,10 @@ public:
 
     void SetBlockingTimeout(int milliseconds) { blockingTimeoutMs = milliseconds; }
     int BlockingTimeout() const { return blockingTimeoutMs; }
+    // An exchange is waiting for the module.
+    bool IsWaiting() const { return waiting; }
+    // The connection failed (an error was or is about to be reported); what was received since is incomplete.
+    bool HasFailed() const { return failed; }
 
     bool SendCommand(std::uint16_t code, std::uint16_t argument);
     bool SendBytes(std::string_view bytes);
@@ -59,6 +68,8 @@ public:
 
 signals:
     void connected();
+    // An exchange started or stopped waiting for the module.
+    void waitingChanged(bool waiting);
     // byPeer: the module closed the connection (as opposed to Close()).
     void closed(bool byPeer);
     // code -1: the connect step itself failed (unknown host, bad port); message as it comes.
@@ -67,6 +78,8 @@ signals:
 private:
     // Reads until the value is complete; false when the connection fails, closes or times out first.
     bool Receive(TFrameDecoder& decoder, const QDeadlineTimer& deadline);
+    // Runs the event loop until ready() holds, the connection closes or the deadline passes; ready() then.
+    bool WaitFor(const std::function<bool()>& ready, const QDeadlineTimer& deadline);
     bool Flush();
     void Fail(int code, const QString& message);
     void TimedOut();
@@ -77,6 +90,7 @@ private:
     int blockingTimeoutMs = DefaultBlockingTimeoutMs;
     bool closingByUs = false;
     bool failed = false;
+    bool waiting = false;
 };
 
 // The error code a socket error is reported with, or nothing when it is a plain close (or a blocking

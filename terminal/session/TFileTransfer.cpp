@@ -4,6 +4,7 @@
 #include "terminal/protocol/TransferProgress.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace kelmo::terminal {
 
@@ -78,11 +79,13 @@ bool TFileTransfer::OpenLocalFile() {
         source.setFileName(localPath);
         return source.open(QIODevice::ReadOnly);
     }
-    target = std::make_unique<QSaveFile>(localPath);
-    if (target->open(QIODevice::WriteOnly))
+    try {
+        target = std::make_unique<TIncomingFile>(localPath);
         return true;
-    target.reset();
-    return false;
+    } catch (const std::system_error&) {
+        target.reset();
+        return false;
+    }
 }
 
 void TFileTransfer::OnConnected() {
@@ -160,14 +163,14 @@ void TFileTransfer::ReceiveBytes() {
         const qint64 got = socket.read(block, std::min<std::int64_t>(BlockSize, transferSize - transferred));
         if (got <= 0)
             break;
-        if (target->write(block, got) != got) {
+        if (!target->Write(block, static_cast<std::size_t>(got))) {
             Finish(TTransferOutcome::Failed, QStringLiteral("Nie można zapisać pliku:") + localPath);
             return;
         }
         transferred += got;
     }
     if (running && transferred == transferSize && !complete) {
-        if (!target->commit()) {
+        if (!target->Commit()) {
             target.reset();
             Finish(TTransferOutcome::Failed, QStringLiteral("Nie można zapisać pliku:") + localPath);
             return;

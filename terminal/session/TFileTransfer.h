@@ -4,15 +4,15 @@
 // or receives the announced size and the bytes. The module ends the transfer by closing the connection.
 //
 // A download goes to a temporary file in the target folder that replaces the target only once every
-// announced byte has arrived; a cancelled, failed or short download leaves the target as it was. Everything
-// runs from socket events: no handler waits or runs a nested event loop.
+// announced byte has arrived (TIncomingFile); a cancelled, failed or short download leaves the target as it
+// was. Everything runs from socket events: no handler waits or runs a nested event loop.
 
 #include "terminal/protocol/TFrameDecoder.h"
+#include "terminal/session/TIncomingFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
-#include <QSaveFile>
 #include <QString>
 #include <QTcpSocket>
 #include <cstdint>
@@ -77,7 +77,7 @@ private:
     QString localPath;
     std::string remoteName;
     QFile source;
-    std::unique_ptr<QSaveFile> target;
+    std::unique_ptr<TIncomingFile> target;
     TFrameDecoder announcedSize{TFrameKind::ReplyWord};
     bool sizeKnown = false;
     std::int64_t transferSize = -1;

@@ -27,6 +27,10 @@ TTerminalSession::TTerminalSession(TControlConnection& controlConnection, TSessi
     connect(&screenServer, &QTcpServer::newConnection, this, &TTerminalSession::OnScreenConnection);
     screenTimer.setSingleShot(true);
     connect(&screenTimer, &QTimer::timeout, this, &TTerminalSession::ScreenConnectionTimedOut);
+    connect(&connection, &TControlConnection::waitingChanged, this, [this](bool waiting) {
+        if (!waiting && screenDeferred)
+            QMetaObject::invokeMethod(this, &TTerminalSession::CatchUpScreen, Qt::QueuedConnection);
+    });
 }
 
 std::uint16_t TTerminalSession::ScreenPort() const {
@@ -155,6 +159,8 @@ void TTerminalSession::OnScreenData() {
     QTcpSocket* socket = screenSocket.data();
     if (socket == nullptr)
         return;
+    if (DeferWhileWaiting())
+        return;
     const QByteArray data = socket->readAll();
     emit screenBytes(data);
     std::span<const std::uint8_t> rest(reinterpret_cast<const std::uint8_t*>(data.constData()),
@@ -184,11 +190,32 @@ void TTerminalSession::OnScreenClosed() {
     QTcpSocket* socket = screenSocket.data();
     if (socket == nullptr)
         return;
+    if (DeferWhileWaiting())
+        return;
     // Whatever arrived before the close is still shown; an end marker among it ends quietly.
     if (socket->bytesAvailable() > 0)
         OnScreenData();
     if (screenSocket)
         EndOfStream(true);
+}
+
+bool TTerminalSession::DeferWhileWaiting() {
+    // A control exchange (the session's start, station information) runs to its end before the screen moves on,
+    // as the module's answers and its screens come in that order; a message box does not hold the screen.
+    if (!connection.IsWaiting())
+        return false;
+    screenDeferred = true;
+    return true;
+}
+
+void TTerminalSession::CatchUpScreen() {
+    if (!screenDeferred || connection.IsWaiting())
+        return; // still held; the wait's end posts this again
+    screenDeferred = false;
+    if (screenSocket && screenSocket->bytesAvailable() > 0)
+        OnScreenData();
+    if (screenSocket && screenSocket->state() == QAbstractSocket::UnconnectedState)
+        OnScreenClosed();
 }
 
 void TTerminalSession::ShowScreen(const screenpack::TScreenPacket& packet) {

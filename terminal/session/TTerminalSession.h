@@ -94,6 +94,9 @@ private:
     void OnScreenConnection();
     void OnScreenData();
     void OnScreenClosed();
+    // Screen data or its close that comes while a control exchange waits is taken up when the wait ends.
+    bool DeferWhileWaiting();
+    void CatchUpScreen();
     void ShowScreen(const screenpack::TScreenPacket& packet);
     void EndOfStream(bool connectionLost);
     void CloseScreen();
@@ -110,6 +113,7 @@ private:
     int screenTimeoutMs = DefaultBlockingTimeoutMs;
     // The screen stream ended (marker, malformed packet, close) since the session was started.
     bool streamEnded = false;
+    bool screenDeferred = false;
     QPointer<QTcpSocket> screenSocket;
     QHostAddress expectedPeer;
     screenpack::TPacketAssembler assembler;

@@ -32,6 +32,9 @@ std::optional<TDirectoryListing> ListDirectory(TControlConnection& connection) {
         return std::nullopt;
     const auto lines = connection.ReceiveStringList(
         [](const std::string& line) { return ParseListingLine(line).kind == TListingLineKind::End; });
+    // A listing cut short (too long, too slow, or the connection lost) is no listing.
+    if (connection.HasFailed() || !connection.IsOpen())
+        return std::nullopt;
     for (const std::string& line : lines) {
         TListingLine parsed = ParseListingLine(line);
         if (parsed.kind == TListingLineKind::Row)

@@ -15,7 +15,7 @@ namespace kelmo::terminal {
 std::optional<std::string> RequestUpload(TControlConnection& connection, std::string_view localPath);
 std::optional<std::string> RequestDownload(TControlConnection& connection, std::string_view name);
 
-// The directory and its file rows; nothing when the connection failed before the directory arrived.
+// The directory and its file rows; nothing when the connection failed or closed before the listing ended.
 std::optional<TDirectoryListing> ListDirectory(TControlConnection& connection);
 
 } // namespace kelmo::terminal

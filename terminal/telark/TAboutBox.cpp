@@ -1,5 +1,7 @@
 #include "terminal/telark/TAboutBox.h"
 
+#include "base/CommandLine.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -10,13 +12,17 @@
 namespace kelmo::terminal {
 
 QString BuildVersion() {
-    return QStringLiteral(KELMO_VERSION);
+    const std::string_view version = base::SuiteVersion();
+    return QString::fromUtf8(version.data(), static_cast<qsizetype>(version.size()));
 }
 
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent), ProductName(new QLabel(QStringLiteral("Kelmo Remote Terminal"), this)),
       Version(new QLabel(QStringLiteral("Wersja ") + BuildVersion(), this)) {
     setWindowTitle(QStringLiteral("Informacje o terminalu..."));
+    setObjectName(QStringLiteral("TAboutBox"));
+    ProductName->setObjectName(QStringLiteral("ProductName"));
+    Version->setObjectName(QStringLiteral("Version"));
     QFont big = ProductName->font();
     big.setBold(true);
     big.setPointSize(big.pointSize() + 4);

@@ -12,11 +12,12 @@ class TAboutBox : public QDialog {
 public:
     explicit TAboutBox(QWidget* parent = nullptr);
 
+private:
     QLabel* ProductName;
     QLabel* Version;
 };
 
-// The version the build was made as.
+// The version the suite was built as.
 QString BuildVersion();
 
 } // namespace kelmo::terminal

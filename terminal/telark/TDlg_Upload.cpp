@@ -8,17 +8,23 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTime>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace kelmo::terminal {
 
 namespace {
-QString TimeText(double seconds) {
-    return QTime(0, 0).addSecs(static_cast<int>(std::lround(seconds))).toString(QStringLiteral("HH:mm:ss"));
+// The system's long time format without its time zone: a span is no time of day anywhere.
+QString SystemTimeFormat() {
+    QString format = QLocale::system().timeFormat(QLocale::LongFormat);
+    format.remove(QRegularExpression(QStringLiteral("\\s*t+")));
+    return format.trimmed();
 }
 
 QLabel* NamedLabel(QWidget* parent, const char* name) {
@@ -28,12 +34,20 @@ QLabel* NamedLabel(QWidget* parent, const char* name) {
 }
 } // namespace
 
+QString TDlg_Upload::TimeText(double seconds) {
+    const int whole = static_cast<int>(std::lround(std::clamp(seconds, 0.0, 86399.0)));
+    return QTime(0, 0).addSecs(whole).toString(SystemTimeFormat());
+}
+
 TDlg_Upload::TDlg_Upload(QWidget* parent)
     : QDialog(parent), EFile(new QLineEdit(this)), LSize(NamedLabel(this, "LSize")),
       ProgressBar1(new QProgressBar(this)), LPerc(NamedLabel(this, "LPerc")), LElapsed(NamedLabel(this, "LElapsed")),
       LEstimated(NamedLabel(this, "LEstimated")), CancelBtn(new QPushButton(QStringLiteral("Anuluj"), this)) {
     setWindowTitle(QStringLiteral("Wysyłanie pliku...."));
+    setObjectName(QStringLiteral("Dlg_Upload"));
     setModal(false);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
     EFile->setReadOnly(true);
     EFile->setObjectName(QStringLiteral("EFile"));
     EFile->setMinimumWidth(320);
@@ -62,8 +76,8 @@ void TDlg_Upload::Prepare(const QString& localPath) {
     LSize->clear();
     ProgressBar1->setValue(0);
     LPerc->setText(QStringLiteral("0%"));
-    LElapsed->setText(QStringLiteral("00:00:00"));
-    LEstimated->setText(QStringLiteral("00:00:00"));
+    LElapsed->setText(TimeText(0));
+    LEstimated->setText(TimeText(0));
 }
 
 void TDlg_Upload::StartUpload(const QString& host, std::uint16_t port, const QString& localPath,
@@ -79,6 +93,7 @@ void TDlg_Upload::StartDownload(const QString& host, std::uint16_t port, const s
 }
 
 void TDlg_Upload::Started() {
+    // The size of a file to send; a download's stays empty.
     if (Sockets1.IsUpload())
         LSize->setText(QString::fromStdString(SizeInKilobytes(Sockets1.TransferSize())));
     show();
@@ -89,8 +104,6 @@ void TDlg_Upload::UpdateProgress() {
     const std::int64_t size = Sockets1.TransferSize();
     if (size < 0)
         return;
-    if (!Sockets1.IsUpload() && LSize->text().isEmpty())
-        LSize->setText(QString::fromStdString(SizeInKilobytes(size)));
     const int percent = ProgressPercent(Sockets1.Transferred(), size);
     ProgressBar1->setValue(percent);
     LPerc->setText(QStringLiteral("%1%").arg(percent));
@@ -113,8 +126,14 @@ void TDlg_Upload::reject() {
     QDialog::reject();
 }
 
+void TDlg_Upload::BringForward() {
+    raise();
+    activateWindow();
+}
+
 TDlg_Download::TDlg_Download(QWidget* parent) : TDlg_Upload(parent) {
     setWindowTitle(QStringLiteral("Odczyt pliku..."));
+    setObjectName(QStringLiteral("Dlg_Download"));
 }
 
 } // namespace kelmo::terminal

@@ -21,20 +21,16 @@ class TDlg_Upload : public QDialog {
 public:
     explicit TDlg_Upload(QWidget* parent = nullptr);
 
-    QLineEdit* EFile;
-    QLabel* LSize;
-    QProgressBar* ProgressBar1;
-    QLabel* LPerc;
-    QLabel* LElapsed;
-    QLabel* LEstimated;
-    QPushButton* CancelBtn;
-    TFileTransfer Sockets1;
-
     void StartUpload(const QString& host, std::uint16_t port, const QString& localPath, const std::string& remoteName);
     void StartDownload(const QString& host, std::uint16_t port, const std::string& remoteName,
                        const QString& localPath);
     void UpdateProgress();
     bool IsBusy() const { return Sockets1.IsRunning() || isVisible(); }
+    // Brings a visible dialog forward.
+    void BringForward();
+
+    // A time span shown as a time of day in the system's time format (hours, minutes, seconds).
+    static QString TimeText(double seconds);
 
 signals:
     void transferEnded(kelmo::terminal::TTransferOutcome outcome);
@@ -46,6 +42,15 @@ private:
     void Started();
     void Finished(TTransferOutcome outcome, const QString& message);
     void Prepare(const QString& localPath);
+
+    QLineEdit* EFile;
+    QLabel* LSize;
+    QProgressBar* ProgressBar1;
+    QLabel* LPerc;
+    QLabel* LElapsed;
+    QLabel* LEstimated;
+    QPushButton* CancelBtn;
+    TFileTransfer Sockets1;
 };
 
 class TDlg_Download : public TDlg_Upload {

@@ -2,31 +2,35 @@
 
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
+#include "terminal/telark/TelarkSettings.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSettings>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <array>
 
 namespace kelmo::terminal {
 
 namespace {
 constexpr int NameRole = Qt::UserRole;
-
-QString SettingsKey() {
-    return QStringLiteral("Download/FDstDir");
-}
+// The narrowest widths of "Nazwa pliku", "Wielkość", "Utworzony..." and "Właściciel...".
+constexpr std::array<int, 4> DesignedWidths = {100, 70, 100, 90};
 } // namespace
 
 TDownload_Dlg::TDownload_Dlg(QWidget* parent)
     : QDialog(parent), FSrcDir(new QLineEdit(this)), Files(new QTreeWidget(this)), FDstDir(new QLineEdit(this)),
       FDstDirBrowse(new QToolButton(this)) {
     setWindowTitle(QStringLiteral("Odczyt z serwera...."));
+    setObjectName(QStringLiteral("TDownload_Dlg"));
+    FDstDirBrowse->setObjectName(QStringLiteral("FDstDirBrowse"));
     FSrcDir->setReadOnly(true);
     FSrcDir->setObjectName(QStringLiteral("FSrcDir"));
     Files->setObjectName(QStringLiteral("Files"));
@@ -34,8 +38,8 @@ TDownload_Dlg::TDownload_Dlg(QWidget* parent)
     Files->setSelectionBehavior(QAbstractItemView::SelectRows);
     Files->setHeaderLabels({QStringLiteral("Nazwa pliku"), QStringLiteral("Wielkość"), QStringLiteral("Utworzony..."),
                             QStringLiteral("Właściciel...")});
-    for (const auto& [column, width] : {std::pair{0, 100}, {1, 70}, {2, 100}, {3, 90}})
-        Files->setColumnWidth(column, width);
+    for (int column = 0; column < 4; ++column)
+        Files->setColumnWidth(column, DesignedWidths[static_cast<std::size_t>(column)]);
     Files->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     Files->headerItem()->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     Files->setMinimumWidth(380);
@@ -44,7 +48,7 @@ TDownload_Dlg::TDownload_Dlg(QWidget* parent)
     FDstDir->setObjectName(QStringLiteral("FDstDir"));
     FDstDirBrowse->setText(QStringLiteral("..."));
     connect(FDstDirBrowse, &QToolButton::clicked, this, &TDownload_Dlg::BrowseDestination);
-    FDstDir->setText(QSettings(QStringLiteral("Kelmo"), QStringLiteral("Telark")).value(SettingsKey()).toString());
+    FDstDir->setText(TelarkSettings().Get(TelarkKey::DownloadFolder).toString());
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Katalog:"), this));
@@ -71,6 +75,24 @@ void TDownload_Dlg::Fill(const TDirectoryListing& listing) {
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         item->setData(0, NameRole, QByteArray(row.name.data(), static_cast<qsizetype>(row.name.size())));
     }
+    FitColumns();
+}
+
+void TDownload_Dlg::FitColumns() {
+    int width = 0;
+    for (int column = 0; column < 4; ++column) {
+        Files->resizeColumnToContents(column);
+        const int fitted = std::max(Files->columnWidth(column), DesignedWidths[static_cast<std::size_t>(column)]);
+        Files->setColumnWidth(column, fitted);
+        width += fitted;
+    }
+    // The list shows every column without scrolling sideways.
+    Files->setMinimumWidth(width + 2 * Files->frameWidth() + Files->verticalScrollBar()->sizeHint().width());
+    adjustSize();
+}
+
+QString TDownload_Dlg::Destination() const {
+    return FDstDir->text().isEmpty() ? QStringLiteral(".") : FDstDir->text();
 }
 
 std::string TDownload_Dlg::SelectedName() const {
@@ -90,7 +112,7 @@ void TDownload_Dlg::BrowseDestination() {
 }
 
 void TDownload_Dlg::accept() {
-    QSettings(QStringLiteral("Kelmo"), QStringLiteral("Telark")).setValue(SettingsKey(), FDstDir->text());
+    TelarkSettings().Set(TelarkKey::DownloadFolder, FDstDir->text());
     QDialog::accept();
 }
 

@@ -18,18 +18,24 @@ class TDownload_Dlg : public QDialog {
 public:
     explicit TDownload_Dlg(QWidget* parent = nullptr);
 
+    void Fill(const TDirectoryListing& listing);
+    // The chosen file's name as the module sent it (Windows-1250); empty when none is chosen.
+    std::string SelectedName() const;
+    // The local folder the file goes to ("." until one was chosen).
+    QString Destination() const;
+
+public slots:
+    void accept() override;
+
+private:
+    void BrowseDestination();
+    // Wide enough for every column's longest text and never narrower than the columns always were.
+    void FitColumns();
+
     QLineEdit* FSrcDir;
     QTreeWidget* Files;
     QLineEdit* FDstDir;
     QToolButton* FDstDirBrowse;
-
-    void Fill(const TDirectoryListing& listing);
-    // The chosen file's name as the module sent it (Windows-1250); empty when none is chosen.
-    std::string SelectedName() const;
-    void BrowseDestination();
-
-public slots:
-    void accept() override;
 };
 
 } // namespace kelmo::terminal

@@ -3,6 +3,7 @@
 #include "gui/Cp1250Codec.h"
 
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +12,9 @@
 namespace kelmo::terminal {
 
 namespace {
+// Room the window manager takes beside the caption: the icon and the close button, with margins.
+constexpr int TitleBarButtonsWidth = 140;
+
 QLineEdit* ReadOnlyField(QWidget* parent, const char* name) {
     auto* field = new QLineEdit(parent);
     field->setReadOnly(true);
@@ -38,6 +42,10 @@ TInfoDlg::TInfoDlg(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(buttons);
+    // Wide enough for the caption in the title bar (window managers set it bold) beside its buttons.
+    QFont title = font();
+    title.setBold(true);
+    setMinimumWidth(QFontMetrics(title).horizontalAdvance(windowTitle()) + TitleBarButtonsWidth);
 }
 
 void TInfoDlg::Fill(const TStationInfo& info) {

@@ -15,6 +15,7 @@ public:
     explicit TInfoDlg(QWidget* parent = nullptr);
     void Fill(const TStationInfo& info);
 
+private:
     QLineEdit* UserTxt;
     QLineEdit* ProgTxt;
     QLineEdit* LauncherTxt;

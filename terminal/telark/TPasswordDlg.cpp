@@ -1,5 +1,7 @@
 #include "terminal/telark/TPasswordDlg.h"
 
+#include "gui/Cp1250Codec.h"
+
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,12 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent), Password(new QLin
     layout->addWidget(new QLabel(QStringLiteral("UWAGA: rozróżniane są małe i duże litery !"), this));
     layout->addWidget(buttons);
     Password->setFocus();
+}
+
+std::string TPasswordDlg::TakePassword() {
+    std::string password = gui::toCp1250(Password->text());
+    Password->clear();
+    return password;
 }
 
 } // namespace kelmo::terminal

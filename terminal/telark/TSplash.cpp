@@ -1,6 +1,8 @@
 #include "terminal/telark/TSplash.h"
 
-#include <QApplication>
+#include "gui/WaitCursor.h"
+#include "terminal/telark/TAboutBox.h"
+
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -17,20 +19,21 @@ TSplash::TSplash(QWidget& window)
     big.setPointSize(big.pointSize() + 8);
     name->setFont(big);
     name->setAlignment(Qt::AlignCenter);
+    // The product's name as it always read, and beside it the version this build really is.
+    auto* version = new QLabel(QStringLiteral("Wersja ") + BuildVersion(), this);
+    version->setObjectName(QStringLiteral("SplashVersion"));
+    version->setAlignment(Qt::AlignCenter);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(40, 40, 40, 40);
     layout->addWidget(name);
+    layout->addWidget(version);
     setStyleSheet(QStringLiteral("QWidget#TSplash { background: #008080; } QLabel { color: white; }"));
 }
 
-TSplash::~TSplash() {
-    if (cursorSet)
-        QApplication::restoreOverrideCursor();
-}
+TSplash::~TSplash() = default;
 
 void TSplash::Start() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    cursorSet = true;
+    waitCursor = std::make_unique<gui::WaitCursor>();
     mainWindow.setEnabled(false);
     show();
     raise();
@@ -38,10 +41,7 @@ void TSplash::Start() {
 }
 
 void TSplash::Finish() {
-    if (cursorSet) {
-        QApplication::restoreOverrideCursor();
-        cursorSet = false;
-    }
+    waitCursor.reset();
     mainWindow.setEnabled(true);
     mainWindow.activateWindow();
     close();

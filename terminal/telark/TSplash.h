@@ -3,6 +3,11 @@
 // main window stays disabled until the splash has been up for a moment, without holding the event loop.
 
 #include <QWidget>
+#include <memory>
+
+namespace kelmo::gui {
+class WaitCursor;
+}
 
 namespace kelmo::terminal {
 
@@ -21,7 +26,7 @@ private:
     void Finish();
 
     QWidget& mainWindow;
-    bool cursorSet = false;
+    std::unique_ptr<gui::WaitCursor> waitCursor;
 };
 
 } // namespace kelmo::terminal

@@ -6,7 +6,6 @@
 #include "terminal/telark/TSplash.h"
 
 #include <QApplication>
-#include <QComboBox>
 
 namespace {
 
@@ -31,7 +30,7 @@ int main(int argc, char** argv) {
     kelmo::terminal::TMainForm window;
     // A server address given on the command line is put in the address box, ready to connect.
     if (argc > 1)
-        window.Hosts->setEditText(QString::fromLocal8Bit(argv[1]));
+        window.SetHostText(QString::fromLocal8Bit(argv[1]));
     window.show();
     auto* splash = new kelmo::terminal::TSplash(window);
     splash->Start();

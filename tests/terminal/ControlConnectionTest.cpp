@@ -30,15 +30,15 @@ TEST(ControlConnection, ReadsReplyWordsAndStringsArrivingInPieces) {
         EXPECT_EQ(link.Read(4), Command(cmdGetServerInfo, 0));
         const std::string reply = Counted("Serwer testowy");
         link.Write(reply.substr(0, 1));
-        link.Pause(30);
+        link.WaitUntilRead();
         link.Write(reply.substr(1, 5));
-        link.Pause(30);
+        link.WaitUntilRead();
         link.Write(reply.substr(6));
         EXPECT_EQ(link.Read(4), Command(cmdPassword, 0));
         EXPECT_EQ(link.Read(2), Counted(""));
         const std::string word = Reply(-2);
         link.Write(word.substr(0, 3));
-        link.Pause(30);
+        link.WaitUntilRead();
         link.Write(word.substr(3));
     });
     TControlConnection connection;
@@ -120,7 +120,7 @@ TEST(ControlConnection, SilentPeerTimesOutWithError10060AndTheConnectionIsDroppe
     ASSERT_TRUE(WaitUntil([&] { return !errors.seen.empty(); }));
     EXPECT_EQ(errors.seen.front().first, 10060);
     EXPECT_EQ(errors.seen.front().second, "Blocking call timed out");
-    WaitUntil([] { return false; }, 50);
+    DrainPostedEvents();
     EXPECT_TRUE(errors.closes.empty()); // reported once, as the error
 }
 
@@ -159,7 +159,7 @@ TEST(ControlConnection, HostTextWithPortOrServiceName) {
 TEST(ControlConnection, EndlessStationListEndsWithACommunicationError) {
     struct Case {
         const char* name;
-        int pauseMs; // between entries
+        int pauseMs; // the module's trickle between entries
         int expectedCode;
     };
     for (const Case& c : {Case{"too many entries", 0, ListTooLongError}, Case{"past the deadline", 40, 10060}}) {

@@ -185,10 +185,14 @@ TEST(FileTransfer, AnnouncedSizeInPiecesNegativeSizeAndCancel) {
             link.Read(4 + 2 + 5); // size -1, the name
             for (const char byte : c.announced) {
                 link.Write(std::string(1, byte));
-                link.Pause(20);
+                link.WaitUntilRead();
             }
             link.Write(c.bytes);
-            link.Pause(c.cancel ? 2000 : 100);
+            // The module keeps the connection until the terminal has every byte (or, cancelling, closes it).
+            if (c.cancel)
+                link.WaitUntilClosed();
+            else
+                link.WaitUntilRead();
         });
         QTemporaryDir target;
         const QString path = target.filePath(QStringLiteral("X.TXT"));

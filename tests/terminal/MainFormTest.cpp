@@ -1,7 +1,12 @@
+#include "ScriptedPeer.h"
 #include "TestSupport.h"
+#include "base/CommandLine.h"
+#include "gui/ScriptedEffects.h"
 #include "gui/ScriptedPrompt.h"
 #include "terminal/crt/TWCrt.h"
 #include "terminal/screenpack/Cp852.h"
+#include "terminal/screenpack/encoder/ScreenEncoder.h"
+#include "terminal/session/TControlConnection.h"
 #include "terminal/telark/TAboutBox.h"
 #include "terminal/telark/TDlg_Upload.h"
 #include "terminal/telark/TDownload_Dlg.h"
@@ -9,10 +14,12 @@
 #include "terminal/telark/TMainForm.h"
 #include "terminal/telark/TPasswordDlg.h"
 #include "terminal/telark/TSplash.h"
+#include "terminal/telark/TelarkSettings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -21,17 +28,21 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QStringListModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -40,6 +51,13 @@ using namespace kelmo::terminal;
 using kelmo::gui::PromptButton;
 
 namespace {
+// A control of a window by its object name; the test fails when there is none.
+template <typename T> T* Find(const QObject& root, const char* name) {
+    T* found = root.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
 QString Row(const kelmo::crt::TWCrt& crt, int row) {
     std::string bytes;
     for (int column = 1; column <= 80; ++column)
@@ -66,6 +84,17 @@ void TypeText(QWidget* target, const QString& text) {
         Press(target, c.toUpper().unicode(), Qt::NoModifier, QString(c));
 }
 
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
 // Settings of the tests go to a folder of their own.
 struct SettingsFolder {
     QTemporaryDir dir;
@@ -75,158 +104,86 @@ struct SettingsFolder {
     }
 };
 
+// A window with scripted message boxes and dialogs. Its own dialogs (password, station information) are
+// answered by `answer`, which a test may replace; every dialog run is answered by it.
 struct Window {
     std::unique_ptr<SettingsFolder> settings;
     kelmo::gui::ScriptedPromptGuard prompts;
+    kelmo::gui::ScriptedEffectsGuard effects;
     TMainForm form;
     QString password = QString::fromLatin1(SimulatorProcess::Password);
     std::optional<TStationInfo> shownInfo;
     int passwordDialogs = 0;
+    std::function<int(QDialog&)> answer = [this](QDialog& dialog) { return AnswerOwnDialogs(dialog); };
 
     // ownSettings: the window's settings go to a folder of their own, else to the one the test chose.
     explicit Window(bool ownSettings = true) : settings(ownSettings ? std::make_unique<SettingsFolder>() : nullptr) {
-        form.TCP1.SetBlockingTimeout(5000);
-        form.Session.SetPreferredScreenPort(0);
-        form.execDialog = [this](QDialog& dialog) {
-            if (auto* passwordDlg = qobject_cast<TPasswordDlg*>(&dialog)) {
-                ++passwordDialogs;
-                EXPECT_EQ(passwordDlg->windowTitle(), "Wprowadzanie hasła");
-                EXPECT_EQ(passwordDlg->Password->echoMode(), QLineEdit::Password);
-                EXPECT_EQ(QApplication::overrideCursor(), nullptr); // no hourglass while typing
-                passwordDlg->Password->setText(password);
-            } else if (auto* infoDlg = qobject_cast<TInfoDlg*>(&dialog)) {
-                shownInfo = TStationInfo{infoDlg->UserTxt->text().toStdString(),
-                                         infoDlg->ProgTxt->text().toStdString(),
-                                         infoDlg->MemTxt->text().toStdString(),
-                                         infoDlg->DosVerTxt->text().toStdString(),
-                                         infoDlg->LauncherTxt->text() == QStringLiteral("załadowany"),
-                                         infoDlg->CPUTxt->text().toStdString()};
-            }
-            return static_cast<int>(QDialog::Accepted);
-        };
+        Connection().SetBlockingTimeout(5000);
+        Find<TTerminalSession>(form, "Session")->SetPreferredScreenPort(0);
+        ArmDialogs();
         form.show();
     }
 
+    void ArmDialogs() {
+        effects->dialogHandlers.clear();
+        effects->answerDialog([this](QDialog& dialog) {
+            ArmDialogs();
+            return answer(dialog);
+        });
+    }
+
+    int AnswerOwnDialogs(QDialog& dialog) {
+        if (qobject_cast<TPasswordDlg*>(&dialog) != nullptr) {
+            ++passwordDialogs;
+            EXPECT_EQ(dialog.windowTitle(), "Wprowadzanie hasła");
+            auto* field = Find<QLineEdit>(dialog, "Password");
+            EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr); // no hourglass while typing
+            field->setText(password);
+        } else if (qobject_cast<TInfoDlg*>(&dialog) != nullptr) {
+            const auto text = [&](const char* name) { return Find<QLineEdit>(dialog, name)->text().toStdString(); };
+            shownInfo = TStationInfo{text("UserTxt"),
+                                     text("ProgTxt"),
+                                     text("MemTxt"),
+                                     text("DosVerTxt"),
+                                     text("LauncherTxt") == "załadowany",
+                                     text("CPUTxt")};
+        }
+        return static_cast<int>(QDialog::Accepted);
+    }
+
+    template <typename T> T* Get(const char* name) { return Find<T>(form, name); }
+    QAction* Action(const char* name) { return Get<QAction>(name); }
+    TControlConnection& Connection() { return *Get<TControlConnection>("TCP1"); }
+    TTerminalSession& Session() { return *Get<TTerminalSession>("Session"); }
+    QListWidget* Stations() { return Get<QListWidget>("LStations"); }
+    QTabWidget* Pages() { return Get<QTabWidget>("Pages"); }
+    kelmo::crt::TWCrt* Display() { return Get<kelmo::crt::TWCrt>("WCrt1"); }
+    QString Status(int panel) { return Get<QLabel>(panel == 0 ? "StatusPanel0" : "StatusPanel1")->text(); }
+    bool TerminalTabShown() { return Pages()->isTabVisible(Pages()->indexOf(Get<QWidget>("PgTerminal"))); }
+
     bool Connect(const QString& host) {
-        form.Hosts->setEditText(host);
-        EXPECT_TRUE(form.Btn_Connect->isEnabled());
-        form.Mnu_ConnectClick();
-        return WaitUntil([&] { return form.Pages->isVisible() && form.LStations->count() > 0; });
+        Get<QComboBox>("Hosts")->setEditText(host);
+        EXPECT_TRUE(Action("Btn_Connect")->isEnabled());
+        Action("Btn_Connect")->trigger();
+        return WaitUntil([&] { return Pages()->isVisible() && Stations()->count() > 0; });
+    }
+    void ClickStation(int row) {
+        Stations()->setCurrentRow(row);
+        emit Stations()->itemClicked(Stations()->item(row));
+    }
+    void DoubleClickStation(int row) {
+        Stations()->setCurrentRow(row);
+        emit Stations()->itemActivated(Stations()->item(row));
+    }
+    bool StartOnStation(const QString& host, int row) {
+        if (!Connect(host))
+            return false;
+        DoubleClickStation(row);
+        return Session().State() == TTerminalState::tsActive;
     }
 };
-} // namespace
 
-TEST(MainForm, ConnectsPicksAStationAndTypedTextAppearsOnTheScreen) {
-    SimulatorProcess sim;
-    ASSERT_TRUE(sim.Started());
-    Window w;
-    TMainForm& form = w.form;
-    form.Hosts->setEditText({});
-    EXPECT_FALSE(form.Btn_Connect->isEnabled()); // nothing to connect to
-    ASSERT_TRUE(w.Connect(sim.HostText()));
-    EXPECT_EQ(form.StatusPanels[0]->text(), "Przyłączony: 127.0.0.1");
-    EXPECT_TRUE(form.LInfo->text().startsWith("Symulator modułu serwera Kelmo"));
-    EXPECT_EQ(form.LStations->count(), 3);
-    EXPECT_EQ(form.LStations->item(0)->text(), "Księgowość,00000001:0000000080C8");
-    EXPECT_FALSE(form.HostPanel->isVisible());
-    EXPECT_FALSE(form.Pages->isTabVisible(form.Pages->indexOf(form.PgTerminal)));
-    EXPECT_FALSE(form.Mnu_Terminal->isEnabled());
-
-    form.LStations->setCurrentRow(0);
-    form.LStationsClick();
-    EXPECT_TRUE(form.Pages->isTabVisible(form.Pages->indexOf(form.PgTerminal)));
-    EXPECT_TRUE(form.Mnu_Terminal->isEnabled());
-    form.LStationsDblClick();
-    EXPECT_EQ(w.passwordDialogs, 1);
-    ASSERT_EQ(form.Pages->currentWidget(), form.PgTerminal);
-    EXPECT_EQ(form.Session.State(), TTerminalState::tsActive);
-    EXPECT_TRUE(form.Btn_Reset->isEnabled());
-    EXPECT_FALSE(form.Mnu_Terminal->isEnabled());
-    ASSERT_TRUE(WaitUntil([&] { return form.WCrt1->isVisible() && ScreenContains(*form.WCrt1, "C:\\>"); }));
-    EXPECT_EQ(form.StatusPanels[1]->text(), "MAZOVIA");
-    EXPECT_TRUE(ScreenContains(*form.WCrt1, "Zażółć gęślą jaźń"));
-
-    TypeText(form.WCrt1, "ver");
-    Press(form.WCrt1, Qt::Key_Return, Qt::NoModifier, "\r");
-    ASSERT_TRUE(WaitUntil([&] { return ScreenContains(*form.WCrt1, "MS-DOS Wersja 6.22"); }));
-    // Keys reach the station whichever control has the focus.
-    TypeText(form.LStations, "zolw ");
-    Press(form.WCrt1, Qt::Key_A, Qt::GroupSwitchModifier, "ą");
-    ASSERT_TRUE(WaitUntil([&] { return ScreenContains(*form.WCrt1, "C:\\>zolw ą"); }));
-    Press(form.WCrt1, Qt::Key_A, Qt::AltModifier);
-    ASSERT_TRUE(WaitUntil([&] { return ScreenContains(*form.WCrt1, "Ostatni klawisz: 1E00"); }));
-    Press(form.WCrt1, Qt::Key_Slash, Qt::KeypadModifier, "/");
-    Press(form.WCrt1, Qt::Key_Up, Qt::ShiftModifier);
-    ASSERT_TRUE(WaitUntil([&] { return ScreenContains(*form.WCrt1, "Ostatni klawisz: 4838"); }));
-    // Keypad / typed nothing; Shift+Up's word carries the character 8.
-    EXPECT_TRUE(ScreenContains(*form.WCrt1, "C:\\>zolw ą8 "));
-
-    form.Informacja1Click();
-    ASSERT_TRUE(w.shownInfo.has_value());
-    EXPECT_EQ(w.shownInfo->user, "JKOWALSKI");
-    EXPECT_EQ(w.shownInfo->memory, "540 KB");
-
-    form.BtnLockClick();
-    EXPECT_TRUE(form.Zablokowana->isChecked());
-    ASSERT_TRUE(WaitUntil([&] { return ScreenContains(*form.WCrt1, "ZABLOKOWANA"); }));
-
-    w.prompts->answer(PromptButton::Yes);
-    form.BtnResetClick();
-    ASSERT_EQ(w.prompts->messages.size(), 1u);
-    EXPECT_EQ(w.prompts->messages[0].text,
-              "Operacja ta spowoduje reset zdalnej stacji\rCzy na pewno chesz ją wykonać ?");
-    EXPECT_EQ(form.Pages->currentWidget(), form.PgServer);
-    EXPECT_EQ(form.Session.State(), TTerminalState::tsEnded);
-    EXPECT_TRUE(form.Odblokowana->isChecked());
-    EXPECT_FALSE(form.Btn_Reset->isEnabled());
-
-    form.Mnu_DisconnectClick();
-    EXPECT_FALSE(form.Pages->isVisible());
-    EXPECT_TRUE(form.HostPanel->isVisible());
-    EXPECT_EQ(form.StatusPanels[0]->text(), "Rozłączony...");
-    EXPECT_TRUE(form.Btn_Connect->isEnabled());
-    EXPECT_FALSE(form.Btn_Disconnect->isEnabled());
-    WaitUntil([] { return false; }, 50);
-    EXPECT_EQ(w.prompts->messages.size(), 1u); // no message for our own disconnect
-}
-
-TEST(MainForm, HostHistoryKeepsOneEntryPerHost) {
-    SimulatorProcess sim;
-    ASSERT_TRUE(sim.Started());
-    Window w;
-    for (int i = 0; i < 12; ++i)
-        w.form.Hosts->addItem(QStringLiteral("serwer%1").arg(i));
-    ASSERT_TRUE(w.Connect(sim.HostText()));
-    EXPECT_EQ(w.form.Hosts->count(), 12); // the last one went, the new one came first
-    EXPECT_EQ(w.form.Hosts->itemText(0), sim.HostText());
-    w.form.Mnu_DisconnectClick();
-    ASSERT_TRUE(w.Connect(sim.HostText()));
-    EXPECT_EQ(w.form.Hosts->count(), 11);
-    EXPECT_EQ(w.form.Hosts->findText(sim.HostText()), 0);
-}
-
-TEST(MainForm, ConnectionErrorsAndAModuleThatGoesAway) {
-    Window w;
-    std::optional<SimulatorProcess> sim(std::in_place);
-    ASSERT_TRUE(sim->Started());
-    ASSERT_TRUE(w.Connect(sim->HostText()));
-    sim.reset();
-    ASSERT_TRUE(WaitUntil([&] { return !w.prompts->messages.empty(); }));
-    EXPECT_EQ(w.prompts->messages[0].text, "Połączenie przerwane...");
-    EXPECT_FALSE(w.form.Pages->isVisible());
-    EXPECT_EQ(w.form.StatusPanels[0]->text(), "Rozłączony...");
-
-    // The port is closed now.
-    w.form.Mnu_ConnectClick();
-    ASSERT_TRUE(WaitUntil([&] { return w.prompts->messages.size() > 1; }));
-    EXPECT_EQ(w.prompts->messages[1].text, "Błąd komunikacji (10061)");
-    EXPECT_EQ(w.prompts->messages[1].kind, kelmo::gui::PromptKind::Error);
-    EXPECT_TRUE(w.form.Btn_Connect->isEnabled());
-    EXPECT_FALSE(w.form.Btn_Disconnect->isEnabled());
-    EXPECT_TRUE(w.form.HostPanel->isVisible());
-}
-
-namespace {
 // What the window offers, in the terms of its situation table.
 struct Offered {
     bool connect, disconnect, send, receive, transmit, remote, terminalItem, pages, hostPanel;
@@ -239,100 +196,402 @@ std::ostream& operator<<(std::ostream& out, const Offered& o) {
                << " pages " << o.pages << " host panel " << o.hostPanel;
 }
 
-Offered OfferedBy(TMainForm& form) {
-    const bool remote = form.Btn_Reset->isEnabled() && form.Btn_Keyboard->isEnabled() && form.Btn_Font->isEnabled() &&
-                        form.Mnu_Remote->isEnabled();
-    return {form.Btn_Connect->isEnabled(),  form.Btn_Disconnect->isEnabled(), form.Btn_Send->isEnabled(),
-            form.Btn_receive->isEnabled(),  form.Mnu_Transmit->isEnabled(),   remote,
-            form.Mnu_Terminal->isEnabled(), form.Pages->isVisible(),          form.HostPanel->isVisible()};
-}
-
-void WriteFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray ReadFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+Offered OfferedBy(Window& w) {
+    const bool remote = w.Action("Btn_Reset")->isEnabled() && w.Action("Mnu_Reset")->isEnabled() &&
+                        w.Get<QToolButton>("Btn_Keyboard")->isEnabled() && w.Action("Btn_Font")->isEnabled() &&
+                        w.Get<QMenu>("Mnu_Remote")->isEnabled();
+    return {w.Action("Btn_Connect")->isEnabled(),      w.Action("Btn_Disconnect")->isEnabled(),
+            w.Action("Btn_Send")->isEnabled(),         w.Action("Btn_receive")->isEnabled(),
+            w.Get<QMenu>("Mnu_Transmit")->isEnabled(), remote,
+            w.Action("Mnu_Terminal")->isEnabled(),     w.Pages()->isVisible(),
+            w.Get<QWidget>("HostPanel")->isVisible()};
 }
 } // namespace
+
+TEST(MainForm, ConnectsPicksAStationAndTypedTextAppearsOnTheScreen) {
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.Started());
+    Window w;
+    w.Get<QComboBox>("Hosts")->setEditText({});
+    EXPECT_FALSE(w.Action("Btn_Connect")->isEnabled()); // nothing to connect to
+    ASSERT_TRUE(w.Connect(sim.HostText()));
+    EXPECT_EQ(w.Status(0), "Przyłączony: 127.0.0.1");
+    EXPECT_TRUE(w.Get<QLabel>("LInfo")->text().startsWith("Symulator modułu serwera Kelmo"));
+    EXPECT_EQ(w.Stations()->count(), 3);
+    EXPECT_EQ(w.Stations()->item(0)->text(), "Księgowość,00000001:0000000080C8");
+    EXPECT_FALSE(w.Get<QWidget>("HostPanel")->isVisible());
+    EXPECT_FALSE(w.TerminalTabShown());
+    EXPECT_FALSE(w.Action("Mnu_Terminal")->isEnabled());
+
+    w.ClickStation(0);
+    EXPECT_TRUE(w.TerminalTabShown());
+    EXPECT_TRUE(w.Action("Mnu_Terminal")->isEnabled());
+    w.DoubleClickStation(0);
+    EXPECT_EQ(w.passwordDialogs, 1);
+    ASSERT_EQ(w.Pages()->currentWidget(), w.Get<QWidget>("PgTerminal"));
+    EXPECT_EQ(w.Session().State(), TTerminalState::tsActive);
+    EXPECT_TRUE(w.Action("Btn_Reset")->isEnabled());
+    EXPECT_FALSE(w.Action("Mnu_Terminal")->isEnabled());
+    kelmo::crt::TWCrt* display = w.Display();
+    ASSERT_TRUE(WaitUntil([&] { return display->isVisible() && ScreenContains(*display, "C:\\>"); }));
+    EXPECT_EQ(w.Status(1), "MAZOVIA");
+    EXPECT_TRUE(ScreenContains(*display, "Zażółć gęślą jaźń"));
+
+    TypeText(display, "ver");
+    Press(display, Qt::Key_Return, Qt::NoModifier, "\r");
+    ASSERT_TRUE(WaitUntil([&] { return ScreenContains(*display, "MS-DOS Wersja 6.22"); }));
+    // Keys reach the station whichever control has the focus.
+    TypeText(w.Stations(), "zolw ");
+    Press(display, Qt::Key_A, Qt::GroupSwitchModifier, "ą");
+    ASSERT_TRUE(WaitUntil([&] { return ScreenContains(*display, "C:\\>zolw ą"); }));
+    Press(display, Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return ScreenContains(*display, "Ostatni klawisz: 1E00"); }));
+    Press(display, Qt::Key_Slash, Qt::KeypadModifier, "/");
+    Press(display, Qt::Key_Up, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitUntil([&] { return ScreenContains(*display, "Ostatni klawisz: 4838"); }));
+    // Keypad / typed nothing; Shift+Up's word carries the character 8.
+    EXPECT_TRUE(ScreenContains(*display, "C:\\>zolw ą8 "));
+
+    w.Action("Informacja1")->trigger();
+    ASSERT_TRUE(w.shownInfo.has_value());
+    EXPECT_EQ(w.shownInfo->user, "JKOWALSKI");
+    EXPECT_EQ(w.shownInfo->memory, "540 KB");
+
+    w.Action("Zablokowana")->trigger();
+    EXPECT_TRUE(w.Action("Zablokowana")->isChecked());
+    ASSERT_TRUE(WaitUntil([&] { return ScreenContains(*display, "ZABLOKOWANA"); }));
+
+    w.prompts->answer(PromptButton::Yes);
+    w.Action("Mnu_Reset")->trigger();
+    ASSERT_EQ(w.prompts->messages.size(), 1u);
+    EXPECT_EQ(w.prompts->messages[0].text,
+              "Operacja ta spowoduje reset zdalnej stacji\rCzy na pewno chesz ją wykonać ?");
+    EXPECT_EQ(w.Pages()->currentWidget(), w.Get<QWidget>("PgServer"));
+    EXPECT_EQ(w.Session().State(), TTerminalState::tsEnded);
+    EXPECT_TRUE(w.Action("Odblokowana")->isChecked());
+    EXPECT_FALSE(w.Action("Btn_Reset")->isEnabled());
+
+    w.Action("Btn_Disconnect")->trigger();
+    EXPECT_FALSE(w.Pages()->isVisible());
+    EXPECT_TRUE(w.Get<QWidget>("HostPanel")->isVisible());
+    EXPECT_EQ(w.Status(0), "Rozłączony...");
+    EXPECT_TRUE(w.Action("Btn_Connect")->isEnabled());
+    EXPECT_FALSE(w.Action("Btn_Disconnect")->isEnabled());
+    DrainPostedEvents();
+    EXPECT_EQ(w.prompts->messages.size(), 1u); // no message for our own disconnect
+}
+
+TEST(MainForm, HostHistoryKeepsOneEntryPerHost) {
+    SimulatorProcess sim;
+    ASSERT_TRUE(sim.Started());
+    Window w;
+    auto* hosts = w.Get<QComboBox>("Hosts");
+    for (int i = 0; i < 12; ++i)
+        hosts->addItem(QStringLiteral("serwer%1").arg(i));
+    ASSERT_TRUE(w.Connect(sim.HostText()));
+    EXPECT_EQ(hosts->count(), 12); // the last one went, the new one came first
+    EXPECT_EQ(hosts->itemText(0), sim.HostText());
+    w.Action("Btn_Disconnect")->trigger();
+    ASSERT_TRUE(w.Connect(sim.HostText()));
+    EXPECT_EQ(hosts->count(), 11);
+    EXPECT_EQ(hosts->findText(sim.HostText()), 0);
+}
+
+TEST(MainForm, ConnectionErrorsAndAModuleThatGoesAway) {
+    Window w;
+    std::optional<SimulatorProcess> sim(std::in_place);
+    ASSERT_TRUE(sim->Started());
+    ASSERT_TRUE(w.Connect(sim->HostText()));
+    sim.reset();
+    ASSERT_TRUE(WaitUntil([&] { return !w.prompts->messages.empty(); }));
+    EXPECT_EQ(w.prompts->messages[0].text, "Połączenie przerwane...");
+    EXPECT_FALSE(w.Pages()->isVisible());
+    EXPECT_EQ(w.Status(0), "Rozłączony...");
+
+    // The port is closed now.
+    w.Action("Btn_Connect")->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return w.prompts->messages.size() > 1; }));
+    EXPECT_EQ(w.prompts->messages[1].text, "Błąd komunikacji (10061)");
+    EXPECT_EQ(w.prompts->messages[1].kind, kelmo::gui::PromptKind::Error);
+    EXPECT_TRUE(w.Action("Btn_Connect")->isEnabled());
+    EXPECT_FALSE(w.Action("Btn_Disconnect")->isEnabled());
+    EXPECT_TRUE(w.Get<QWidget>("HostPanel")->isVisible());
+}
+
+namespace {
+// A screen stream of one packed screen.
+std::string FirstScreen() {
+    namespace sp = kelmo::screenpack;
+    sp::TScreenImage prompt;
+    for (std::size_t i = 0; i < 4; ++i)
+        prompt.Cells[i] = sp::MakeCell(static_cast<std::uint8_t>("C:\\>"[i]), 0x07);
+    std::vector<std::uint8_t> stream;
+    sp::AppendPacket(stream, *sp::EncodePackedPacket(sp::TScreenImage{}, prompt, {}));
+    return std::string(stream.begin(), stream.end());
+}
+} // namespace
+
+TEST(MainForm, AModuleThatGoesAwayMidSessionIsOneMessage) {
+    // The module's two connections close one after the other; while the first close's message is open (a modal
+    // box runs the event loop) the second arrives. In either order the operator sees one message.
+    for (const bool screenFirst : {true, false}) {
+        std::atomic<bool> messageOpen = false;
+        std::atomic<bool> bothClosed = false;
+        ScriptedPeer peer([&](ScriptedPeer::Link& link) {
+            link.Read(4);
+            link.Write(Counted("Info"));
+            link.Read(4);
+            link.Write(Counted("Stacja,1:2") + Counted(""));
+            link.Read(4 + 2); // the empty password
+            link.Write(Reply(1));
+            link.Read(4 + 10);
+            link.Write(Reply(0));
+            const std::string portCommand = link.Read(4);
+            link.Write(Reply(0));
+            link.Read(4);
+            link.Write(Reply(1));
+            ScriptedPeer::Link screen = link.ConnectBack(static_cast<std::uint16_t>(
+                static_cast<unsigned char>(portCommand[2]) | (static_cast<unsigned char>(portCommand[3]) << 8)));
+            screen.Write(FirstScreen());
+            ScriptedPeer::Link& first = screenFirst ? screen : link;
+            ScriptedPeer::Link& second = screenFirst ? link : screen;
+            // The first close is seen and told before the second comes.
+            first.Close();
+            while (!messageOpen)
+                std::this_thread::yield();
+            second.Close();
+            bothClosed = true;
+        });
+        Window w;
+        // Like a real box, the scripted one keeps the events coming while it is open: until the module is gone
+        // and every event of that has been handled.
+        w.prompts->onMessage = [&](const kelmo::gui::MessageRequest&) {
+            messageOpen = true;
+            WaitUntil([&] { return bothClosed.load(); });
+            for (int pass = 0; pass < 3; ++pass)
+                DrainPostedEvents();
+        };
+        w.Get<QComboBox>("Hosts")->setEditText(QStringLiteral("127.0.0.1:%1").arg(peer.Port()));
+        w.Action("Btn_Connect")->trigger();
+        ASSERT_TRUE(WaitUntil([&] { return w.Stations()->count() > 0; })) << screenFirst;
+        w.DoubleClickStation(0);
+        ASSERT_TRUE(WaitUntil([&] { return bothClosed && !w.Pages()->isVisible(); })) << screenFirst;
+        DrainPostedEvents();
+        ASSERT_EQ(w.prompts->messages.size(), 1u) << screenFirst;
+        EXPECT_EQ(w.prompts->messages[0].text,
+                  screenFirst ? "Połączenie ze zdalną stacją przerwane !" : "Połączenie przerwane...");
+        EXPECT_EQ(w.Status(0), "Rozłączony...");
+        peer.Join();
+    }
+}
+
+TEST(MainForm, ASilentModuleLeavesTheWindowResponsiveAndStopBreaksTheWaitOff) {
+    SimulatorProcess sim({QStringLiteral("--fault"), QStringLiteral("silent")});
+    ASSERT_TRUE(sim.Started());
+    Window w;
+    w.Connection().SetBlockingTimeout(kelmo::terminal::DefaultBlockingTimeoutMs);
+    // While the window waits for the server information, its menus still answer; "Stop" then breaks the wait off.
+    bool sawWaiting = false;
+    QTimer act;
+    QObject::connect(&act, &QTimer::timeout, [&] {
+        if (sawWaiting || !w.Connection().IsWaiting())
+            return;
+        sawWaiting = true;
+        w.Action("About1")->trigger();
+        w.Action("Btn_Disconnect")->trigger();
+    });
+    act.start(10);
+    w.Get<QComboBox>("Hosts")->setEditText(sim.HostText());
+    w.Action("Btn_Connect")->trigger();
+    ASSERT_TRUE(WaitUntil([&] { return sawWaiting && !w.Connection().IsWaiting(); }, 20000));
+    act.stop();
+    EXPECT_EQ(w.effects->dialogTitles, std::vector<QString>{QStringLiteral("TAboutBox")});
+    EXPECT_FALSE(w.Connection().IsOpen());
+    EXPECT_EQ(w.Status(0), "Rozłączony...");
+    EXPECT_TRUE(w.Action("Btn_Connect")->isEnabled());
+    DrainPostedEvents();
+    EXPECT_TRUE(w.prompts->messages.empty()); // broken off by the operator: no error
+}
 
 TEST(MainForm, WhatIsOfferedFollowsTheSituation) {
     SimulatorProcess sim({}, SimulatorProcess::DefaultConfig(""));
     ASSERT_TRUE(sim.Started());
     Window w;
-    TMainForm& form = w.form;
-    form.Hosts->setEditText({});
-    EXPECT_EQ(OfferedBy(form), (Offered{false, false, false, false, false, false, false, false, true}))
+    w.Get<QComboBox>("Hosts")->setEditText({});
+    EXPECT_EQ(OfferedBy(w), (Offered{false, false, false, false, false, false, false, false, true}))
         << "start, no host";
-    form.Hosts->setEditText(sim.HostText());
-    EXPECT_EQ(OfferedBy(form), (Offered{true, false, false, false, false, false, false, false, true})) << "start";
+    w.Get<QComboBox>("Hosts")->setEditText(sim.HostText());
+    EXPECT_EQ(OfferedBy(w), (Offered{true, false, false, false, false, false, false, false, true})) << "start";
 
-    form.Mnu_ConnectClick();
-    EXPECT_EQ(OfferedBy(form), (Offered{false, true, false, false, false, false, false, false, false})) << "connecting";
-    EXPECT_EQ(form.StatusPanels[0]->text(), "Oczekiwanie na połączenie z");
-    EXPECT_EQ(form.StatusPanels[1]->text(), sim.HostText());
-    ASSERT_TRUE(WaitUntil([&] { return form.LStations->count() > 0; }));
-    EXPECT_EQ(OfferedBy(form), (Offered{false, true, true, true, true, false, false, true, false})) << "connected";
+    w.Action("Btn_Connect")->trigger();
+    EXPECT_EQ(OfferedBy(w), (Offered{false, true, false, false, false, false, false, false, false})) << "connecting";
+    EXPECT_EQ(w.Status(0), "Oczekiwanie na połączenie z");
+    EXPECT_EQ(w.Status(1), sim.HostText());
+    ASSERT_TRUE(WaitUntil([&] { return w.Stations()->count() > 0; }));
+    EXPECT_EQ(OfferedBy(w), (Offered{false, true, true, true, true, false, false, true, false})) << "connected";
 
-    form.LStations->setCurrentRow(1);
-    form.LStationsDblClick();
-    ASSERT_EQ(form.Session.State(), TTerminalState::tsActive);
-    EXPECT_EQ(OfferedBy(form), (Offered{false, true, true, true, true, true, false, true, false})) << "session";
-    ASSERT_TRUE(WaitUntil([&] { return form.StatusPanels[1]->text() == "LATIN2"; }));
+    w.DoubleClickStation(1);
+    ASSERT_EQ(w.Session().State(), TTerminalState::tsActive);
+    EXPECT_EQ(OfferedBy(w), (Offered{false, true, true, true, true, true, false, true, false})) << "session";
+    ASSERT_TRUE(WaitUntil([&] { return w.Status(1) == "LATIN2"; }));
 
-    form.Pages->setCurrentWidget(form.PgServer); // back to the server page by its tab
-    EXPECT_EQ(OfferedBy(form), (Offered{false, true, true, true, true, false, true, true, false})) << "session ended";
+    w.Pages()->setCurrentWidget(w.Get<QWidget>("PgServer")); // back to the server page by its tab
+    EXPECT_EQ(OfferedBy(w), (Offered{false, true, true, true, true, false, true, true, false})) << "session ended";
 
-    form.Mnu_DisconnectClick();
-    EXPECT_EQ(OfferedBy(form), (Offered{true, false, false, false, false, false, false, false, true})) << "closed";
-    EXPECT_EQ(form.StatusPanels[0]->text(), "Rozłączony...");
+    w.Action("Btn_Disconnect")->trigger();
+    EXPECT_EQ(OfferedBy(w), (Offered{true, false, false, false, false, false, false, false, true})) << "closed";
+    EXPECT_EQ(w.Status(0), "Rozłączony...");
+}
+
+TEST(MainForm, RestartHasOneHintOnTheToolBarAndAnotherInTheMenu) {
+    Window w;
+    QAction* button = w.Action("Btn_Reset");
+    QAction* item = w.Action("Mnu_Reset");
+    EXPECT_EQ(button->toolTip(), "Restart zdalnego komuptera");
+    EXPECT_EQ(item->toolTip(), "Restart zdlanego komputera");
+    EXPECT_TRUE(w.Get<QToolBar>("ToolBar1")->actions().contains(button));
+    auto* menu = w.Get<QMenu>("Mnu_Remote");
+    EXPECT_TRUE(menu->actions().contains(item));
+    EXPECT_FALSE(menu->actions().contains(button));
+    EXPECT_TRUE(menu->toolTipsVisible());
+    // The disabled "Czcionka" tool button is disabled as a widget too, so it is drawn greyed.
+    auto* fontButton = qobject_cast<QToolButton*>(w.Get<QToolBar>("ToolBar1")->widgetForAction(w.Action("Btn_Font")));
+    ASSERT_NE(fontButton, nullptr);
+    EXPECT_FALSE(fontButton->isEnabled());
 }
 
 TEST(MainForm, TheWindowFitsTheToolBarAndTheFont) {
     Window w;
     TMainForm& form = w.form;
     const QSize withToolBar = form.size();
-    const int toolBarHeight = form.ToolBar1->sizeHint().height();
-    form.ShowToolbar->trigger();
-    EXPECT_FALSE(form.ToolBar1->isVisible());
+    auto* toolBar = w.Get<QToolBar>("ToolBar1");
+    const int toolBarHeight = toolBar->sizeHint().height();
+    w.Action("ShowToolbar")->trigger();
+    EXPECT_FALSE(toolBar->isVisible());
     EXPECT_EQ(form.height(), withToolBar.height() - toolBarHeight);
-    form.ShowToolbar->trigger();
+    w.Action("ShowToolbar")->trigger();
     EXPECT_EQ(form.size(), withToolBar);
 
     // Without captions the buttons are smaller and so is the tool bar.
-    form.Opis1->trigger();
-    EXPECT_FALSE(form.Opis1->isChecked());
-    EXPECT_EQ(form.ToolBar1->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    w.Action("Opis1")->trigger();
+    EXPECT_FALSE(w.Action("Opis1")->isChecked());
+    EXPECT_EQ(toolBar->toolButtonStyle(), Qt::ToolButtonIconOnly);
     EXPECT_LT(form.height(), withToolBar.height());
-    form.Opis1->trigger();
+    w.Action("Opis1")->trigger();
     EXPECT_EQ(form.size(), withToolBar);
+}
 
-    // A larger font through the dialog's Apply button: the display keeps 80 x 25 cells and the window grows.
-    form.execDialog = [&](QDialog& dialog) {
+namespace {
+// Sets a font through the font dialog's Apply button, as the test's dialog answer.
+std::function<int(QDialog&)> ApplyFont(const QFont& font) {
+    return [font](QDialog& dialog) {
         auto* fonts = qobject_cast<QFontDialog*>(&dialog);
         EXPECT_NE(fonts, nullptr);
         if (fonts == nullptr)
             return static_cast<int>(QDialog::Rejected);
         EXPECT_TRUE(fonts->testOption(QFontDialog::MonospacedFonts));
-        QFont larger = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-        larger.setPointSize(28);
-        fonts->setCurrentFont(larger);
-        auto* apply = fonts->findChild<QPushButton*>(QStringLiteral("FontDialog1Apply"));
-        EXPECT_NE(apply, nullptr);
+        fonts->setCurrentFont(font);
+        auto* apply = Find<QPushButton>(*fonts, "FontDialog1Apply");
         if (apply != nullptr)
             apply->click();
-        return static_cast<int>(QDialog::Rejected);
+        return static_cast<int>(QDialog::Accepted);
     };
-    const QSize display = form.WCrt1->sizeHint();
-    form.Font1Click();
-    const QSize larger = form.WCrt1->sizeHint();
-    EXPECT_GT(larger.width(), display.width());
-    EXPECT_EQ(larger, QSize(80 * form.WCrt1->CharWidth(), 25 * form.WCrt1->LineHeight()));
-    EXPECT_EQ(form.width(), withToolBar.width() + larger.width() - display.width());
-    EXPECT_EQ(form.height(), withToolBar.height() + larger.height() - display.height());
+}
+} // namespace
+
+TEST(MainForm, ALargerFontGrowsTheWindowButNeverPastTheScreen) {
+    SimulatorProcess sim({}, SimulatorProcess::DefaultConfig(""));
+    ASSERT_TRUE(sim.Started());
+    Window w;
+    ASSERT_TRUE(w.StartOnStation(sim.HostText(), 0));
+    const QRect available = w.form.screen()->availableGeometry();
+    const QSize before = w.form.size();
+    const QSize display = w.Display()->sizeHint();
+
+    // A slightly larger font: the display keeps 80 x 25 cells and the window grows by as much, while it fits.
+    QFont larger = kelmo::crt::TWCrt::DefaultFont();
+    larger.setPixelSize(larger.pixelSize() + 1);
+    w.answer = ApplyFont(larger);
+    w.Action("Btn_Font")->trigger();
+    const QSize grown = w.Display()->sizeHint();
+    EXPECT_EQ(grown, QSize(80 * w.Display()->CharWidth(), 25 * w.Display()->LineHeight()));
+    EXPECT_GT(grown.width(), display.width());
+    const QSize expected = before + grown - display;
+    if (expected.width() <= available.width() && expected.height() <= available.height()) {
+        EXPECT_EQ(w.form.size(), expected);
+    }
+
+    // A font far too large for the screen: the window, its frame included, stays inside the free area and the
+    // status bar stays on the screen.
+    QFont huge = kelmo::crt::TWCrt::DefaultFont();
+    huge.setPixelSize(48);
+    w.answer = ApplyFont(huge);
+    w.Action("Btn_Font")->trigger();
+    EXPECT_GT(w.Display()->sizeHint().height(), available.height());
+    EXPECT_LE(w.form.width(), available.width());
+    EXPECT_LE(w.form.height(), available.height());
+    EXPECT_TRUE(available.contains(w.form.geometry())) << w.form.geometry().x() << "," << w.form.geometry().y();
+}
+
+TEST(MainForm, TheFontDialogOpensOnTheFontInUseAndOnlyAChosenStyleIsKept) {
+    SettingsFolder settings;
+    SimulatorProcess sim({}, SimulatorProcess::DefaultConfig(""));
+    ASSERT_TRUE(sim.Started());
+    {
+        // A first run that never chooses a font keeps none for the dialog, and the display's is upright.
+        Window w(false);
+    }
+    EXPECT_FALSE(TelarkSettings().Contains(TelarkKey::FontDialogFont));
+    QFont kept;
+    ASSERT_TRUE(kept.fromString(TelarkSettings().Get(TelarkKey::DisplayFont).toString()));
+    EXPECT_FALSE(kept.italic());
+
+    Window w(false);
+    ASSERT_TRUE(w.StartOnStation(sim.HostText(), 0));
+    // The real font dialog, shown as the operator sees it: what it opens on is looked at, then a style is chosen.
+    QString openedStyle;
+    bool openedItalic = true;
+    QString pick = QStringLiteral("Bold");
+    w.answer = [&](QDialog& dialog) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!dialog.isVisible())
+                return;
+            poll.stop();
+            auto* fonts = qobject_cast<QFontDialog*>(&dialog);
+            openedStyle = fonts->currentFont().styleName();
+            openedItalic = fonts->currentFont().italic();
+            // The style is picked in the dialog's style list, as with the mouse.
+            for (QListView* list : dialog.findChildren<QListView*>()) {
+                const auto* model = qobject_cast<QStringListModel*>(list->model());
+                const qsizetype row = model != nullptr ? model->stringList().indexOf(pick) : -1;
+                if (row >= 0)
+                    list->setCurrentIndex(model->index(static_cast<int>(row)));
+            }
+            fonts->accept();
+        });
+        poll.start(20);
+        return dialog.exec();
+    };
+    w.Action("Btn_Font")->trigger();
+    EXPECT_FALSE(openedItalic);
+    EXPECT_EQ(openedStyle, "Book");
+    EXPECT_TRUE(w.Display()->Font().bold());
+    EXPECT_FALSE(w.Display()->Font().italic());
+
+    // The next time the dialog opens on the chosen style; cancelling it keeps the font.
+    pick.clear();
+    w.answer = [&](QDialog& dialog) {
+        QTimer::singleShot(0, &dialog, [&] {
+            auto* fonts = qobject_cast<QFontDialog*>(&dialog);
+            openedStyle = fonts->currentFont().styleName();
+            dialog.reject();
+        });
+        return dialog.exec();
+    };
+    w.Action("Btn_Font")->trigger();
+    EXPECT_EQ(openedStyle, "Bold");
+    EXPECT_TRUE(w.Display()->Font().bold());
 }
 
 TEST(MainForm, SettingsWrittenInOneRunAreRestoredInTheNext) {
@@ -340,26 +599,26 @@ TEST(MainForm, SettingsWrittenInOneRunAreRestoredInTheNext) {
     QFont chosen;
     {
         Window w(false);
-        TMainForm& form = w.form;
-        form.Hosts->addItems({QStringLiteral("serwer1"), QStringLiteral("10.0.0.7:2001")});
-        form.Hosts->setEditText(QStringLiteral("10.0.0.7:2001"));
-        form.ShowToolbar->trigger();
-        form.Opis1->trigger();
-        chosen = form.WCrt1->Font();
-        chosen.setPointSize(chosen.pointSize() + 3);
-        form.WCrt1->SetFont(chosen);
-        form.move(123, 45);
+        auto* hosts = w.Get<QComboBox>("Hosts");
+        hosts->addItems({QStringLiteral("serwer1"), QStringLiteral("10.0.0.7:2001")});
+        hosts->setEditText(QStringLiteral("10.0.0.7:2001"));
+        w.Action("ShowToolbar")->trigger();
+        w.Action("Opis1")->trigger();
+        chosen = w.Display()->Font();
+        chosen.setPixelSize(chosen.pixelSize() - 3);
+        w.Display()->SetFont(chosen);
+        w.form.move(21, 12);
     }
     Window again(false);
-    TMainForm& form = again.form;
-    EXPECT_EQ(form.Hosts->count(), 2);
-    EXPECT_EQ(form.Hosts->itemText(1), "10.0.0.7:2001");
-    EXPECT_EQ(form.Hosts->currentText(), "10.0.0.7:2001");
-    EXPECT_FALSE(form.ShowToolbar->isChecked());
-    EXPECT_TRUE(form.ToolBar1->isHidden());
-    EXPECT_FALSE(form.Opis1->isChecked());
-    EXPECT_EQ(form.WCrt1->Font().pointSize(), chosen.pointSize());
-    EXPECT_EQ(form.pos(), QPoint(123, 45));
+    auto* hosts = again.Get<QComboBox>("Hosts");
+    EXPECT_EQ(hosts->count(), 2);
+    EXPECT_EQ(hosts->itemText(1), "10.0.0.7:2001");
+    EXPECT_EQ(hosts->currentText(), "10.0.0.7:2001");
+    EXPECT_FALSE(again.Action("ShowToolbar")->isChecked());
+    EXPECT_TRUE(again.Get<QToolBar>("ToolBar1")->isHidden());
+    EXPECT_FALSE(again.Action("Opis1")->isChecked());
+    EXPECT_EQ(again.Display()->Font().pixelSize(), chosen.pixelSize());
+    EXPECT_EQ(again.form.pos(), QPoint(21, 12));
 }
 
 TEST(MainForm, FilesAreSentAndFetchedThroughTheDialogs) {
@@ -370,7 +629,6 @@ TEST(MainForm, FilesAreSentAndFetchedThroughTheDialogs) {
                           QStringLiteral("--fault"), QStringLiteral("escaping-name")});
     ASSERT_TRUE(sim.Started());
     Window w;
-    TMainForm& form = w.form;
     ASSERT_TRUE(w.Connect(sim.HostText()));
 
     // Sending: the file dialog, then the progress dialog until the module has it all.
@@ -379,43 +637,49 @@ TEST(MainForm, FilesAreSentAndFetchedThroughTheDialogs) {
     kelmo::gui::FileAnswer chosen;
     chosen.files = QStringList{local.filePath(QStringLiteral("raport.txt"))};
     w.prompts->answerFile(chosen);
+    auto* sending = w.Get<TDlg_Upload>("Dlg_Upload");
     std::vector<TTransferOutcome> sent;
-    QObject::connect(form.Dlg_Upload, &TDlg_Upload::transferEnded, [&](TTransferOutcome o) { sent.push_back(o); });
-    form.Btn_SendClick();
+    QObject::connect(sending, &TDlg_Upload::transferEnded, [&](TTransferOutcome o) { sent.push_back(o); });
+    w.Action("Btn_Send")->trigger();
     ASSERT_EQ(w.prompts->fileRequests.size(), 1u);
     EXPECT_EQ(w.prompts->fileRequests[0].title, "Pliki do wysłania...");
     ASSERT_TRUE(WaitUntil([&] { return !sent.empty(); }));
     EXPECT_EQ(sent[0], TTransferOutcome::Done);
-    EXPECT_EQ(form.Dlg_Upload->LSize->text(), "9 KB");
-    EXPECT_EQ(form.Dlg_Upload->LPerc->text(), "100%");
+    EXPECT_EQ(Find<QLabel>(*sending, "LSize")->text(), "9 KB");
+    EXPECT_EQ(Find<QLabel>(*sending, "LPerc")->text(), "100%");
     EXPECT_EQ(ReadFile(QDir(upload.path()).filePath(QStringLiteral("RAPORT.TXT"))), content);
 
-    // Fetching: the listing, the target folder, a question before an existing file is replaced.
+    // Fetching: the listing, the target folder, a question before an existing file is replaced. The hourglass
+    // shows until the fetch is under way, the directory dialog included.
     WriteFile(QDir(download.path()).filePath(QStringLiteral("CENNIK.TXT")), "nowy cennik");
     WriteFile(local.filePath(QStringLiteral("CENNIK.TXT")), "stary cennik");
-    form.DefaultDownloadFolder = local.path();
+    TelarkSettings().Set(TelarkKey::DownloadFolder, local.path());
     QString listedDirectory;
     QStringList listedNames;
     QString pick = QStringLiteral("CENNIK.TXT");
-    form.execDialog = [&](QDialog& dialog) {
-        auto* files = qobject_cast<TDownload_Dlg*>(&dialog);
-        EXPECT_NE(files, nullptr);
-        if (files == nullptr)
-            return static_cast<int>(QDialog::Rejected);
-        listedDirectory = files->FSrcDir->text();
+    bool hourglassOverTheList = false;
+    w.answer = [&](QDialog& dialog) {
+        EXPECT_NE(qobject_cast<TDownload_Dlg*>(&dialog), nullptr);
+        hourglassOverTheList =
+            QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        listedDirectory = Find<QLineEdit>(dialog, "FSrcDir")->text();
+        auto* files = Find<QTreeWidget>(dialog, "Files");
         listedNames.clear();
-        for (int i = 0; i < files->Files->topLevelItemCount(); ++i) {
-            listedNames << files->Files->topLevelItem(i)->text(0);
-            if (files->Files->topLevelItem(i)->text(0) == pick)
-                files->Files->setCurrentItem(files->Files->topLevelItem(i));
+        for (int i = 0; i < files->topLevelItemCount(); ++i) {
+            listedNames << files->topLevelItem(i)->text(0);
+            if (files->topLevelItem(i)->text(0) == pick)
+                files->setCurrentItem(files->topLevelItem(i));
         }
-        files->accept();
+        dialog.accept();
         return static_cast<int>(QDialog::Accepted);
     };
+    auto* fetching = w.Get<TDlg_Download>("Dlg_Download");
     std::vector<TTransferOutcome> fetched;
-    QObject::connect(form.Dlg_Download, &TDlg_Upload::transferEnded, [&](TTransferOutcome o) { fetched.push_back(o); });
+    QObject::connect(fetching, &TDlg_Upload::transferEnded, [&](TTransferOutcome o) { fetched.push_back(o); });
     w.prompts->answer(PromptButton::No); // keep the old file
-    form.Btn_receiveClick();
+    w.Action("Btn_receive")->trigger();
+    EXPECT_TRUE(hourglassOverTheList);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(listedDirectory, "SYS:PUBLIC\\DOWNLOAD");
     EXPECT_EQ(listedNames, (QStringList{QStringLiteral("CENNIK.TXT"), QStringLiteral("..\\..\\AUTOEXEC.BAT")}));
     ASSERT_EQ(w.prompts->messages.size(), 1u);
@@ -423,19 +687,90 @@ TEST(MainForm, FilesAreSentAndFetchedThroughTheDialogs) {
     EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("CENNIK.TXT"))), "stary cennik");
 
     w.prompts->answer(PromptButton::Yes);
-    form.Btn_receiveClick();
+    w.Action("Btn_receive")->trigger();
     ASSERT_TRUE(WaitUntil([&] { return !fetched.empty(); }));
     EXPECT_EQ(fetched[0], TTransferOutcome::Done);
     EXPECT_EQ(ReadFile(local.filePath(QStringLiteral("CENNIK.TXT"))), "nowy cennik");
-    EXPECT_EQ(QSettings(QStringLiteral("Kelmo"), QStringLiteral("Telark")).value("Download/FDstDir").toString(),
-              local.path());
+    EXPECT_EQ(TelarkSettings().Get(TelarkKey::DownloadFolder).toString(), local.path());
+    // A download's size is not shown; the times are.
+    EXPECT_TRUE(Find<QLabel>(*fetching, "LSize")->text().isEmpty());
+    EXPECT_EQ(Find<QLabel>(*fetching, "LElapsed")->text(), TDlg_Upload::TimeText(0));
 
     // A listed name that would leave the folder is refused with a message.
     pick = QStringLiteral("..\\..\\AUTOEXEC.BAT");
-    form.Btn_receiveClick();
+    w.Action("Btn_receive")->trigger();
     ASSERT_EQ(w.prompts->messages.size(), 3u);
     EXPECT_EQ(w.prompts->messages.back().text, "Nieprawidłowa nazwa pliku: ..\\..\\AUTOEXEC.BAT");
     EXPECT_EQ(QDir(local.path()).entryList(QDir::Files).size(), 2); // raport.txt and CENNIK.TXT
+}
+
+TEST(MainForm, ADownloadReplacesALinkInItsPlaceAndNeverWritesThroughIt) {
+    QTemporaryDir download;
+    QTemporaryDir local;
+    QTemporaryDir outside;
+    SimulatorProcess sim({QStringLiteral("--download"), download.path()});
+    ASSERT_TRUE(sim.Started());
+    WriteFile(QDir(download.path()).filePath(QStringLiteral("CENNIK.TXT")), "z serwera");
+    const QString victim = outside.filePath(QStringLiteral("cudzy.txt"));
+    WriteFile(victim, "nie ruszać");
+    const QString target = local.filePath(QStringLiteral("CENNIK.TXT"));
+    struct Case {
+        const char* name;
+        QString linkTo;
+        PromptButton answer;
+    };
+    for (const Case& c : {Case{"dangling link", outside.filePath(QStringLiteral("nowy.txt")), PromptButton::No},
+                          Case{"link to a file", victim, PromptButton::Yes}}) {
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::link(c.linkTo, target)) << c.name;
+        Window w;
+        TelarkSettings().Set(TelarkKey::DownloadFolder, local.path());
+        ASSERT_TRUE(w.Connect(sim.HostText())) << c.name;
+        w.answer = [&](QDialog& dialog) {
+            auto* files = Find<QTreeWidget>(dialog, "Files");
+            files->setCurrentItem(files->topLevelItem(0));
+            dialog.accept();
+            return static_cast<int>(QDialog::Accepted);
+        };
+        std::vector<TTransferOutcome> fetched;
+        QObject::connect(w.Get<TDlg_Download>("Dlg_Download"), &TDlg_Upload::transferEnded,
+                         [&](TTransferOutcome o) { fetched.push_back(o); });
+        w.prompts->answer(c.answer);
+        w.Action("Btn_receive")->trigger();
+        // A link in the file's place is a file there: the operator is asked first.
+        ASSERT_EQ(w.prompts->messages.size(), 1u) << c.name;
+        EXPECT_EQ(w.prompts->messages[0].kind, kelmo::gui::PromptKind::Confirmation) << c.name;
+        if (c.answer == PromptButton::Yes) {
+            ASSERT_TRUE(WaitUntil([&] { return !fetched.empty(); })) << c.name;
+        }
+        DrainPostedEvents();
+        EXPECT_FALSE(QFile::exists(outside.filePath(QStringLiteral("nowy.txt")))) << c.name;
+        EXPECT_EQ(ReadFile(victim), "nie ruszać") << c.name;
+        if (c.answer == PromptButton::Yes) {
+            EXPECT_FALSE(QFileInfo(target).isSymLink()) << c.name;
+            EXPECT_EQ(ReadFile(target), "z serwera") << c.name;
+        } else {
+            EXPECT_TRUE(QFileInfo(target).isSymLink()) << c.name;
+        }
+    }
+}
+
+TEST(MainForm, DialogsAndColumnsFitWhatTheyShow) {
+    TInfoDlg info;
+    EXPECT_GE(info.minimumWidth(), info.fontMetrics().horizontalAdvance(info.windowTitle()));
+
+    TDownload_Dlg files;
+    TDirectoryListing listing;
+    listing.directory = "SYS:PUBLIC\\DOWNLOAD";
+    listing.rows.push_back({"OBRAZ.ISO", "600000000", "01-02-99 12:00", "SUPERVISOR"});
+    files.Fill(listing);
+    auto* list = Find<QTreeWidget>(files, "Files");
+    const QFontMetrics metrics(list->font());
+    for (int column = 0; column < 4; ++column) {
+        const QString text = list->topLevelItem(0)->text(column);
+        EXPECT_GE(list->columnWidth(column), metrics.horizontalAdvance(text)) << column;
+    }
+    EXPECT_GE(list->columnWidth(1), 70); // never narrower than designed
 }
 
 TEST(MainForm, TheRealFileDialogChoosesTheFileToSend) {
@@ -445,11 +780,12 @@ TEST(MainForm, TheRealFileDialogChoosesTheFileToSend) {
     SimulatorProcess sim({QStringLiteral("--download"), download.path()});
     ASSERT_TRUE(sim.Started());
     TMainForm form; // the application's own prompt: real dialogs
-    form.TCP1.SetBlockingTimeout(5000);
+    Find<TControlConnection>(form, "TCP1")->SetBlockingTimeout(5000);
     form.show();
-    form.Hosts->setEditText(sim.HostText());
-    form.Mnu_ConnectClick();
-    ASSERT_TRUE(WaitUntil([&] { return form.LStations->count() > 0; }));
+    form.SetHostText(sim.HostText());
+    Find<QAction>(form, "Btn_Connect")->trigger();
+    auto* stations = Find<QListWidget>(form, "LStations");
+    ASSERT_TRUE(WaitUntil([&] { return stations->count() > 0; }));
     const QString path = local.filePath(QStringLiteral("wybrany.txt"));
     WriteFile(path, "z prawdziwego okna");
     bool seenDialog = false;
@@ -470,8 +806,9 @@ TEST(MainForm, TheRealFileDialogChoosesTheFileToSend) {
     });
     poll.start(50);
     bool ended = false;
-    QObject::connect(form.Dlg_Upload, &TDlg_Upload::transferEnded, [&](TTransferOutcome) { ended = true; });
-    form.Btn_SendClick();
+    QObject::connect(Find<TDlg_Upload>(form, "Dlg_Upload"), &TDlg_Upload::transferEnded,
+                     [&](TTransferOutcome) { ended = true; });
+    Find<QAction>(form, "Btn_Send")->trigger();
     EXPECT_TRUE(seenDialog);
     ASSERT_TRUE(WaitUntil([&] { return ended; }));
     EXPECT_EQ(ReadFile(QDir(download.path()).filePath(QStringLiteral("WYBRANY.TXT"))), "z prawdziwego okna");
@@ -480,20 +817,25 @@ TEST(MainForm, TheRealFileDialogChoosesTheFileToSend) {
 TEST(MainForm, AboutBoxAndASplashThatLetsTheProgramRun) {
     Window w;
     QString version;
-    w.form.execDialog = [&](QDialog& dialog) {
-        if (auto* about = qobject_cast<TAboutBox*>(&dialog)) {
-            EXPECT_EQ(about->windowTitle(), "Informacje o terminalu...");
-            EXPECT_EQ(about->ProductName->text(), "Kelmo Remote Terminal");
-            version = about->Version->text();
-        }
+    w.answer = [&](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Informacje o terminalu...");
+        EXPECT_EQ(Find<QLabel>(dialog, "ProductName")->text(), "Kelmo Remote Terminal");
+        version = Find<QLabel>(dialog, "Version")->text();
         return static_cast<int>(QDialog::Accepted);
     };
-    w.form.About1->trigger();
-    EXPECT_EQ(version, QStringLiteral("Wersja ") + BuildVersion());
+    w.Action("About1")->trigger();
+    EXPECT_EQ(version, QStringLiteral("Wersja ") + QString::fromUtf8(kelmo::base::SuiteVersion().data()));
     EXPECT_FALSE(BuildVersion().isEmpty());
 
     auto* splash = new TSplash(w.form);
     QPointer<TSplash> watched(splash);
+    // The product name with the version it always showed, and beside it the build's own.
+    EXPECT_NE(splash->findChild<QLabel*>(), nullptr);
+    EXPECT_EQ(Find<QLabel>(*splash, "SplashVersion")->text(), QStringLiteral("Wersja ") + BuildVersion());
+    bool namedAsDesigned = false;
+    for (const QLabel* label : splash->findChildren<QLabel*>())
+        namedAsDesigned |= label->text() == "Kelmo Remote Terminal v1.10";
+    EXPECT_TRUE(namedAsDesigned);
     splash->Start();
     EXPECT_FALSE(w.form.isEnabled());
     bool timerRan = false;

@@ -3,10 +3,15 @@
 #include "terminal/protocol/ControlProtocol.h"
 
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
 
 std::string Command(std::uint16_t code, std::uint16_t argument) {
     return kelmo::terminal::EncodeCommand(code, argument);
@@ -47,6 +52,63 @@ void ScriptedPeer::Link::Write(const std::string& bytes) {
         if (w <= 0)
             return;
         sent += static_cast<std::size_t>(w);
+    }
+}
+
+namespace {
+bool SameAddress(const sockaddr_in& a, const sockaddr_in& b) {
+    return a.sin_port == b.sin_port && a.sin_addr.s_addr == b.sin_addr.s_addr;
+}
+
+// The socket of this process at the other end of fd: its own address is fd's peer, its peer is fd's address.
+int OtherEnd(int fd) {
+    sockaddr_in mine{};
+    sockaddr_in theirs{};
+    socklen_t length = sizeof mine;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&mine), &length);
+    length = sizeof theirs;
+    ::getpeername(fd, reinterpret_cast<sockaddr*>(&theirs), &length);
+    DIR* fds = ::opendir("/proc/self/fd");
+    if (fds == nullptr)
+        return -1;
+    int found = -1;
+    while (const dirent* entry = ::readdir(fds)) {
+        const int candidate = std::atoi(entry->d_name);
+        if (candidate <= 2 || candidate == fd)
+            continue;
+        sockaddr_in local{};
+        sockaddr_in remote{};
+        socklen_t size = sizeof local;
+        if (::getsockname(candidate, reinterpret_cast<sockaddr*>(&local), &size) != 0 || local.sin_family != AF_INET)
+            continue;
+        size = sizeof remote;
+        if (::getpeername(candidate, reinterpret_cast<sockaddr*>(&remote), &size) != 0)
+            continue;
+        if (SameAddress(local, theirs) && SameAddress(remote, mine)) {
+            found = candidate;
+            break;
+        }
+    }
+    ::closedir(fds);
+    return found;
+}
+} // namespace
+
+void ScriptedPeer::Link::WaitUntilRead() {
+    const int other = OtherEnd(fd);
+    if (other < 0)
+        return; // closed already: nothing is left to read
+    for (int pending = 1; pending > 0;) {
+        if (::ioctl(other, FIONREAD, &pending) != 0)
+            return;
+        if (pending > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+void ScriptedPeer::Link::WaitUntilClosed() {
+    char byte = 0;
+    while (::recv(fd, &byte, 1, 0) > 0) {
     }
 }
 

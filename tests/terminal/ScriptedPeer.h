@@ -16,6 +16,13 @@ public:
         // Reads exactly n bytes; empty when the other side closed first.
         std::string Read(std::size_t n);
         void Write(const std::string& bytes);
+        // Waits until the other end, a socket of this process, has taken every byte written so far out of the
+        // system's buffer (or is closed): what is written next reaches it in a read of its own.
+        void WaitUntilRead();
+        // Waits until the other end closes the connection (anything it still sends is dropped).
+        void WaitUntilClosed();
+        // The module's own slowness, as the behaviour under test (a late answer, a trickle); never a wait for the
+        // code under test.
         void Pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
         // Opens a further connection to a port of the other side (the screen connection).
         Link ConnectBack(std::uint16_t port);

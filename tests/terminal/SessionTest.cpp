@@ -21,9 +21,9 @@ public:
     }
     void ShowMessage(const QString& text, bool isError) override {
         messages.emplace_back(text, isError);
-        // A modal message box runs the event loop while it is open.
-        if (modalMs > 0)
-            WaitUntil([] { return false; }, modalMs);
+        // A modal message box runs the event loop while it is open: here until what the test waits for happened.
+        if (modalUntil)
+            WaitUntil(modalUntil);
     }
     bool Confirm(const QString& text) override {
         confirmations.push_back(text);
@@ -32,7 +32,7 @@ public:
 
     std::optional<std::string> password;
     bool confirmAnswer = true;
-    int modalMs = 0;
+    std::function<bool()> modalUntil;
     int passwordQuestions = 0;
     std::vector<std::pair<QString, bool>> messages;
     std::vector<QString> confirmations;
@@ -128,17 +128,18 @@ TEST(Session, PacketsAreAssembledAcrossEventsAndShownInOrder) {
             [&](ScriptedPeer::Link& screen) {
                 const std::string one = Wire(*sp::EncodePackedPacket(sp::TScreenImage{}, first, {3, 1, false}));
                 screen.Write(one.substr(0, 1)); // half of the Length field
-                screen.Pause(50);
+                screen.WaitUntilRead();
                 screen.Write(one.substr(1, 10));
-                screen.Pause(50);
+                screen.WaitUntilRead();
                 screen.Write(one.substr(11));
-                screen.Pause(200);
+                screen.WaitUntilRead();
                 // Two packets in one write, then the end marker.
                 screen.Write(Wire(*sp::EncodeDeltaPacket(first, second, {5, 2, false})) +
                              Wire(sp::EncodeRawChange(second, third, {7, 3, false})));
-                screen.Pause(200);
+                screen.WaitUntilRead();
                 screen.Write(std::string("\xFF\xFF", 2));
-                screen.Pause(100);
+                // The terminal ends the session and closes the screen connection itself.
+                screen.WaitUntilClosed();
             },
             &afterwards);
     });
@@ -174,7 +175,8 @@ TEST(Session, MalformedLengthsEndTheSessionQuietly) {
             PlayModule(link, [&](ScriptedPeer::Link& screen) {
                 screen.Write(Wire(*sp::EncodePackedPacket(sp::TScreenImage{}, ImageWithText("Ok"), {})) + bad +
                              std::string(64, '\0'));
-                screen.Pause(300);
+                // Open until the terminal gives the stream up: the malformed packet ends it, not a close.
+                screen.WaitUntilClosed();
             });
         });
         Fixture f;
@@ -375,7 +377,7 @@ TEST(Session, ViewOnlyStreamThatEndsWhileTheMessageIsOpenLeavesNoActiveSession) 
                          SimulatorProcess::DefaultConfig(""));
     ASSERT_TRUE(sim.Started());
     Fixture f;
-    f.ui.modalMs = 500;
+    f.ui.modalUntil = [&] { return f.ended > 0; };
     int controlsOn = 0;
     QObject::connect(&f.session, &TTerminalSession::remoteControlsChanged, [&](bool on) { controlsOn += on; });
     EXPECT_FALSE(f.StartOnStation(sim.HostText(), 0));

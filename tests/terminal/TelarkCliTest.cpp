@@ -5,10 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <sys/socket.h>
+
+#include <atomic>
 #include <gtest/gtest.h>
 #include <optional>
+#include <thread>
 
 namespace {
 struct CliResult {
@@ -17,7 +22,7 @@ struct CliResult {
     QString err;
 };
 
-CliResult RunCli(const QStringList& arguments, const QString& password = {}) {
+CliResult RunCli(const QStringList& arguments, const QString& password = {}, int timeoutMs = 5000) {
     QProcess cli;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("TELARK_PASSWORD"));
@@ -25,8 +30,8 @@ CliResult RunCli(const QStringList& arguments, const QString& password = {}) {
         environment.insert(QStringLiteral("TELARK_PASSWORD"), password);
     cli.setProcessEnvironment(environment);
     cli.start(QStringLiteral(TELARK_CLI_PATH),
-              arguments + QStringList{QStringLiteral("--timeout"), QStringLiteral("5000"), QStringLiteral("--settle"),
-                                      QStringLiteral("200")});
+              arguments + QStringList{QStringLiteral("--timeout"), QString::number(timeoutMs),
+                                      QStringLiteral("--settle"), QStringLiteral("200")});
     cli.waitForFinished(20000);
     return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
             QString::fromUtf8(cli.readAllStandardError())};
@@ -239,4 +244,200 @@ TEST(TelarkCli, RecordSavesTheRawScreenStreamForScreendump) {
     ASSERT_TRUE(dump.waitForFinished(10000));
     EXPECT_EQ(dump.exitCode(), 0) << dump.readAllStandardError().toStdString();
     EXPECT_TRUE(QString::fromUtf8(dump.readAllStandardOutput()).contains(QStringLiteral("Strona kodowa: Latin 2")));
+}
+
+TEST(TelarkCli, UsageErrorsExitWithTwoAndOneLine) {
+    for (const QStringList& arguments :
+         {QStringList{"127.0.0.1", "record", "Stacja", "x.scr", "--seconds", "4294968"},
+          QStringList{"127.0.0.1", "record", "Stacja", "x.scr", "--seconds", "2147484"},
+          QStringList{"127.0.0.1", "record", "Stacja", "x.scr", "--seconds", "0"},
+          QStringList{"127.0.0.1", "record", "Stacja", "x.scr"}, QStringList{"127.0.0.1", "info", "--timeout", "0"},
+          QStringList{"127.0.0.1", "info", "--nie-ma-takiej"}, QStringList{"127.0.0.1", "screen"}}) {
+        QProcess cli;
+        cli.start(QStringLiteral(TELARK_CLI_PATH), arguments);
+        ASSERT_TRUE(cli.waitForFinished(10000)) << arguments.join(' ').toStdString();
+        const QString err = QString::fromUtf8(cli.readAllStandardError());
+        EXPECT_EQ(cli.exitCode(), 2) << arguments.join(' ').toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+        EXPECT_TRUE(err.startsWith(QStringLiteral("telark-cli: "))) << err.toStdString();
+        EXPECT_TRUE(cli.readAllStandardOutput().isEmpty());
+    }
+}
+
+TEST(TelarkCli, ControlCharactersFromTheModuleArePrintedEscaped) {
+    ScriptedPeer peer([](ScriptedPeer::Link& link) {
+        link.Read(4);
+        link.Write(Counted("Serwer\x1B[2J\r\nwiersz\r"));
+        link.Read(4);
+        // Windows-1250 from the module: "przejęta" with its ę as EAh, and 81h, which the code page leaves undefined.
+        link.Write(Counted("Stacja\x1B]0;przej\xEAta\x07,1:2") + Counted("B\x81,1:3") + Counted(""));
+    });
+    const CliResult result = RunCli({QStringLiteral("127.0.0.1:%1").arg(peer.Port()), QStringLiteral("info")});
+    peer.Join();
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_FALSE(result.out.contains(QChar(0x1B)));
+    EXPECT_FALSE(result.out.contains(QChar(0x07)));
+    EXPECT_FALSE(result.out.contains(QChar('\r')));
+    EXPECT_FALSE(result.out.contains(QChar(0x81)));
+    // The server information keeps its lines; a lone carriage return is shown, not obeyed.
+    const QStringList lines = result.out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "Serwer\\x1B[2J");
+    EXPECT_EQ(lines[1], "wiersz\\x0D");
+    EXPECT_EQ(lines[2], QStringLiteral("Stacja\\x1B]0;przejęta\\x07,1:2"));
+    EXPECT_EQ(lines[3], "B\\x81,1:3");
+}
+
+TEST(TelarkCli, AListingCutAtItsLimitIsACommunicationErrorAndPrintsNothing) {
+    ScriptedPeer peer([](ScriptedPeer::Link& link) {
+        link.Read(4);
+        std::string listing = Counted("SYS:PUBLIC\\DOWNLOAD");
+        for (std::size_t i = 0; i <= kelmo::terminal::MaxListEntries + 10; ++i)
+            listing += Counted("PLIK" + std::to_string(i) + ".TXT 10 A 01-01-99 12:00 SUPERVISOR X");
+        link.Write(listing);
+    });
+    const CliResult result = RunCli({QStringLiteral("127.0.0.1:%1").arg(peer.Port()), QStringLiteral("ls")});
+    peer.Join();
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.out.isEmpty()) << result.out.left(200).toStdString();
+    EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("Błąd komunikacji (10040)"))) << result.err.toStdString();
+}
+
+TEST(TelarkCli, ATricklingDownloadIsGivenUp) {
+    // The module announces 100,000 bytes and then sends one now and then: far less than 1 KB a timeout period.
+    std::atomic<bool> stopped = false;
+    ScriptedPeer control([&](ScriptedPeer::Link& link) {
+        link.Read(4 + 2 + 8); // cmdDownloadFile and "DANE.BIN"
+        ScriptedPeer transfer([&](ScriptedPeer::Link& data) {
+            data.Read(4 + 2 + 8);
+            data.Write(Reply(100000));
+            for (int i = 0; i < 600 && !stopped; ++i) {
+                if (::send(data.Fd(), "x", 1, MSG_NOSIGNAL) <= 0)
+                    break;
+                data.Pause(50); // the module's trickle, not a wait of the test
+            }
+        });
+        link.Write(Counted(std::to_string(transfer.Port())));
+        transfer.Join();
+        stopped = true;
+    });
+    QTemporaryDir local;
+    const CliResult result = RunCli({QStringLiteral("127.0.0.1:%1").arg(control.Port()), QStringLiteral("get"),
+                                     QStringLiteral("DANE.BIN"), QStringLiteral("--to"), local.path()},
+                                    {}, 1000);
+    stopped = true;
+    control.Join();
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("less than 1024 bytes"))) << result.err.toStdString();
+    EXPECT_TRUE(QDir(local.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(TelarkCli, GetNeverWritesThroughALinkAtTheTarget) {
+    QTemporaryDir download;
+    QTemporaryDir local;
+    QTemporaryDir outside;
+    {
+        QFile file(QDir(download.path()).filePath(QStringLiteral("CENNIK.TXT")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("z serwera");
+    }
+    SimulatorProcess sim({QStringLiteral("--download"), download.path()});
+    ASSERT_TRUE(sim.Started());
+    const QString target = local.filePath(QStringLiteral("CENNIK.TXT"));
+    const auto get = [&](bool force) {
+        QStringList arguments = {sim.HostText(), QStringLiteral("get"), QStringLiteral("CENNIK.TXT"),
+                                 QStringLiteral("--to"), local.path()};
+        if (force)
+            arguments << QStringLiteral("--force");
+        return RunCli(arguments);
+    };
+
+    // A dangling link: without --force it is an existing file, refused; nothing appears where it points.
+    const QString nowhere = outside.filePath(QStringLiteral("nowy.txt"));
+    ASSERT_TRUE(QFile::link(nowhere, target));
+    EXPECT_EQ(get(false).exitCode, 1);
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    // With --force the link itself is replaced.
+    const CliResult replaced = get(true);
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+
+    // A link to another file: that file keeps its content.
+    const QString victim = outside.filePath(QStringLiteral("cudzy.txt"));
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("nie ruszać");
+    }
+    ASSERT_TRUE(QFile::remove(target));
+    ASSERT_TRUE(QFile::link(victim, target));
+    EXPECT_EQ(get(true).exitCode, 0);
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "nie ruszać");
+    QFile fetched(target);
+    ASSERT_TRUE(fetched.open(QIODevice::ReadOnly));
+    EXPECT_EQ(fetched.readAll(), "z serwera");
+}
+
+TEST(TelarkCli, RecordWritesTheStreamToDiskAsItComes) {
+    // The module sends a lot of screen stream and only ends it once that much of it is on the disk under a
+    // temporary name: a recording held in memory to the end never gets there.
+    namespace sp = kelmo::screenpack;
+    QTemporaryDir local;
+    const QString recording = local.filePath(QStringLiteral("stacja.scr"));
+    const std::size_t enough = 4 * 1024 * 1024;
+    std::atomic<bool> sawOnDisk = false;
+    ScriptedPeer peer([&](ScriptedPeer::Link& link) {
+        link.Read(4);
+        link.Write(Counted("Stacja,1:2") + Counted(""));
+        link.Read(4 + 2);
+        link.Write(Reply(1));
+        link.Read(4 + 10);
+        link.Write(Reply(0));
+        const std::string portCommand = link.Read(4);
+        link.Write(Reply(0));
+        link.Read(4);
+        link.Write(Reply(1));
+        ScriptedPeer::Link screenLink = link.ConnectBack(static_cast<std::uint16_t>(
+            static_cast<unsigned char>(portCommand[2]) | (static_cast<unsigned char>(portCommand[3]) << 8)));
+        std::vector<std::uint8_t> stream;
+        for (int i = 0; stream.size() < 64 * 1024; ++i) {
+            sp::TScreenImage screen;
+            for (std::size_t cell = 0; cell < sp::kScreenCells; ++cell)
+                screen.Cells[cell] = sp::MakeCell(static_cast<std::uint8_t>('A' + (i + cell) % 26), 0x1E);
+            sp::AppendPacket(stream, sp::EncodeRawPacket(screen, 0, sp::kScreenCells, {}));
+        }
+        const std::string chunk(stream.begin(), stream.end());
+        std::size_t sent = 0;
+        const auto onDisk = [&] {
+            for (const QFileInfo& file : QDir(local.path()).entryInfoList(QDir::Files | QDir::Hidden))
+                if (file.fileName() != QStringLiteral("stacja.scr") && file.size() >= static_cast<qint64>(enough))
+                    return true;
+            return false;
+        };
+        // Whole screens as raw cells, over and over: the stream stays valid however long it runs.
+        while (!onDisk() && sent < 64 * enough) {
+            screenLink.Write(chunk);
+            sent += chunk.size();
+        }
+        sawOnDisk = onDisk();
+        EXPECT_FALSE(QFileInfo::exists(recording)); // the name comes at the end
+        screenLink.Write(std::string("\xFF\xFF", 2));
+        for (std::string command = link.Read(4); !command.empty(); command = link.Read(4)) {
+        }
+        screenLink.Close();
+    });
+    const CliResult result =
+        RunCli({QStringLiteral("127.0.0.1:%1").arg(peer.Port()), QStringLiteral("record"), QStringLiteral("Stacja"),
+                recording, QStringLiteral("--seconds"), QStringLiteral("60")},
+               {}, 20000);
+    peer.Join();
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(sawOnDisk);
+    EXPECT_GE(QFileInfo(recording).size(), static_cast<qint64>(enough));
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stacja.scr")});
 }

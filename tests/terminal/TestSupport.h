@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QMetaObject>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -16,6 +17,15 @@ inline bool WaitUntil(const std::function<bool()>& done, int milliseconds = 5000
     while (!done() && timer.elapsed() < milliseconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return done();
+}
+
+// Runs the event loop until everything posted before this call has been handled (queued signals included).
+inline void DrainPostedEvents() {
+    bool reached = false;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
+    while (!reached)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // A telsim process on a free loopback port, with a settings file of its own; stopped when destroyed.

@@ -4,23 +4,28 @@
 // --cursor the cursor column and row of the last packet. A malformed packet ends with a message and exit code 1.
 
 #include "base/CommandLine.h"
+#include "base/FileBytes.h"
 #include "terminal/screenpack/EMalformedScreenPacket.h"
 #include "terminal/screenpack/ScreenStream.h"
 
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
 
 constexpr const char* kUsage = "usage: screendump [--attrs] [--cursor] FILE\n";
+// A recording larger than this is refused before it fills the memory (a day of a busy station is far less).
+constexpr std::size_t kMaxRecording = std::size_t{512} * 1024 * 1024;
 constexpr const char* kHelp =
     "Replays a recorded screen stream and prints the screen it ends with as 25 rows of UTF-8 text.\n"
     "  FILE      the recording (packets back to back, as telark-cli record saves them); - for standard input\n"
     "  --attrs   also print the attribute bytes, two hexadecimal digits a cell\n"
     "  --cursor  also print the cursor column and row of the last packet\n"
     "  --help    show this text\n"
+    "Only regular files are read (and standard input), at most 512 MiB of them.\n"
     "Exit codes: 0 done, 1 unreadable file or malformed packet, 2 usage.\n";
 
 struct Options {
@@ -29,7 +34,7 @@ struct Options {
     std::string file;
 };
 
-bool ParseArguments(int argc, char** argv, Options& options) {
+void ParseArguments(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--attrs")
@@ -39,47 +44,54 @@ bool ParseArguments(int argc, char** argv, Options& options) {
         else if (arg == "--")
             continue;
         else if (!arg.empty() && arg[0] == '-' && arg != "-")
-            return false;
+            throw kelmo::base::UsageError("unknown option " + arg);
         else if (options.file.empty())
             options.file = arg;
         else
-            return false;
+            throw kelmo::base::UsageError("give one file");
     }
-    return !options.file.empty();
+    if (options.file.empty())
+        throw kelmo::base::UsageError("give the recording to replay");
 }
 
-bool ReadAll(const std::string& path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* in = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
-    if (in == nullptr)
-        return false;
+// The recording's bytes; a message on failure.
+std::vector<std::uint8_t> ReadRecording(const std::string& path, std::string& error) {
+    if (path != "-") {
+        try {
+            const std::string bytes = kelmo::base::ReadFileBytes(path, kMaxRecording);
+            return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+        } catch (const std::system_error& e) {
+            error = std::string("cannot read ") + e.what();
+            return {};
+        }
+    }
+    std::vector<std::uint8_t> bytes;
     std::uint8_t buffer[65536];
     std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+    while ((got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0) {
+        if (bytes.size() + got > kMaxRecording) {
+            error = "cannot read standard input: larger than 512 MiB";
+            return {};
+        }
         bytes.insert(bytes.end(), buffer, buffer + got);
-    const bool ok = std::ferror(in) == 0;
-    if (in != stdin)
-        std::fclose(in);
-    return ok;
+    }
+    if (std::ferror(stdin) != 0)
+        error = "cannot read standard input";
+    return bytes;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    if (const auto answered = kelmo::base::AnswerVersion(argc, argv, "screendump"))
-        return *answered;
+int Replay(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
             std::cout << kUsage << kHelp;
             return 0;
         }
     Options options;
-    if (!ParseArguments(argc, argv, options)) {
-        std::cerr << kUsage;
-        return 2;
-    }
-    std::vector<std::uint8_t> stream;
-    if (!ReadAll(options.file, stream)) {
-        std::cerr << "screendump: cannot read " << options.file << "\n";
+    ParseArguments(argc, argv, options);
+    std::string error;
+    const std::vector<std::uint8_t> stream = ReadRecording(options.file, error);
+    if (!error.empty()) {
+        std::cerr << "screendump: " << error << "\n";
         return 1;
     }
     try {
@@ -95,4 +107,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const auto answered = kelmo::base::AnswerVersion(argc, argv, "screendump"))
+        return *answered;
+    return kelmo::base::RunTool("screendump", [&] { return Replay(argc, argv); });
 }

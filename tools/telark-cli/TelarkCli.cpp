@@ -5,18 +5,23 @@
 #include "terminal/protocol/TransferNames.h"
 #include "terminal/session/QtKeyMap.h"
 #include "terminal/session/TFileTransfer.h"
+#include "terminal/session/TIncomingFile.h"
 #include "terminal/session/TransferRequests.h"
+#include "tools/telark-cli/CliText.h"
 #include "tools/telark-cli/TCliSessionUi.h"
+#include "tools/telark-cli/TelarkCliOptions.h"
 
-#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <system_error>
 
 namespace kelmo::terminal {
 
@@ -25,8 +30,9 @@ void Fail(const QString& text) {
     std::fprintf(stderr, "telark-cli: %s\n", text.toUtf8().constData());
 }
 
+// A line of the module's text, its control characters escaped.
 void PrintLine(const std::string& cp1250) {
-    std::printf("%s\n", base::Cp1250ToUtf8(cp1250).c_str());
+    std::printf("%s\n", PrintableFromCp1250(cp1250).c_str());
 }
 
 // Runs the event loop until `done` holds or the time is up; true when it holds.
@@ -47,19 +53,8 @@ template <typename Done> bool WaitFor(Done done, int milliseconds) {
     return done();
 }
 
-struct TCliOptions {
-    QString host;
-    QString command;
-    QString station; // or the file name of get and put
-    QString file;    // record's file
-    QString folder = QStringLiteral(".");
-    bool force = false;
-    int seconds = 0;
-    QString typed;
-    bool mayAskPassword = false;
-    int timeoutMs = DefaultBlockingTimeoutMs;
-    int settleMs = 400;
-};
+// A transfer must move at least this much (or what is left, when less) in every timeout period.
+constexpr std::int64_t MinimumProgress = 1024;
 
 class TCliRun {
 public:
@@ -122,7 +117,8 @@ private:
         const auto overview = connection.RefreshStations();
         if (!connection.IsOpen() || broken)
             return LostOr(cliConnectionError, {});
-        PrintLine(overview.info);
+        // The server information is free text of several lines; station entries are one line each.
+        std::printf("%s\n", PrintableFromCp1250(overview.info, TLineBreaks::Kept).c_str());
         for (const std::string& entry : overview.stations)
             PrintLine(entry);
         connection.Close();
@@ -156,7 +152,9 @@ private:
             return LostOr(cliConnectionError, {});
         PrintLine(listing->directory);
         for (const TListingRow& row : listing->rows)
-            PrintLine(row.name + '\t' + row.size + '\t' + row.created + '\t' + row.owner);
+            std::printf("%s\t%s\t%s\t%s\n", PrintableFromCp1250(row.name).c_str(),
+                        PrintableFromCp1250(row.size).c_str(), PrintableFromCp1250(row.created).c_str(),
+                        PrintableFromCp1250(row.owner).c_str());
         connection.Close();
         return cliOk;
     }
@@ -168,7 +166,8 @@ private:
             return cliRefused;
         }
         const QString target = QDir(options.folder).filePath(options.station);
-        if (QFileInfo::exists(target) && !options.force) {
+        // A link in the file's place counts as a file there (and --force replaces the link, not what it names).
+        if (TIncomingFile::NameTaken(target) && !options.force) {
             Fail(QStringLiteral("%1 exists (--force replaces it)").arg(target));
             return cliRefused;
         }
@@ -210,7 +209,9 @@ private:
         return isV4 ? QHostAddress(v4).toString() : connection.PeerAddress().toString();
     }
 
-    // Runs one transfer to its end; a transfer that moves nothing for the timeout is given up.
+    // Runs one transfer to its end. In every timeout period it must move at least MinimumProgress bytes (or what is
+    // left, when less; for a download, or its size first): a module that trickles a byte now and then cannot hold
+    // it open for ever.
     int RunTransfer(const std::function<void(TFileTransfer&)>& start) {
         TFileTransfer transfer;
         std::optional<TTransferOutcome> outcome;
@@ -220,17 +221,25 @@ private:
             message = text;
         });
         start(transfer);
-        for (std::int64_t seen = -2; !outcome;) {
-            seen = transfer.Transferred();
-            WaitFor([&] { return outcome.has_value() || transfer.Transferred() != seen; }, options.timeoutMs);
-            if (!outcome && transfer.Transferred() == seen) {
-                // Every byte is here but the module keeps the connection open: the file is complete.
-                if (transfer.IsComplete())
-                    break;
-                transfer.Cancel();
-                message = QStringLiteral("the transfer stalled");
-                outcome = TTransferOutcome::Failed;
-            }
+        while (!outcome) {
+            const std::int64_t before = transfer.Transferred();
+            const bool sizeKnown = transfer.TransferSize() >= 0;
+            const std::int64_t wanted =
+                sizeKnown ? std::min(MinimumProgress, std::max<std::int64_t>(1, transfer.TransferSize() - before))
+                          : MinimumProgress;
+            const auto progressed = [&] {
+                return transfer.Transferred() - before >= wanted || (!sizeKnown && transfer.TransferSize() >= 0);
+            };
+            WaitFor([&] { return outcome.has_value() || progressed(); }, options.timeoutMs);
+            if (outcome || progressed())
+                continue;
+            // Every byte is here but the module keeps the connection open: the file is complete.
+            if (transfer.IsComplete())
+                break;
+            transfer.Cancel();
+            message =
+                QStringLiteral("the transfer moved less than %1 bytes in %2 ms").arg(wanted).arg(options.timeoutMs);
+            outcome = TTransferOutcome::Failed;
         }
         connection.Close();
         if (!outcome || *outcome == TTransferOutcome::Done)
@@ -241,21 +250,34 @@ private:
         return *outcome == TTransferOutcome::Refused ? cliRefused : cliConnectionError;
     }
 
+    // The raw screen stream goes to the file as it arrives (never more than a piece of it in memory); the file
+    // takes its name at the end, so a recording broken off leaves none half written.
     int Record() {
-        QByteArray recorded;
-        QObject::connect(&session, &TTerminalSession::screenBytes, [&](const QByteArray& bytes) { recorded += bytes; });
+        std::unique_ptr<TIncomingFile> file;
+        try {
+            file = std::make_unique<TIncomingFile>(options.file);
+        } catch (const std::system_error& error) {
+            connection.Close();
+            return FileError(error.what());
+        }
+        bool written = true;
+        QObject::connect(&session, &TTerminalSession::screenBytes, [&](const QByteArray& bytes) {
+            written = written && file->Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        });
         if (const int started = StartStation(); started != cliOk)
             return started;
-        WaitFor([this] { return stationEnded || broken; }, options.seconds * 1000);
+        WaitFor([&] { return stationEnded || broken || !written; }, options.seconds * 1000);
         if (!stationEnded)
             session.EndSession();
         connection.Close();
-        QSaveFile file(options.file);
-        if (!file.open(QIODevice::WriteOnly) || file.write(recorded) != recorded.size() || !file.commit()) {
-            Fail(QStringLiteral("cannot write %1").arg(options.file));
-            return cliConnectionError;
-        }
+        if (!written || !file->Commit())
+            return FileError(options.file.toStdString());
         return cliOk;
+    }
+
+    int FileError(const std::string& what) {
+        Fail(QStringLiteral("cannot write %1").arg(QString::fromStdString(what)));
+        return cliConnectionError;
     }
 
     int StartStation() {
@@ -347,65 +369,10 @@ private:
 } // namespace
 
 int RunTelarkCli(const QStringList& arguments) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Remote terminal companion for scripts and monitoring.\n"
-                                                    "  telark-cli HOST[:PORT] info\n"
-                                                    "  telark-cli HOST[:PORT] screen STATION\n"
-                                                    "  telark-cli HOST[:PORT] ls\n"
-                                                    "  telark-cli HOST[:PORT] get NAME [--to DIR] [--force]\n"
-                                                    "  telark-cli HOST[:PORT] put FILE\n"
-                                                    "  telark-cli HOST[:PORT] record STATION FILE --seconds N\n"
-                                                    "Exit codes: 0 done, 1 refused, 2 connection, transfer or file "
-                                                    "error, 3 usage."));
-    parser.addHelpOption();
-    const QCommandLineOption passwordOption(
-        QStringLiteral("password"),
-        QStringLiteral("the server needs a password: taken from TELARK_PASSWORD, else asked on the terminal"));
-    const QCommandLineOption timeoutOption(QStringLiteral("timeout"),
-                                           QStringLiteral("give up a request after this many milliseconds"),
-                                           QStringLiteral("ms"), QString::number(DefaultBlockingTimeoutMs));
-    const QCommandLineOption settleOption(QStringLiteral("settle"),
-                                          QStringLiteral("the screen has settled after this many quiet milliseconds"),
-                                          QStringLiteral("ms"), QStringLiteral("400"));
-    const QCommandLineOption typeOption(QStringLiteral("type"),
-                                        QStringLiteral("text to type at the station first (a newline is Enter)"),
-                                        QStringLiteral("text"));
-    const QCommandLineOption toOption(QStringLiteral("to"), QStringLiteral("get: the folder to save into"),
-                                      QStringLiteral("dir"), QStringLiteral("."));
-    const QCommandLineOption forceOption(QStringLiteral("force"), QStringLiteral("get: replace an existing file"));
-    const QCommandLineOption secondsOption(QStringLiteral("seconds"),
-                                           QStringLiteral("record: how long to record the station's screen"),
-                                           QStringLiteral("n"));
-    parser.addOptions({passwordOption, timeoutOption, settleOption, typeOption, toOption, forceOption, secondsOption});
-    parser.process(QStringList{QStringLiteral("telark-cli")} + arguments);
-    const QStringList positional = parser.positionalArguments();
-    TCliOptions options;
-    options.host = positional.value(0);
-    options.command = positional.value(1);
-    options.station = positional.value(2);
-    options.file = positional.value(3);
-    options.folder = parser.value(toOption);
-    options.force = parser.isSet(forceOption);
-    bool secondsOk = false;
-    options.seconds = parser.value(secondsOption).toInt(&secondsOk);
-    options.mayAskPassword = parser.isSet(passwordOption);
-    options.typed = parser.value(typeOption);
-    options.typed.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
-    bool timeoutOk = false;
-    bool settleOk = false;
-    options.timeoutMs = parser.value(timeoutOption).toInt(&timeoutOk);
-    options.settleMs = parser.value(settleOption).toInt(&settleOk);
-    const auto is = [&](const char* command, qsizetype count) {
-        return options.command == QLatin1String(command) && positional.size() == count;
-    };
-    const bool usageOk = is("info", 2) || is("ls", 2) || is("screen", 3) || is("get", 3) || is("put", 3) ||
-                         (is("record", 4) && secondsOk && options.seconds > 0);
-    if (!usageOk || !timeoutOk || !settleOk || options.timeoutMs <= 0 || options.settleMs <= 0) {
-        Fail(QStringLiteral("usage: telark-cli HOST[:PORT] info|ls|screen STATION|get NAME|put FILE|record STATION "
-                            "FILE --seconds N (--help tells more)"));
-        return cliUsage;
-    }
-    TCliRun run(options);
+    const std::optional<TCliOptions> options = ParseCliOptions(arguments);
+    if (!options)
+        return cliOk; // the help was asked for
+    TCliRun run(*options);
     return run.Run();
 }
 

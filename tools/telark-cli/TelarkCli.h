@@ -6,9 +6,10 @@
 
 namespace kelmo::terminal {
 
-enum TCliExit { cliOk = 0, cliRefused = 1, cliConnectionError = 2, cliUsage = 3 };
+// Exit codes; a usage error is ExitUsage (2), told by base::RunTool.
+enum TCliExit { cliOk = 0, cliRefused = 1, cliConnectionError = 2 };
 
-// arguments without the program name.
+// arguments without the program name. Throws base::UsageError for a command line it does not understand.
 int RunTelarkCli(const QStringList& arguments);
 
 } // namespace kelmo::terminal

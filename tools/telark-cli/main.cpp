@@ -8,5 +8,6 @@ int main(int argc, char** argv) {
         return *answered;
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("telark-cli"));
-    return kelmo::terminal::RunTelarkCli(QCoreApplication::arguments().mid(1));
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    return kelmo::base::RunTool("telark-cli", [&] { return kelmo::terminal::RunTelarkCli(arguments); });
 }

@@ -9,14 +9,19 @@
 
 using namespace kelmo::telsim;
 
-int main(int argc, char** argv) {
-    if (const auto answered = kelmo::base::AnswerVersion(argc, argv, "telsim"))
-        return *answered;
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("telsim"));
+namespace {
+
+[[noreturn]] void Usage(const QString& text) {
+    throw kelmo::base::UsageError(text.toStdString());
+}
+
+int Serve(QCoreApplication& app) {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Server-module simulator for the remote terminal."));
-    parser.addHelpOption();
+    parser.setApplicationDescription(QStringLiteral("Server-module simulator for the remote terminal.\n"
+                                                    "Exit codes: 2 for a usage error, a settings file that cannot "
+                                                    "be read or a port that cannot be listened on."));
+    const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")},
+                                        QStringLiteral("show this text"));
     parser.addPositionalArgument(QStringLiteral("config"), QStringLiteral("settings file in the telsrv.cfg layout"));
     const QCommandLineOption portOption(QStringList{"p", "port"}, QStringLiteral("port to listen on (0: any free)"),
                                         QStringLiteral("port"), QStringLiteral("2000"));
@@ -39,21 +44,33 @@ int main(int argc, char** argv) {
     const QCommandLineOption clockOption(QStringLiteral("clock-ms"),
                                          QStringLiteral("interval of the stations' clock, 0 for none"),
                                          QStringLiteral("ms"), QStringLiteral("1000"));
-    parser.addOptions({portOption, listenOption, viewOnlyOption, faultOption, filesOption, uploadOption, clockOption});
-    parser.process(app);
-    if (parser.positionalArguments().size() != 1) {
-        std::fprintf(stderr, "telsim: give the settings file\n");
-        return 2;
+    parser.addOptions(
+        {helpOption, portOption, listenOption, viewOnlyOption, faultOption, filesOption, uploadOption, clockOption});
+    if (!parser.parse(app.arguments()))
+        Usage(parser.errorText());
+    if (parser.isSet(helpOption)) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return 0;
     }
+    if (parser.positionalArguments().size() != 1)
+        Usage(QStringLiteral("give the settings file"));
 
     TelsimOptions options;
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 0xFFFF)
+        Usage(QStringLiteral("--port takes a number from 0 to 65535"));
+    options.port = static_cast<quint16>(port);
     options.listenAddress = QHostAddress(parser.value(listenOption));
+    if (options.listenAddress.isNull())
+        Usage(QStringLiteral("--listen takes an IP address"));
+    bool clockOk = false;
+    options.clockIntervalMs = parser.value(clockOption).toInt(&clockOk);
+    if (!clockOk || options.clockIntervalMs < 0)
+        Usage(QStringLiteral("--clock-ms takes a number of milliseconds, 0 for none"));
     options.viewOnly = parser.isSet(viewOnlyOption);
     options.downloadDir = parser.value(filesOption);
     options.uploadDir = parser.value(uploadOption);
-    options.clockIntervalMs = parser.value(clockOption).toInt();
     const std::map<QString, TFault> faults = {{"", TFault::None},
                                               {"silent", TFault::Silent},
                                               {"close-mid-string", TFault::CloseMidString},
@@ -64,11 +81,8 @@ int main(int argc, char** argv) {
                                               {"refuse-transfer", TFault::RefuseTransfer},
                                               {"escaping-name", TFault::EscapingName}};
     const auto fault = faults.find(parser.value(faultOption));
-    if (!portOk || port > 0xFFFF || options.listenAddress.isNull() || fault == faults.end()) {
-        std::fprintf(stderr, "telsim: bad port, address or fault mode\n");
-        return 2;
-    }
-    options.port = static_cast<quint16>(port);
+    if (fault == faults.end())
+        Usage(QStringLiteral("no such fault mode: %1").arg(parser.value(faultOption)));
     options.fault = fault->second;
 
     TelsimConfig config;
@@ -88,4 +102,14 @@ int main(int argc, char** argv) {
     std::printf("telsim listening on %s:%u\n", qPrintable(options.listenAddress.toString()), server.Port());
     std::fflush(stdout);
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (const auto answered = kelmo::base::AnswerVersion(argc, argv, "telsim"))
+        return *answered;
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("telsim"));
+    return kelmo::base::RunTool("telsim", [&] { return Serve(app); });
 }

@@ -23,9 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         ApplyScreenPacket(packet, image);
     } catch (const EMalformedScreenPacket&) {
-        // A rejected packet leaves the cells as they were.
+        // A rejected packet leaves the cells and the work area as they were.
         for (std::uint16_t cell : image.Cells)
             if (cell != 0)
+                __builtin_trap();
+        for (std::uint8_t byte : image.UnpackBuffer)
+            if (byte != 0)
                 __builtin_trap();
     }
     return 0;

@@ -281,18 +281,8 @@ TEST(TWCrt, CharactersStayOnTheCellGridAlongARun) {
     EXPECT_EQ(inkIn(62), 0);
 }
 
-TEST(TWCrt, FramesJoinAcrossCells) {
-    TWCrt crt;
-    crt.SetRows(4);
-    // ╔══╗ / ║──║ / ╚══╝ in code page 852, white on blue.
-    const std::uint8_t a = 0x1F;
-    const std::vector<std::uint16_t> cells = {
-        CellWord('\xC9', a), CellWord('\xCD', a), CellWord('\xCD', a), CellWord('\xBB', a),
-        CellWord('\xBA', a), CellWord('\xC4', a), CellWord('\xC4', a), CellWord('\xBA', a),
-        CellWord('\xC8', a), CellWord('\xCD', a), CellWord('\xCD', a), CellWord('\xBC', a),
-    };
-    crt.WriteBlock(1, 1, 4, 3, cells);
-    const QImage image = Render(crt);
+// The frame drawn by FramesJoinAcrossCells, checked at the control's current cell size.
+void ExpectJoinedFrame(const TWCrt& crt, const QImage& image) {
     const int cw = crt.CharWidth();
     const int lh = crt.LineHeight();
     const QColor white(0xFF, 0xFF, 0xFF);
@@ -321,6 +311,25 @@ TEST(TWCrt, FramesJoinAcrossCells) {
     EXPECT_EQ(QColor(image.pixel(outerX, outerTop)), white);
     for (int x = outerX; x < 3 * cw; ++x)
         ASSERT_EQ(QColor(image.pixel(x, outerTop)), white) << x;
+}
+
+TEST(TWCrt, FramesJoinAcrossCells) {
+    TWCrt crt;
+    crt.SetRows(4);
+    // ╔══╗ / ║──║ / ╚══╝ in code page 852, white on blue.
+    const std::uint8_t a = 0x1F;
+    const std::vector<std::uint16_t> cells = {
+        CellWord('\xC9', a), CellWord('\xCD', a), CellWord('\xCD', a), CellWord('\xBB', a),
+        CellWord('\xBA', a), CellWord('\xC4', a), CellWord('\xC4', a), CellWord('\xBA', a),
+        CellWord('\xC8', a), CellWord('\xCD', a), CellWord('\xCD', a), CellWord('\xBC', a),
+    };
+    crt.WriteBlock(1, 1, 4, 3, cells);
+    ExpectJoinedFrame(crt, Render(crt));
+    // Drawn again at another cell size: nothing of the smaller cells is reused.
+    QFont big = TWCrt::DefaultFont();
+    big.setPixelSize(27);
+    crt.SetFont(big);
+    ExpectJoinedFrame(crt, Render(crt));
 }
 
 TEST(TWCrt, ChangingTheFontRefitsTheControl) {

@@ -135,9 +135,11 @@ class MalformedPackets : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedPackets, AreRejectedAndLeaveTheCellsUnchanged) {
     TScreenImage image = Patterned();
+    image.UnpackBuffer.fill(0x5A);
     const TScreenImage before = image;
     EXPECT_THROW(ApplyScreenPacket(GetParam().packet, image), EMalformedScreenPacket);
     EXPECT_EQ(image.Cells, before.Cells);
+    EXPECT_EQ(image.UnpackBuffer, before.UnpackBuffer);
 }
 
 const std::vector<std::uint8_t> kTable(14, 'x');

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -142,9 +144,16 @@ TEST_F(ScreenDumpTool, MissingFileAndBadArguments) {
     std::string out, err;
     EXPECT_EQ(Run({(dir_ / "none.bin").string()}, out, err), 1);
     EXPECT_NE(err.find("cannot read"), std::string::npos);
-    EXPECT_EQ(Run({}, out, err), 2);
-    EXPECT_NE(err.find("usage"), std::string::npos);
-    EXPECT_EQ(Run({"--colour", "x"}, out, err), 2);
+    // A usage error is one line that points to the help.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{}, std::vector<std::string>{"--colour", "x"}, std::vector<std::string>{"a", "b"}}) {
+        EXPECT_EQ(Run(arguments, out, err), 2);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("(screendump --help)"), std::string::npos) << err;
+    }
+    // Only regular files are read: a device is refused at once instead of read without end.
+    EXPECT_EQ(Run({"/dev/zero"}, out, err), 1);
+    EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
 }
 
 } // namespace
