@@ -4,15 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace kelmo::install {
 
 QtSettingsStore::QtSettingsStore(QSettings::Scope settingsScope) : scope(settingsScope) {}
-
-QSettings::Scope QtSettingsStore::DefaultScope() {
-    return ::geteuid() == 0 ? QSettings::SystemScope : QSettings::UserScope;
-}
 
 std::optional<std::string> QtSettingsStore::read(const std::string& application, const std::string& key) {
     const QSettings settings(scope, QStringLiteral("Kelmo"), QString::fromStdString(application));

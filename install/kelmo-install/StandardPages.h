@@ -36,10 +36,9 @@ public:
     void initializePage() override;
     bool isComplete() const override;
 
+private:
     QTextBrowser* view = nullptr;
     QCheckBox* accept = nullptr;
-
-private:
     QString fileName;
 };
 
@@ -51,11 +50,10 @@ public:
     bool validatePage() override;
     int nextId() const override;
 
-    QButtonGroup* types = nullptr;
-    QLineEdit* destination = nullptr;
-
 private:
     TMainForm& mainForm;
+    QButtonGroup* types = nullptr;
+    QLineEdit* destination = nullptr;
 };
 
 class TFileGroupSelectPage : public QWizardPage {
@@ -65,10 +63,9 @@ public:
     void initializePage() override;
     bool validatePage() override;
 
-    QTreeWidget* groups = nullptr;
-
 private:
     TMainForm& mainForm;
+    QTreeWidget* groups = nullptr;
 };
 
 class TSelectFolderPage : public QWizardPage {
@@ -79,10 +76,9 @@ public:
     bool validatePage() override;
     int nextId() const override;
 
-    QLineEdit* folder = nullptr;
-
 private:
     TMainForm& mainForm;
+    QLineEdit* folder = nullptr;
 };
 
 class TCopyPage : public QWizardPage {
@@ -93,13 +89,12 @@ public:
     bool isComplete() const override;
     int nextId() const override;
 
-    QProgressBar* progress = nullptr;
-    QLabel* current = nullptr;
-
 private:
     void runInstallation();
 
     TMainForm& mainForm;
+    QProgressBar* progress = nullptr;
+    QLabel* current = nullptr;
     bool finished = false;
 };
 
@@ -110,10 +105,9 @@ public:
     void initializePage() override;
     int nextId() const override { return -1; }
 
-    QLabel* text = nullptr;
-
 private:
     TMainForm& mainForm;
+    QLabel* text = nullptr;
     bool good;
 };
 
