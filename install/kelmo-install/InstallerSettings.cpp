@@ -65,7 +65,9 @@ InstallerSettings::InstallerSettings(QSettings::Scope settingsScope) : scope(set
 
 std::optional<QString> InstallerSettings::get(InstallerKey key) const {
     const KeyEntry& entry = EntryOf(key);
-    const QSettings settings(scope, QString::fromLatin1(gui::SuiteOrganization), QString::fromUtf8(entry.application));
+    QSettings settings(scope, QString::fromLatin1(gui::SuiteOrganization), QString::fromUtf8(entry.application));
+    // This scope only: the user's scope would read the system-wide installation's values as its own.
+    settings.setFallbacksEnabled(false);
     const QVariant value = settings.value(QString::fromUtf8(entry.name));
     if (!value.isValid())
         return std::nullopt;
@@ -75,6 +77,7 @@ std::optional<QString> InstallerSettings::get(InstallerKey key) const {
 void InstallerSettings::set(InstallerKey key, const QString& value) {
     const KeyEntry& entry = EntryOf(key);
     QSettings settings(scope, QString::fromLatin1(gui::SuiteOrganization), QString::fromUtf8(entry.application));
+    settings.setFallbacksEnabled(false);
     settings.setValue(QString::fromUtf8(entry.name), value);
 }
 
