@@ -46,9 +46,13 @@ asan: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# The Debian package (CPack): a release build of every module for the /usr prefix, without tests. When
-# lintian is installed it checks the package and prints its findings; an error fails the target.
+# The Debian package (CPack): a release build of every module for the /usr prefix, without tests, with
+# Debian's hardening flags (dpkg-buildflags). When lintian is installed it checks the package and prints its
+# findings; an error fails the target.
 package: deps
+	DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
+	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
 	cmake -S . -B $(PKGBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	    -DKELMO_TESTS=OFF -DKELMO_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(PKGBUILD) -j $(JOBS)

@@ -172,6 +172,8 @@ endif()
 set(KELMO_MAINTAINER "Kelmo Maintainers <maintainers@kelmo.example.org>"
     CACHE STRING "The Debian package's maintainer: name and address")
 set(kelmo_debian_dir ${CMAKE_BINARY_DIR}/debian)
+# share/doc/<package>, named after the package (the project is "Kelmo").
+set(kelmo_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/kelmo)
 string(TIMESTAMP kelmo_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${KELMO_PACKAGING_DIR}/debian/changelog.in ${kelmo_debian_dir}/changelog @ONLY)
 if(KELMO_GZIP)
@@ -179,9 +181,9 @@ if(KELMO_GZIP)
                        COMMAND ${KELMO_GZIP} -9n -c ${kelmo_debian_dir}/changelog > ${kelmo_debian_dir}/changelog.gz
                        DEPENDS ${kelmo_debian_dir}/changelog)
     add_custom_target(kelmo_debian_changelog ALL DEPENDS ${kelmo_debian_dir}/changelog.gz)
-    install(FILES ${kelmo_debian_dir}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
+    install(FILES ${kelmo_debian_dir}/changelog.gz DESTINATION ${kelmo_docdir} COMPONENT programs)
 endif()
-install(FILES ${KELMO_PACKAGING_DIR}/debian/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT programs)
+install(FILES ${KELMO_PACKAGING_DIR}/debian/copyright DESTINATION ${kelmo_docdir} COMPONENT programs)
 set(kelmo_control_extra ${KELMO_PACKAGING_DIR}/debian/postinst ${KELMO_PACKAGING_DIR}/debian/postrm)
 if(TARGET postvak AND CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     file(WRITE ${kelmo_debian_dir}/conffiles "${kelmo_autostart_dir}/kelmo-postvak-autostart.desktop\n")
@@ -194,11 +196,13 @@ set(CPACK_PACKAGE_VENDOR "Kelmo")
 set(CPACK_PACKAGE_CONTACT "${KELMO_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "menu editor, configuration and remote terminal for VELDAR stations")
-set(CPACK_PACKAGE_DESCRIPTION
-    "The workstation side of a menu and workstation-management system for NetWare networks whose users \
-work at DOS stations under the VELDAR menu shell: the menu editor tavolo, the configuration program ortconf, \
-the remote terminal telark, the mail notifier postvak, the installer kelmo-install and their command-line \
-tools. An emulated NetWare network stands in for the servers.")
+# The long description in lines of at most 80 characters, as Debian shows it.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "The workstation side of a menu and workstation-management system for NetWare"
+       "networks whose users work at DOS stations under the VELDAR menu shell: the"
+       "menu editor tavolo, the configuration program ortconf, the remote terminal"
+       "telark, the mail notifier postvak, the installer kelmo-install and their"
+       "command-line tools. An emulated NetWare network stands in for the servers.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
