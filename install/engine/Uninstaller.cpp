@@ -147,7 +147,23 @@ void RestoreBinderyContext(const ManifestBinderyContext& context, Report& report
         report.removed(what + " restored to \"" + context.previous + "\"");
 }
 
+// The desktop database's cache of the applications folder describes the entries in it; with none left it
+// describes nothing, and the folder the installation made for them can go.
+void RemoveStaleDesktopCache(const fs::path& applications) {
+    std::error_code error;
+    fs::directory_iterator entries(applications, error);
+    if (error)
+        return;
+    std::vector<fs::directory_entry> found(begin(entries), end(entries));
+    if (found.size() == 1 && found.front().path().filename() == "mimeinfo.cache" &&
+        found.front().symlink_status(error).type() == fs::file_type::regular)
+        fs::remove(found.front().path(), error);
+}
+
 void RemoveFolders(const InstallManifest& manifest, const UninstallScope& scope, Report& report) {
+    const std::string applications = scope.desktop.applications.string();
+    if (std::find(manifest.directories.begin(), manifest.directories.end(), applications) != manifest.directories.end())
+        RemoveStaleDesktopCache(scope.desktop.applications);
     // Children were created after their parents: the opposite order, only when empty.
     for (auto it = manifest.serverDirectories.rbegin(); it != manifest.serverDirectories.rend(); ++it) {
         if (!OnServer(*it, manifest.server) || !ServerPathInside(*it, manifest.serverFolders, true))

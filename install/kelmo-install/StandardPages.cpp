@@ -1,5 +1,6 @@
 #include "install/kelmo-install/StandardPages.h"
 
+#include "base/FileBytes.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
 #include "gui/SuitePaths.h"
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,6 +21,9 @@
 namespace kelmo::install {
 
 namespace {
+
+// The largest licence or readme shown.
+constexpr std::size_t MaxInstallerTextBytes = 1024 * 1024;
 
 QLabel* WrappedLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -42,18 +47,42 @@ void ShowError(const QString& text) {
 
 QString ReadInstallerText(const QString& fileName) {
     for (const QString& folder : {gui::programFolder(), gui::dataFolder()}) {
-        QFile file(QDir(folder).filePath(fileName));
-        if (!file.open(QIODevice::ReadOnly))
+        std::string bytes;
+        try {
+            bytes = base::ReadFileBytes(QDir(folder).filePath(fileName).toStdString(), MaxInstallerTextBytes);
+        } catch (const std::system_error&) {
             continue;
-        const QByteArray bytes = file.readAll();
+        }
         QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString text = utf8(bytes);
-        return utf8.hasError() ? gui::fromCp1250(std::string_view(bytes.constData(), bytes.size())) : text;
+        const QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        return utf8.hasError() ? gui::fromCp1250(bytes) : text;
     }
     return {};
 }
 
-// --- welcome ---
+QString ReflowText(const QString& text) {
+    const auto indentOf = [](const QString& line) {
+        qsizetype indent = 0;
+        while (indent < line.size() && line[indent] == QLatin1Char(' '))
+            ++indent;
+        return indent;
+    };
+    // Rows of a table (columns spaced apart) and list items keep their own lines.
+    static const QRegularExpression ownLine(QStringLiteral("^\\s*(-|\\d+\\.)\\s|\\S {2,}\\S"));
+    const auto prose = [&](const QString& line) {
+        return !line.trimmed().isEmpty() && !ownLine.match(line).hasMatch();
+    };
+    const QStringList lines = QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    QString result;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (i > 0 && prose(lines[i - 1]) && prose(line) && indentOf(line) == indentOf(lines[i - 1]))
+            result += QLatin1Char(' ') + line.trimmed();
+        else
+            result += (i == 0 ? QString() : QStringLiteral("\n")) + line;
+    }
+    return result;
+} // --- welcome ---
 
 TWelcomePage::TWelcomePage(TMainForm& wizard) : mainForm(wizard) {
     setTitle(QStringLiteral("Welcome"));
@@ -93,7 +122,7 @@ TTextFilePage::TTextFilePage(const QString& caption, const QString& file, bool n
 
 void TTextFilePage::initializePage() {
     const QString text = ReadInstallerText(fileName);
-    view->setPlainText(text.isEmpty() ? QStringLiteral("(%1 not found)").arg(fileName) : text);
+    view->setPlainText(text.isEmpty() ? QStringLiteral("(%1 not found)").arg(fileName) : ReflowText(text));
 }
 
 bool TTextFilePage::isComplete() const {

@@ -15,8 +15,13 @@
 namespace kelmo::install {
 
 // Licence.PL or Readme.PL beside the installer, else in the suite's data folder; UTF-8, or Windows-1250
-// when the bytes are not UTF-8. Empty when neither exists.
+// when the bytes are not UTF-8. Empty when neither is a regular file of at most 1 MB.
 QString ReadInstallerText(const QString& fileName);
+
+// A text laid out in lines of its own, as paragraphs the view wraps at its width: a line continues the one
+// before when both hold text and start at the same indentation; headings, indented paragraphs and blank
+// lines keep their breaks.
+QString ReflowText(const QString& text);
 
 class TWelcomePage : public QWizardPage {
     Q_OBJECT

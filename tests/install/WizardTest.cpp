@@ -3,6 +3,7 @@
 #include "install/engine/Uninstaller.h"
 #include "install/kelmo-install/InstallerSettings.h"
 #include "install/kelmo-install/QtSettingsStore.h"
+#include "install/kelmo-install/StandardPages.h"
 #include "install/kelmo-install/TMainForm.h"
 
 #include "FolderSnapshot.h"
@@ -160,6 +161,25 @@ protected:
     gui::ScriptedPromptGuard prompt;
 };
 
+TEST(ReflowText, ParagraphsWrapAtTheViewAndEverythingElseKeepsItsLines) {
+    const struct {
+        const char* what;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"a paragraph in lines", "Przed instalacją przeczytaj\r\nwarunki umowy.\r\n",
+         "Przed instalacją przeczytaj warunki umowy.\n"},
+        {"a heading and its indented paragraph", "1. Przedmiot\n   Pakiet obejmuje\n   programy.",
+         "1. Przedmiot\n   Pakiet obejmuje programy."},
+        {"paragraphs apart", "Jeden\nciąg.\n\nDrugi\nciąg.", "Jeden ciąg.\n\nDrugi ciąg."},
+        {"list items", "  - pierwszy\n  - drugi", "  - pierwszy\n  - drugi"},
+        {"a table", "  tavolo    edytor menu\n  ortconf   konfiguracja",
+         "  tavolo    edytor menu\n  ortconf   konfiguracja"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReflowText(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.what;
+}
+
 TEST_F(WizardTest, WithoutTheLibraryTheNoticeShowsAndTheInstallationGoesOnLocally) {
     const auto before = everything();
     auto wizard = makeWizard(QString::fromStdString((dir / "missing" / "libnetpick.so.1").string()));
@@ -185,8 +205,6 @@ TEST_F(WizardTest, WithoutTheLibraryTheNoticeShowsAndTheInstallationGoesOnLocall
     EXPECT_TRUE(fs::exists(dir / "data" / "applications" / "kelmo-tavolo.desktop"));
     wizard.reset();
 
-    // The desktop's MIME cache is not the installation's (the program refreshes it after uninstalling).
-    fs::remove(dir / "data" / "applications" / "mimeinfo.cache");
     const UninstallResult removed = uninstall();
     EXPECT_TRUE(removed.failed.empty());
     EXPECT_TRUE(removed.kept.empty()) << removed.kept.front();
