@@ -3,6 +3,7 @@
 # prefix, installs it unattended into a second one; the second must hold every file the first does (so the
 # installer's list of the suite's files is complete), and the programs run from it find their libraries and
 # data (a probe put beside them reports the chime, netpick and the plug-in folder as the programs look them up).
+# The build tree itself carries what a full installation installs: kelmo-install run from it installs completely.
 # usage: installed-tree.sh BUILD-DIR WORK-DIR PROBE
 set -euo pipefail
 build=$1
@@ -54,9 +55,15 @@ expect "netpick: $work/second/lib/kelmo/libnetpick.so.1"
 expect "plugins: $work/second/lib/kelmo/plugins"
 
 "$work/second/bin/kelmo-install" --uninstall --scope user >"$work/uninstall.txt"
-if [ -e "$work/second" ]; then
+"$build/bin/kelmo-install" --unattended --scope user --setup-type full --destination "$work/third" 2>"$work/third.txt" || {
+    echo "a full installation from the build tree failed:"
+    tail -1 "$work/third.txt"
+    status=1
+}
+"$work/third/bin/kelmo-install" --uninstall --scope user >/dev/null || status=1
+if [ -e "$work/second" ] || [ -e "$work/third" ]; then
     echo "the uninstallation left:"
-    find "$work/second"
+    find "$work/second" "$work/third" 2>/dev/null
     cat "$work/uninstall.txt"
     status=1
 fi
