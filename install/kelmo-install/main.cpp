@@ -185,7 +185,7 @@ int RunWithoutWindows(int argc, char** argv, const Options& options) {
         QCommandLineParser parser;
         Describe(parser, options);
         Parse(parser, QCoreApplication::arguments());
-        if (parser.isSet(QStringLiteral("help"))) {
+        if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
             std::fputs(parser.helpText().toUtf8().constData(), stdout);
             return ExitInstalled;
         }
@@ -196,6 +196,10 @@ int RunWithoutWindows(int argc, char** argv, const Options& options) {
         const QSettings::Scope scope = ScopeOf(parser, options);
         if (parser.isSet(options.uninstall))
             return RunUninstall(parser.positionalArguments().value(0), scope);
+        if (!parser.positionalArguments().isEmpty())
+            throw kelmo::base::UsageError("a manifest is named only with --uninstall");
+        if (!parser.isSet(options.unattended))
+            throw kelmo::base::UsageError("--unattended or --uninstall, or no option for the wizard");
         return RunUnattendedInstall(parser, options, scope);
     });
 }
