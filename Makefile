@@ -46,13 +46,25 @@ asan: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# The Debian package (CPack): a release build of every module for the /usr prefix, without tests.
+# The Debian package (CPack): a release build of every module for the /usr prefix, without tests, with
+# Debian's hardening flags (dpkg-buildflags). When lintian is installed it checks the package and prints its
+# findings; an error fails the target.
 package: deps
+	DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
+	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
 	cmake -S . -B $(PKGBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 	    -DKELMO_TESTS=OFF -DKELMO_BENCH=OFF $(CMAKE_FLAGS)
 	cmake --build $(PKGBUILD) -j $(JOBS)
+	rm -f $(PKGBUILD)/kelmo_*.deb
 	cd $(PKGBUILD) && cpack -G DEB
-	@ls -1 $(PKGBUILD)/*.deb
+	@ls -1 $(PKGBUILD)/kelmo_*.deb
+	@if command -v lintian >/dev/null 2>&1; then \
+	    echo "lintian $$(ls $(PKGBUILD)/kelmo_*.deb):"; \
+	    lintian --info --fail-on error $(PKGBUILD)/kelmo_*.deb && echo "lintian: no errors"; \
+	else \
+	    echo "lintian is not installed: the package was not checked"; \
+	fi
 
 format:
 	git ls-files '*.cpp' '*.h' | xargs clang-format -i

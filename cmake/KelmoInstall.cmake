@@ -1,16 +1,20 @@
 # The installed layout of the suite and its Debian package. Included last by the top-level CMakeLists.txt,
 # so that every target of the chosen modules exists; a target that is not part of this build is skipped.
 #
-#   bin/                         programs and command-line tools
-#   lib/kelmo/                   libnetpick.so.1
-#   lib/kelmo/plugins/           directory plug-ins
-#   share/kelmo/                 sounds, examples, licence and readme
-#   share/applications/          desktop entries;  share/icons/hicolor/scalable/apps/  their icons
-#   share/mime/packages/         the menu-file MIME type
-#   etc/xdg/autostart/           postvak at log-in (/etc/xdg/autostart for the /usr prefix)
+#   bin/                                   programs and command-line tools
+#   lib/kelmo/                             libkelmo-netware.so.1 (the client API), libnetpick.so.1
+#   lib/kelmo/plugins/                     directory plug-ins
+#   share/kelmo/                           NEWMAIL.WAV, examples/, licence and readme
+#   share/applications/                    desktop entries;  share/icons/hicolor/scalable/  their icons
+#   share/mime/packages/                   the menu-file MIME type
+#   share/man/man1/                        a manual page per program
+#   share/doc/kelmo/                       copyright, changelog (the Debian package)
+#   etc/xdg/autostart/                     postvak at log-in (/etc/xdg/autostart for the /usr prefix)
 #
-# Programs find their libraries and data relative to their own executable (gui/SuitePaths.h), so the
-# layout needs no environment variable. docs/install.md describes it for maintainers.
+# The build tree has the same layout: the data below is copied there as it is built, so that the programs
+# (and kelmo-install, which installs from the tree it runs in) find everything in either. The installer's own
+# list of the suite's files is install/engine/SuitePlan.cpp; the installed-tree test checks that both agree.
+# docs/install.md describes the layout for maintainers.
 
 include(GNUInstallDirs)
 
@@ -18,6 +22,20 @@ set(KELMO_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 # KELMO_LIBDIR (lib/kelmo, as the programs look for it in gui/SuitePaths.h, not the multiarch lib/<triplet>/ of
 # GNUInstallDirs) and KELMO_DATADIR come from the top level, which gives the build tree the same layout. Every
 # target's run path was set when it was made ($ORIGIN-relative), so installing rewrites none.
+
+# kelmo_data(DESTINATION <folder below the prefix> FILES <files>...): data installed into the folder and copied
+# to the same folder of the build tree.
+function(kelmo_data)
+    cmake_parse_arguments(DATA "" "DESTINATION" "FILES" ${ARGN})
+    foreach(file IN LISTS DATA_FILES)
+        get_filename_component(name ${file} NAME)
+        set(copy ${CMAKE_BINARY_DIR}/${DATA_DESTINATION}/${name})
+        add_custom_command(OUTPUT ${copy} COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${copy}
+                           DEPENDS ${file} VERBATIM)
+        set_property(GLOBAL APPEND PROPERTY KELMO_BUILD_TREE_DATA ${copy})
+    endforeach()
+    install(FILES ${DATA_FILES} DESTINATION ${DATA_DESTINATION} COMPONENT programs)
+endfunction()
 
 # --- Programs and tools -------------------------------------------------------------------------------
 # The installer is kelmo-install: a plain "install" would collide with the system's own install(1).
@@ -30,8 +48,8 @@ foreach(program IN LISTS kelmo_programs kelmo_tools)
 endforeach()
 
 # --- The suite's shared libraries ---------------------------------------------------------------------
-# Loaded by the programs' run path (the client API) or by absolute path (netpick): the versioned files, no
-# development links.
+# Private to the suite: loaded by the programs' run path (the client API) or by absolute path (netpick), so
+# only the versioned files, no development links, no ldconfig.
 foreach(library IN ITEMS kelmo_netware_api netpick)
     if(TARGET ${library})
         install(TARGETS ${library} LIBRARY DESTINATION ${KELMO_LIBDIR} NAMELINK_SKIP COMPONENT programs)
@@ -46,34 +64,29 @@ foreach(plugin IN ITEMS ntusr nwusr)
 endforeach()
 
 # --- Shared data --------------------------------------------------------------------------------------
-install(FILES ${KELMO_PACKAGING_DIR}/Licence.PL ${KELMO_PACKAGING_DIR}/Readme.PL ${PROJECT_SOURCE_DIR}/README.md
-        DESTINATION ${KELMO_DATADIR} COMPONENT programs)
-install(FILES ${PROJECT_SOURCE_DIR}/examples/VELDAR.MNU ${PROJECT_SOURCE_DIR}/examples/VELDAR.TXT
-              ${PROJECT_SOURCE_DIR}/examples/VELDAR.INI ${PROJECT_SOURCE_DIR}/examples/BIND.DAT
-              ${PROJECT_SOURCE_DIR}/examples/README.md
-        DESTINATION ${KELMO_DATADIR}/examples COMPONENT programs)
-# Sounds: whatever wave files the suite's folders keep in a sounds/ folder of their own.
-file(GLOB kelmo_sounds ${PROJECT_SOURCE_DIR}/*/sounds/*.wav ${KELMO_PACKAGING_DIR}/sounds/*.wav)
-if(kelmo_sounds)
-    install(FILES ${kelmo_sounds} DESTINATION ${KELMO_DATADIR}/sounds COMPONENT programs)
-endif()
+# The notifier's chime (share/kelmo/NEWMAIL.WAV) is made and installed by mailnotify/postvak.
+kelmo_data(DESTINATION ${KELMO_DATADIR}
+           FILES ${KELMO_PACKAGING_DIR}/Licence.PL ${KELMO_PACKAGING_DIR}/Readme.PL ${PROJECT_SOURCE_DIR}/README.md)
+kelmo_data(DESTINATION ${KELMO_DATADIR}/examples
+           FILES ${PROJECT_SOURCE_DIR}/examples/VELDAR.MNU ${PROJECT_SOURCE_DIR}/examples/VELDAR.TXT
+                 ${PROJECT_SOURCE_DIR}/examples/VELDAR.INI ${PROJECT_SOURCE_DIR}/examples/BIND.DAT
+                 ${PROJECT_SOURCE_DIR}/examples/README.md)
 
 # --- Desktop integration ------------------------------------------------------------------------------
 # Only the entries of programs that this build makes.
 foreach(program IN ITEMS tavolo ortconf telark postvak kelmo-install)
     if(TARGET ${program})
         string(REGEX REPLACE "^kelmo-" "" entry ${program})
-        install(FILES ${KELMO_PACKAGING_DIR}/applications/kelmo-${entry}.desktop
-                DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT programs)
-        install(FILES ${KELMO_PACKAGING_DIR}/icons/kelmo-${entry}.svg
-                DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT programs)
+        kelmo_data(DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
+                   FILES ${KELMO_PACKAGING_DIR}/applications/kelmo-${entry}.desktop)
+        kelmo_data(DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
+                   FILES ${KELMO_PACKAGING_DIR}/icons/kelmo-${entry}.svg)
     endif()
 endforeach()
 if(TARGET tavolo)
-    install(FILES ${KELMO_PACKAGING_DIR}/mime/kelmo-menu.xml
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages COMPONENT programs)
-    install(FILES ${KELMO_PACKAGING_DIR}/icons/application-x-kelmo-menu.svg
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes COMPONENT programs)
+    kelmo_data(DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages FILES ${KELMO_PACKAGING_DIR}/mime/kelmo-menu.xml)
+    kelmo_data(DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes
+               FILES ${KELMO_PACKAGING_DIR}/icons/application-x-kelmo-menu.svg)
 endif()
 if(TARGET postvak)
     # The system-wide autostart folder is /etc/xdg, not /usr/etc/xdg.
@@ -86,25 +99,122 @@ if(TARGET postvak)
             DESTINATION ${kelmo_autostart_dir} COMPONENT programs)
 endif()
 
+# --- Manual pages -------------------------------------------------------------------------------------
+# A page per program in bin/: made from the program's --help by help2man where that documents it, written by
+# hand (docs/man/) for the windowed programs, whose options, files and environment --help cannot tell. Both
+# are compressed into share/man/man1 of the build tree.
+find_program(KELMO_HELP2MAN help2man)
+find_program(KELMO_GZIP gzip)
+set(kelmo_man_dir ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_MANDIR}/man1)
+set(kelmo_generated_pages
+    "kelmo-install|install and remove the Kelmo suite, with a wizard or unattended"
+    "mnutool|inspect, convert and check VELDAR menu files"
+    "cfgtool|read and change the VELDAR shell configuration files of a server"
+    "nwemu|create and run the emulated NetWare network of the Kelmo suite"
+    "telsim|simulate the Kelmo server module for the remote terminal"
+    "telark-cli|the Kelmo remote terminal on the command line"
+    "screendump|decode a recorded stream of VELDAR screen packets"
+    "crtview|show a recorded stream of VELDAR screen packets in a window")
+set(kelmo_written_pages tavolo ortconf telark postvak)
+set(kelmo_pages)
+if(KELMO_GZIP)
+    foreach(page IN LISTS kelmo_generated_pages)
+        string(REPLACE "|" ";" page "${page}")
+        list(GET page 0 program)
+        list(GET page 1 summary)
+        if(NOT TARGET ${program})
+            continue()
+        endif()
+        if(NOT KELMO_HELP2MAN)
+            message(WARNING "help2man is missing: no manual page for ${program} (scripts/install-deps installs it)")
+            continue()
+        endif()
+        set(page_file ${kelmo_man_dir}/${program}.1.gz)
+        add_custom_command(OUTPUT ${page_file}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${kelmo_man_dir}
+            COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen
+                    ${KELMO_HELP2MAN} --no-info --no-discard-stderr --section=1 --source=Kelmo
+                    "--name=${summary}" --output=${kelmo_man_dir}/${program}.1 $<TARGET_FILE:${program}>
+            COMMAND ${KELMO_GZIP} -9nf ${kelmo_man_dir}/${program}.1
+            DEPENDS ${program} VERBATIM)
+        list(APPEND kelmo_pages ${page_file})
+    endforeach()
+    foreach(program IN LISTS kelmo_written_pages)
+        if(NOT TARGET ${program})
+            continue()
+        endif()
+        set(page_file ${kelmo_man_dir}/${program}.1.gz)
+        add_custom_command(OUTPUT ${page_file}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${kelmo_man_dir}
+            COMMAND ${KELMO_GZIP} -9n -c ${PROJECT_SOURCE_DIR}/docs/man/${program}.1 > ${page_file}
+            DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${program}.1)
+        list(APPEND kelmo_pages ${page_file})
+    endforeach()
+    install(FILES ${kelmo_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT programs)
+else()
+    message(WARNING "gzip is missing: no manual pages")
+endif()
+
+add_custom_target(kelmo_manual_pages ALL DEPENDS ${kelmo_pages})
+
+# The data above in the build tree, made with the programs.
+get_property(kelmo_build_tree_data GLOBAL PROPERTY KELMO_BUILD_TREE_DATA)
+add_custom_target(kelmo_build_tree_data ALL DEPENDS ${kelmo_build_tree_data})
+if(TARGET kelmo-install)
+    # The wizard shows the licence and readme, and installs from the tree it runs in.
+    add_dependencies(kelmo-install kelmo_build_tree_data)
+endif()
+
 # --- Debian package -----------------------------------------------------------------------------------
+# What Debian asks of a package beyond its files: the copyright and the changelog in share/doc/kelmo, the
+# autostart entry as a configuration file (an administrator's edit survives an upgrade), and maintainer
+# scripts without ldconfig: the suite's libraries are private (lib/kelmo, found by run path).
+set(KELMO_MAINTAINER "Kelmo Maintainers <maintainers@kelmo.example.org>"
+    CACHE STRING "The Debian package's maintainer: name and address")
+set(kelmo_debian_dir ${CMAKE_BINARY_DIR}/debian)
+# share/doc/<package>, named after the package (the project is "Kelmo").
+set(kelmo_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/kelmo)
+string(TIMESTAMP kelmo_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+configure_file(${KELMO_PACKAGING_DIR}/debian/changelog.in ${kelmo_debian_dir}/changelog @ONLY)
+if(KELMO_GZIP)
+    add_custom_command(OUTPUT ${kelmo_debian_dir}/changelog.gz
+                       COMMAND ${KELMO_GZIP} -9n -c ${kelmo_debian_dir}/changelog > ${kelmo_debian_dir}/changelog.gz
+                       DEPENDS ${kelmo_debian_dir}/changelog)
+    add_custom_target(kelmo_debian_changelog ALL DEPENDS ${kelmo_debian_dir}/changelog.gz)
+    install(FILES ${kelmo_debian_dir}/changelog.gz DESTINATION ${kelmo_docdir} COMPONENT programs)
+endif()
+install(FILES ${KELMO_PACKAGING_DIR}/debian/copyright DESTINATION ${kelmo_docdir} COMPONENT programs)
+set(kelmo_control_extra ${KELMO_PACKAGING_DIR}/debian/postinst ${KELMO_PACKAGING_DIR}/debian/postrm)
+if(TARGET postvak AND CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+    file(WRITE ${kelmo_debian_dir}/conffiles "${kelmo_autostart_dir}/kelmo-postvak-autostart.desktop\n")
+    list(APPEND kelmo_control_extra ${kelmo_debian_dir}/conffiles)
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelmo)
 set(CPACK_PACKAGE_VENDOR "Kelmo")
-set(CPACK_PACKAGE_CONTACT "Kelmo <kelmo@localhost>")
+set(CPACK_PACKAGE_CONTACT "${KELMO_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Menu editor, configuration and remote terminal for VELDAR stations")
-set(CPACK_PACKAGE_DESCRIPTION
-    "The workstation side of a menu and workstation-management system for NetWare networks: the menu editor \
-tavolo, the configuration program ortconf, the remote terminal telark, the mail notifier postvak, the installer \
-and their command-line tools.")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "menu editor, configuration and remote terminal for VELDAR stations")
+# The long description in lines of at most 80 characters, as Debian shows it.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "The workstation side of a menu and workstation-management system for NetWare"
+       "networks whose users work at DOS stations under the VELDAR menu shell: the"
+       "menu editor tavolo, the configuration program ortconf, the remote terminal"
+       "telark, the mail notifier postvak, the installer kelmo-install and their"
+       "command-line tools. An emulated NetWare network stands in for the servers.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The libraries the binaries link come from dpkg-shlibdeps; what Qt loads at run time is named here:
-# the window-system plug-ins and the Polish standard-button texts.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${kelmo_control_extra})
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The libraries the binaries link come from dpkg-shlibdeps, which finds the suite's private client library in
+# the package's own lib/kelmo; what Qt loads at run time is named here: the window-system plug-ins and the
+# Polish standard-button texts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/${KELMO_LIBDIR})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
 # The MIME, desktop and icon caches are refreshed by those packages' own dpkg triggers.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, hicolor-icon-theme")

@@ -27,11 +27,17 @@ int CopyOut(const std::string& text, char* buffer, int bufferSize) {
     return static_cast<int>(text.size());
 }
 
+// The panels talk through signals only: the server panel names the NDS server whose contexts are shown,
+// the context panel answers with the ticked contexts. A context panel that goes leaves no contexts behind.
 void Link() {
-    if (serverForm)
-        serverForm->setContextForm(contextForm);
-    if (contextForm)
-        contextForm->setServerForm(serverForm);
+    if (!serverForm || !contextForm)
+        return;
+    QObject::connect(serverForm, &netpick::TSelectServerForm::ContextServerChanged, contextForm,
+                     &netpick::TSelectContextForm::ContextServerChanged, Qt::UniqueConnection);
+    QObject::connect(contextForm, &netpick::TSelectContextForm::ContextChanged, serverForm,
+                     &netpick::TSelectServerForm::ContextChanged, Qt::UniqueConnection);
+    QObject::connect(contextForm, &QObject::destroyed, serverForm,
+                     [server = serverForm.data()] { server->ContextChanged({}); });
 }
 
 } // namespace

@@ -1,16 +1,16 @@
 #include "netpick/TSelectContextForm.h"
 
 #include "base/Utf8Text.h"
-#include "netpick/TSelectServerForm.h"
+#include "gui/WaitCursor.h"
 #include "netware/ConfigFile.h"
 #include "netware/Connections.h"
 #include "netware/NDSHelpers.h"
 #include "netware/NetWareClient.h"
 #include "netware/NetWarePaths.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace netpick {
 
@@ -22,14 +22,6 @@ namespace {
 
 const char* const BinderyContext = "Bindery Context";
 const char* const StartupFile = "SYS:SYSTEM\\AUTOEXEC.NCF";
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The name as the tree spells it; the name itself when the directory cannot say.
 std::string Canonical(const std::string& treeName, const std::string& name) {
@@ -83,8 +75,22 @@ TSelectContextForm::TSelectContextForm(QWidget* owner) : QWidget(owner) {
     });
 }
 
-void TSelectContextForm::setServerForm(TSelectServerForm* form) {
-    serverForm = form;
+void TSelectContextForm::ContextServerChanged(std::uint32_t ndsConnection) {
+    if (ndsConnection == 0) {
+        Forget();
+        return;
+    }
+    try {
+        LoadServer(ndsConnection);
+    } catch (const std::exception&) {
+        // A tree that cannot be read shows nothing, and nothing may be ticked.
+        Forget();
+    }
+}
+
+void TSelectContextForm::setContexts(const QString& contexts) {
+    Edit1->setText(contexts);
+    emit ContextChanged(contexts);
 }
 
 void TSelectContextForm::Forget() {
@@ -93,8 +99,8 @@ void TSelectContextForm::Forget() {
     loading = false;
     SetCommands.Clear();
     ContextIndex = -1;
-    Edit1->clear();
     connRef = 0;
+    setContexts({});
 }
 
 void TSelectContextForm::expandEverything() {
@@ -126,7 +132,7 @@ void TSelectContextForm::LoadServer(NWConnRef ref) {
 }
 
 void TSelectContextForm::LoadContext() {
-    WaitCursor wait;
+    const kelmo::gui::WaitCursor wait;
     SetCommands.Clear();
     ContextIndex = -1;
     Edit1->clear();
@@ -138,8 +144,8 @@ void TSelectContextForm::LoadContext() {
     ContextIndex = SetCommands.IndexOf(BinderyContext);
     if (ContextIndex >= 0 && !SetCommands.Empty())
         ShowContexts(SetCommands[static_cast<std::size_t>(ContextIndex)].ValueText);
-    else if (serverForm)
-        serverForm->UpdateProceed();
+    else
+        setContexts({});
 }
 
 void TSelectContextForm::ShowContexts(const std::string& value) {
@@ -168,9 +174,7 @@ void TSelectContextForm::NWObjectsClick() {
             name.erase(0, 1);
         context += name + ";";
     }
-    Edit1->setText(QString::fromStdString(Cp1250ToUtf8(context)));
-    if (serverForm)
-        serverForm->UpdateProceed();
+    setContexts(QString::fromStdString(Cp1250ToUtf8(context)));
 }
 
 SaveContextResult TSelectContextForm::SaveContext() {

@@ -1,8 +1,8 @@
 #include "netpick/TSelectServerForm.h"
 
-#include "netpick/TSelectContextForm.h"
 #include "netware/Connections.h"
 #include "netware/NDSHelpers.h"
+#include "netware/widgets/TNWConnRefBox.h"
 
 #include <QCompleter>
 #include <QVBoxLayout>
@@ -53,8 +53,9 @@ void TSelectServerForm::setProceedCallback(NetpickProceedCallback callback, void
     ProceedContext = callback ? context : nullptr;
 }
 
-void TSelectServerForm::setContextForm(TSelectContextForm* form) {
-    contextForm = form;
+void TSelectServerForm::ContextChanged(const QString& contexts) {
+    tickedContexts = contexts;
+    UpdateProceed();
 }
 
 QString TSelectServerForm::serverName() const {
@@ -72,6 +73,8 @@ bool TSelectServerForm::isNDS() const {
 }
 
 void TSelectServerForm::UpdateForm() {
+    if (NWConnRefBox1->count() == 0)
+        NWConnRefBox1->RefreshList();
     NWConnRefBox1Change();
 }
 
@@ -91,15 +94,11 @@ void TSelectServerForm::NWConnRefBox1Change() {
             }
         }
         const NWConnRef ref = connRef();
-        if (ref != 0 && IsNDSConnection(ref)) {
-            if (NWConnRefBox1->currentIndex() >= 0)
-                SetPreferredTreeName(GetTreeName(ref));
-            if (contextForm)
-                contextForm->LoadServer(ref);
-        } else if (contextForm) {
-            // A bindery server has no contexts: nothing of another server's may stay in the panel.
-            contextForm->Forget();
-        }
+        const bool nds = ref != 0 && IsNDSConnection(ref);
+        if (nds && NWConnRefBox1->currentIndex() >= 0)
+            SetPreferredTreeName(GetTreeName(ref));
+        // A bindery server has no contexts: nothing of another server's may stay in the context panel.
+        emit ContextServerChanged(nds ? ref : 0);
         LastIndex = NWConnRefBox1->currentIndex();
     } catch (const std::exception&) {
         // The host is told below that it may not go on.
@@ -112,7 +111,7 @@ bool TSelectServerForm::computeMayProceed() {
         return false;
     if (!isNDS())
         return true;
-    return contextForm && !contextForm->Edit1->text().isEmpty();
+    return !tickedContexts.isEmpty();
 }
 
 void TSelectServerForm::UpdateProceed() {

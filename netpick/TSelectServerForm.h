@@ -1,16 +1,21 @@
 #pragma once
 // The server panel: one of the NetWare servers the workstation is attached to. It tells the host whether
-// it may go on (a server is chosen and, on an NDS server, at least one context is ticked).
+// it may go on (a server is chosen and, on an NDS server, at least one context is ticked). It talks to the
+// context panel only through signals: it announces the NDS server whose contexts are to be shown, and
+// hears which contexts are ticked.
 
 #include "netpick/NetpickApi.h"
-#include "netware/widgets/TNWConnRefBox.h"
+#include "netware/NetWareTypes.h"
 
 #include <QLabel>
 #include <QWidget>
+#include <cstdint>
+
+namespace kelmo::netware {
+class TNWConnRefBox;
+}
 
 namespace netpick {
-
-class TSelectContextForm;
 
 class TSelectServerForm : public QWidget {
     Q_OBJECT
@@ -18,34 +23,40 @@ public:
     explicit TSelectServerForm(QWidget* owner = nullptr);
 
     // Server change handling: re-selects the previous server when the list lost its text, makes the
-    // chosen server's tree the preferred one, refills the context panel and tells the host.
+    // chosen server's tree the preferred one, has the context panel refilled and tells the host.
     void NWConnRefBox1Change();
     void UpdateProceed();
     // The host runs it (by name, through Qt's meta-object system) each time it shows the panel's page:
-    // the selection is read again and the host told whether it may go on.
+    // the list is read again when it is empty (the user may have logged in since), the selection handled
+    // again and the host told whether it may go on.
     Q_INVOKABLE void UpdateForm();
 
     void setProceedCallback(NetpickProceedCallback callback, void* context);
-    // The context panel that this panel fills and asks about ticked contexts (nullptr: none).
-    void setContextForm(TSelectContextForm* form);
 
     // The list's text, the server's name; empty when none is chosen.
     QString serverName() const;
     kelmo::netware::NWConnRef connRef() const;
     bool isNDS() const;
-    int lastIndex() const { return LastIndex; }
 
-    kelmo::netware::TNWConnRefBox* NWConnRefBox1 = nullptr;
+signals:
+    // The NDS server whose contexts the context panel shows; 0 when there is none (a bindery server, or no
+    // server at all).
+    void ContextServerChanged(std::uint32_t ndsConnection);
+
+public slots:
+    // The contexts the context panel has ticked ("A;B;"), empty when none (or when the panel is gone).
+    void ContextChanged(const QString& contexts);
 
 private:
     bool computeMayProceed();
 
     QLabel* Label1 = nullptr;
+    kelmo::netware::TNWConnRefBox* NWConnRefBox1 = nullptr;
     NetpickProceedCallback ProceedCallback = nullptr;
     void* ProceedContext = nullptr;
     int LastIndex = -1;
     bool InChange = false;
-    TSelectContextForm* contextForm = nullptr;
+    QString tickedContexts;
 };
 
 } // namespace netpick

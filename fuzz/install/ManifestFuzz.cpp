@@ -1,5 +1,5 @@
 // The installation manifest read by kelmo-install --uninstall: any bytes either give a manifest or
-// raise ManifestError, and a manifest read back from its own JSON is the same.
+// raise ManifestError, and a manifest written out and read back is written out the same again.
 #include "install/engine/InstallManifest.h"
 
 #include <cstdint>
@@ -10,9 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string input(reinterpret_cast<const char*>(data), size);
     try {
         const kelmo::install::InstallManifest manifest = kelmo::install::InstallManifest::fromJson(input);
-        const kelmo::install::InstallManifest again = kelmo::install::InstallManifest::fromJson(manifest.toJson());
-        if (again.files.size() != manifest.files.size() || again.directories != manifest.directories ||
-            again.settings.size() != manifest.settings.size())
+        const std::string written = manifest.toJson();
+        if (kelmo::install::InstallManifest::fromJson(written).toJson() != written)
             std::abort();
     } catch (const kelmo::install::ManifestError&) {
     }

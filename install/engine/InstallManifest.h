@@ -1,8 +1,12 @@
 #pragma once
-// The record of one installation: every file, folder and setting it wrote, so that an uninstallation
-// removes exactly those. Stored as JSON next to the installed data (docs/install.md).
+// The record of one installation: every file, folder and setting it wrote, with what each held, so that an
+// uninstallation removes exactly those and only while they are as installed. Stored as JSON in
+// <destination>/share/kelmo/install-manifest.json (docs/install.md).
+
+#include "install/engine/FileDigest.h"
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,14 +14,23 @@
 namespace kelmo::install {
 
 struct ManifestFile {
-    std::string path;       // where the file lies on this machine
-    std::string serverPath; // "\\SERVER\..." for a file on a server, else empty
+    std::string path;       // a file of this machine; empty for a server file
+    std::string serverPath; // "\\SERVER\VOLUME\..." for a file on a server, else empty
+    FileFacts facts;        // as installed; unknown in a manifest of format 1
 };
 
 struct ManifestSetting {
     std::string application;
     std::string key;
-    std::string value; // as written; a value changed since belongs to the user and stays
+    std::string value;                   // as written; a value changed since belongs to the user and stays
+    std::optional<std::string> previous; // the value before the installation; none when there was none
+};
+
+// The server's bindery context before the installation and as the installation left it.
+struct ManifestBinderyContext {
+    std::string server;
+    std::string previous;
+    std::string installed;
 };
 
 class ManifestError : public std::runtime_error {
@@ -26,22 +39,30 @@ public:
 };
 
 struct InstallManifest {
-    static constexpr int FormatVersion = 1;
+    static constexpr int FormatVersion = 2;
+    // The largest manifest read; a real one is a few kilobytes.
+    static constexpr std::size_t MaxBytes = 16 * 1024 * 1024;
 
     std::string product;
     std::string destination;
     std::string server;
+    std::vector<std::string> serverFolders; // the server folders the installation copied into
     std::vector<ManifestFile> files;
-    std::vector<std::string> directories; // created by the installation, parents before children
+    std::vector<std::string> directories;       // created by the installation, parents before children
+    std::vector<std::string> serverDirectories; // likewise on the server ("\\SERVER\...")
     std::vector<ManifestSetting> settings;
+    std::optional<ManifestBinderyContext> binderyContext;
 
     std::string toJson() const;
-    // Throws ManifestError for anything but a manifest of this format.
+    // Throws ManifestError for anything but a manifest of format 1 or 2 (format 1 records no file facts).
     static InstallManifest fromJson(const std::string& text);
+    // Reads a regular file only (a FIFO or device is refused without waiting), at most MaxBytes; throws
+    // ManifestError naming the file.
     static InstallManifest load(const std::filesystem::path& file);
 
-    // Adds what another manifest lists and this one does not (a reinstallation keeps what the previous
-    // one wrote on the list).
+    // Adds what an older manifest of the same destination lists and this one does not (a reinstallation
+    // keeps what the previous one wrote on the list). A setting or context both list keeps the older
+    // previous value: the one from before any installation.
     void merge(const InstallManifest& older);
 };
 

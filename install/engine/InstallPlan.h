@@ -1,7 +1,7 @@
 #pragma once
 // What an installation writes: groups of files with their destination folders, settings entries and
 // desktop entries. Text is UTF-8; a destination is a folder of this machine or a server path
-// "\\SERVER\VOLUME\DIR" that the installer resolves through the NetWare client.
+// "\\SERVER\VOLUME\DIR" that the installer reaches through the NetWare client.
 //
 // Values and destinations may name the variables %DEST% (the chosen destination folder) and %SERVER%
 // (the chosen server); they are expanded when the installation runs, so the plan can be shown and
@@ -16,19 +16,22 @@ namespace kelmo::install {
 
 struct FileItem {
     std::filesystem::path source;
-    std::string name; // file name in the destination folder
+    std::string name; // path below the group's destination, "/"-separated: "bin/tavolo"
 };
 
 struct FileGroup {
     std::string id;          // stable name, e.g. "programs"
     std::string caption;     // shown on the components page
-    std::string destination; // "%DEST%/bin" or "\\SERVER\SYS\PUBLIC\KELMO"
+    std::string destination; // "%DEST%" or "\\SERVER\SYS\PUBLIC\KELMO"
     std::vector<FileItem> files;
     bool selected = true;
     bool needsServer = false; // destination is a server path
+    bool required = false;    // installed whatever the setup type (the programs cannot run without it)
 
     // Bytes of the files that exist at their source.
     std::uint64_t size() const;
+    // The sources that are not regular files.
+    std::vector<std::filesystem::path> missing() const;
 };
 
 // One value under Kelmo/<application>, written like QSettings("Kelmo", application).
@@ -36,16 +39,24 @@ struct SettingsEntry {
     std::string application;
     std::string key;
     std::string value;
+    bool skipWhenEmpty = false; // a value that expands to nothing is not written (the server when none was chosen)
 };
 
-// A desktop entry for one installed program, placed in the chosen program folder of the desktop menu.
+// Where one setting lives.
+struct SettingsKey {
+    std::string application;
+    std::string key;
+    bool operator==(const SettingsKey&) const = default;
+};
+
+// A desktop entry for one installed program: the suite's own entry (share/applications) with the program
+// and its icon at their installed places, in the chosen program folder of the desktop menu.
 struct DesktopEntry {
-    std::string id;      // file name without ".desktop", e.g. "kelmo-tavolo"
-    std::string name;    // Polish name shown in the menu
-    std::string comment; // tool tip
-    std::string exec;    // program path, may name %DEST%
-    std::string icon;    // icon path or name, may name %DEST%
-    std::string group;   // written only when this file group is installed
+    std::string id;                    // file name without ".desktop", e.g. "kelmo-tavolo"
+    std::filesystem::path entrySource; // the suite's entry, share/applications/<id>.desktop
+    std::string exec;                  // program path, may name %DEST%
+    std::string icon;                  // icon path, may name %DEST%
+    std::string group;                 // written only when this file group is installed
 };
 
 // The kinds of installation of the setup-type page.
@@ -58,31 +69,21 @@ struct InstallPlan {
     std::string menuFolder = "Kelmo Ortana"; // the program folder of the desktop menu; empty: none
     std::vector<FileGroup> groups;
     std::vector<SettingsEntry> settings;
+    SettingsKey manifestSetting; // where the manifest's path is written; empty application: nowhere
     std::vector<DesktopEntry> desktopEntries;
 
     FileGroup* group(const std::string& id);
     const FileGroup* group(const std::string& id) const;
-    // Selects the groups a setup type installs; Custom leaves the selection as it is.
+    // Selects the groups a setup type installs; Custom leaves the selection as it is. Required groups stay
+    // selected; server groups need a chosen server.
     void applySetupType(SetupType type);
-    // Rewrites every server destination for the chosen server (see RewriteServerPath).
+    // Names the chosen server and rewrites every server destination for it (see RewriteServerPath); without
+    // a server, the server groups are not installed.
     void chooseServer(const std::string& serverName);
     // Bytes of the selected groups.
     std::uint64_t selectedSize() const;
     // %DEST% and %SERVER% replaced.
     std::string expand(const std::string& text) const;
 };
-
-// Where the suite is installed from: the folders of an installed or built suite.
-struct SuiteSource {
-    std::filesystem::path programs;  // the programs and tools
-    std::filesystem::path libraries; // libnetpick.so.1
-    std::filesystem::path plugins;
-    std::filesystem::path data; // share/kelmo: sounds, examples, licence and readme
-};
-
-// The suite's installation: programs, libraries and plug-ins, shared data, the sample menus for the DOS
-// stations on the server (\\SERVER\SYS\PUBLIC\KELMO), the settings the programs read and a desktop entry
-// per program. Files missing at the source are left out.
-InstallPlan SuitePlan(const SuiteSource& source, const std::string& destination);
 
 } // namespace kelmo::install

@@ -1,8 +1,9 @@
 #pragma once
-// Runs an installation plan: creates the folders, copies the files (local and on the server), writes the
-// settings and the desktop entries, and records everything in a manifest. The work is one transaction:
-// files it replaces are kept aside until the end, and any failure (or a cancel from the progress
-// callback, or a failing commit step) undoes everything written so far. Without Qt.
+// Runs an installation plan: creates the folders, copies the files (local ones directly, server ones
+// through the NetWare client), writes the settings and the desktop entries, and records everything with
+// its size and digest in a manifest. The work is one transaction: files it replaces are kept aside until
+// the end, and any failure (a selected component with missing files, a cancel from the progress callback,
+// or a failing commit step) undoes everything written so far. Without Qt.
 
 #include "install/engine/InstallManifest.h"
 #include "install/engine/InstallPlan.h"
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -21,9 +23,6 @@ class InstallError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-// Where a server path lies on this machine; throws InstallError when the server cannot be reached.
-using ServerPathResolver = std::function<std::filesystem::path(const std::string& serverPath)>;
 
 // The desktop menu folders of the user (XDG): applications/, desktop-directories/ and
 // menus/applications-merged/.
@@ -38,20 +37,22 @@ struct DesktopFolders {
 struct InstallCallbacks {
     // Percentage and the file being copied; answering false cancels the installation.
     std::function<bool(int percent, const std::string& text)> progress;
-    // The last step, after everything was written (the server's bindery context is changed here);
-    // throwing InstallError undoes the installation.
-    std::function<void()> commit;
+    // The last step, after everything was written: changes the server's bindery context and answers what
+    // it was and became (recorded in the manifest), or nothing when it changed nothing. Throwing
+    // InstallError undoes the installation.
+    std::function<std::optional<ManifestBinderyContext>()> commit;
 };
 
 struct InstallResult {
     bool complete = false;
-    std::string reason; // why it is incomplete
+    std::string reason;  // why it is incomplete
+    std::string warning; // what a complete installation could not record
     std::filesystem::path manifest;
 };
 
 class Installer {
 public:
-    Installer(SettingsStore& settings, ServerPathResolver resolver, DesktopFolders desktop);
+    Installer(SettingsStore& settings, DesktopFolders desktop);
 
     InstallResult run(const InstallPlan& plan, const InstallCallbacks& callbacks);
 
@@ -60,18 +61,7 @@ public:
 
 private:
     SettingsStore& store;
-    ServerPathResolver resolveServer;
     DesktopFolders desktopFolders;
 };
-
-struct UninstallResult {
-    std::vector<std::string> kept;   // folders with other files in them, settings the user changed
-    std::vector<std::string> failed; // what could not be removed
-};
-
-// Removes exactly what a manifest lists: the files, then the folders the installation created when
-// they are empty, the settings whose value is still the one written, and finally the manifest.
-UninstallResult Uninstall(const std::filesystem::path& manifestFile, SettingsStore& settings,
-                          const ServerPathResolver& resolver);
 
 } // namespace kelmo::install

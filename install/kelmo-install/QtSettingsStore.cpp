@@ -4,18 +4,27 @@
 #include <QFile>
 #include <QFileInfo>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace kelmo::install {
 
+namespace {
+
+// The settings of one application in this scope only: without fallbacks, the user's scope would read the
+// system-wide values (and the organisation's file) as its own.
+class ScopeSettings : public QSettings {
+public:
+    ScopeSettings(QSettings::Scope scope, const std::string& application)
+        : QSettings(scope, QStringLiteral("Kelmo"), QString::fromStdString(application)) {
+        setFallbacksEnabled(false);
+    }
+};
+
+} // namespace
+
 QtSettingsStore::QtSettingsStore(QSettings::Scope settingsScope) : scope(settingsScope) {}
 
-QSettings::Scope QtSettingsStore::DefaultScope() {
-    return ::geteuid() == 0 ? QSettings::SystemScope : QSettings::UserScope;
-}
-
 std::optional<std::string> QtSettingsStore::read(const std::string& application, const std::string& key) {
-    const QSettings settings(scope, QStringLiteral("Kelmo"), QString::fromStdString(application));
+    const ScopeSettings settings(scope, application);
     const QVariant value = settings.value(QString::fromStdString(key));
     if (!value.isValid())
         return std::nullopt;
@@ -23,7 +32,7 @@ std::optional<std::string> QtSettingsStore::read(const std::string& application,
 }
 
 void QtSettingsStore::write(const std::string& application, const std::string& key, const std::string& value) {
-    QSettings settings(scope, QStringLiteral("Kelmo"), QString::fromStdString(application));
+    ScopeSettings settings(scope, application);
     settings.setValue(QString::fromStdString(key), QString::fromStdString(value));
     settings.sync();
     if (settings.status() != QSettings::NoError)
@@ -33,7 +42,7 @@ void QtSettingsStore::write(const std::string& application, const std::string& k
 void QtSettingsStore::remove(const std::string& application, const std::string& key) {
     QString file;
     {
-        QSettings settings(scope, QStringLiteral("Kelmo"), QString::fromStdString(application));
+        ScopeSettings settings(scope, application);
         settings.remove(QString::fromStdString(key));
         settings.sync();
         if (!settings.allKeys().isEmpty())

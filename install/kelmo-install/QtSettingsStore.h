@@ -1,6 +1,6 @@
 #pragma once
-// The installer's settings through QSettings("Kelmo", application): the user's own settings, or the
-// system-wide ones when the installer runs as root.
+// The installer's settings through QSettings("Kelmo", application) in one scope: the user's own settings,
+// or the system-wide ones for an installation for everybody.
 
 #include "install/engine/SettingsStore.h"
 
@@ -10,8 +10,7 @@ namespace kelmo::install {
 
 class QtSettingsStore : public SettingsStore {
 public:
-    explicit QtSettingsStore(QSettings::Scope scope = DefaultScope());
-    static QSettings::Scope DefaultScope();
+    explicit QtSettingsStore(QSettings::Scope scope);
 
     std::optional<std::string> read(const std::string& application, const std::string& key) override;
     void write(const std::string& application, const std::string& key, const std::string& value) override;

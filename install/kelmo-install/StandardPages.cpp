@@ -1,9 +1,10 @@
 #include "install/kelmo-install/StandardPages.h"
 
+#include "base/FileBytes.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
 #include "gui/SuitePaths.h"
-#include "install/engine/NetWareDestination.h"
+#include "install/kelmo-install/DesktopDatabase.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,6 +21,9 @@
 namespace kelmo::install {
 
 namespace {
+
+// The largest licence or readme shown.
+constexpr std::size_t MaxInstallerTextBytes = 1024 * 1024;
 
 QLabel* WrappedLabel(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -42,18 +47,42 @@ void ShowError(const QString& text) {
 
 QString ReadInstallerText(const QString& fileName) {
     for (const QString& folder : {gui::programFolder(), gui::dataFolder()}) {
-        QFile file(QDir(folder).filePath(fileName));
-        if (!file.open(QIODevice::ReadOnly))
+        std::string bytes;
+        try {
+            bytes = base::ReadFileBytes(QDir(folder).filePath(fileName).toStdString(), MaxInstallerTextBytes);
+        } catch (const std::system_error&) {
             continue;
-        const QByteArray bytes = file.readAll();
+        }
         QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString text = utf8(bytes);
-        return utf8.hasError() ? gui::fromCp1250(std::string_view(bytes.constData(), bytes.size())) : text;
+        const QString text = utf8(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        return utf8.hasError() ? gui::fromCp1250(bytes) : text;
     }
     return {};
 }
 
-// --- welcome ---
+QString ReflowText(const QString& text) {
+    const auto indentOf = [](const QString& line) {
+        qsizetype indent = 0;
+        while (indent < line.size() && line[indent] == QLatin1Char(' '))
+            ++indent;
+        return indent;
+    };
+    // Rows of a table (columns spaced apart) and list items keep their own lines.
+    static const QRegularExpression ownLine(QStringLiteral("^\\s*(-|\\d+\\.)\\s|\\S {2,}\\S"));
+    const auto prose = [&](const QString& line) {
+        return !line.trimmed().isEmpty() && !ownLine.match(line).hasMatch();
+    };
+    const QStringList lines = QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    QString result;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString& line = lines[i];
+        if (i > 0 && prose(lines[i - 1]) && prose(line) && indentOf(line) == indentOf(lines[i - 1]))
+            result += QLatin1Char(' ') + line.trimmed();
+        else
+            result += (i == 0 ? QString() : QStringLiteral("\n")) + line;
+    }
+    return result;
+} // --- welcome ---
 
 TWelcomePage::TWelcomePage(TMainForm& wizard) : mainForm(wizard) {
     setTitle(QStringLiteral("Welcome"));
@@ -80,8 +109,8 @@ TTextFilePage::TTextFilePage(const QString& caption, const QString& file, bool n
     auto* layout = new QVBoxLayout(this);
     view = new QTextBrowser(this);
     view->setObjectName("View");
-    // The texts are laid out in lines of their own.
-    view->setLineWrapMode(QTextEdit::NoWrap);
+    // Long lines wrap at the view's edge; the texts' own line breaks stay.
+    view->setLineWrapMode(QTextEdit::WidgetWidth);
     layout->addWidget(view, 1);
     if (needsAcceptance) {
         accept = new QCheckBox(QStringLiteral("I &accept the terms of the license agreement"), this);
@@ -93,7 +122,7 @@ TTextFilePage::TTextFilePage(const QString& caption, const QString& file, bool n
 
 void TTextFilePage::initializePage() {
     const QString text = ReadInstallerText(fileName);
-    view->setPlainText(text.isEmpty() ? QStringLiteral("(%1 not found)").arg(fileName) : text);
+    view->setPlainText(text.isEmpty() ? QStringLiteral("(%1 not found)").arg(fileName) : ReflowText(text));
 }
 
 bool TTextFilePage::isComplete() const {
@@ -113,8 +142,10 @@ TInstallTypePage::TInstallTypePage(TMainForm& wizard) : mainForm(wizard) {
         {SetupType::Full, QStringLiteral("&Full: everything, with the command-line tools")},
         {SetupType::Custom, QStringLiteral("C&ustom: choose the components on the next page")},
     };
+    const char* const names[] = {"Typical", "Compact", "Full", "Custom"};
     for (const auto& [type, text] : choices) {
         auto* radio = new QRadioButton(text, this);
+        radio->setObjectName(names[static_cast<int>(type)]);
         types->addButton(radio, static_cast<int>(type));
         layout->addWidget(radio);
     }
@@ -127,6 +158,7 @@ TInstallTypePage::TInstallTypePage(TMainForm& wizard) : mainForm(wizard) {
     destination->setObjectName("Destination");
     label->setBuddy(destination);
     auto* browse = new QPushButton(QStringLiteral("&Browse..."), this);
+    browse->setObjectName("Browse");
     row->addWidget(destination, 1);
     row->addWidget(browse);
     layout->addLayout(row);
@@ -154,10 +186,6 @@ bool TInstallTypePage::validatePage() {
     }
     mainForm.plan().destination = folder.toStdString();
     mainForm.plan().applySetupType(static_cast<SetupType>(types->checkedId()));
-    if (mainForm.SelectedServerName.isEmpty())
-        for (FileGroup& group : mainForm.plan().groups)
-            if (group.needsServer)
-                group.selected = false;
     return true;
 }
 
@@ -178,7 +206,11 @@ TFileGroupSelectPage::TFileGroupSelectPage(TMainForm& wizard) : mainForm(wizard)
     groups->setColumnCount(2);
     groups->setHeaderLabels({QStringLiteral("Component"), QStringLiteral("Size")});
     groups->setRootIsDecorated(false);
+    groups->setTextElideMode(Qt::ElideNone);
+    // The names take the room they need; the sizes stay narrow at the right.
+    groups->header()->setStretchLastSection(false);
     groups->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    groups->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     layout->addWidget(groups, 1);
 }
 
@@ -188,8 +220,11 @@ void TFileGroupSelectPage::initializePage() {
         auto* item = new QTreeWidgetItem(groups, {QString::fromStdString(group.caption), SizeText(group.size())});
         item->setData(0, Qt::UserRole, QString::fromStdString(group.id));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
-        const bool available = !group.needsServer || !mainForm.SelectedServerName.isEmpty();
-        item->setCheckState(0, group.selected && available ? Qt::Checked : Qt::Unchecked);
+        item->setToolTip(0, QString::fromStdString(group.caption));
+        const bool available = !group.needsServer || !mainForm.selectedServerName().isEmpty();
+        item->setCheckState(0, (group.selected || group.required) && available ? Qt::Checked : Qt::Unchecked);
+        if (!available || group.required)
+            item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
         if (!available)
             item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
     }
@@ -271,19 +306,19 @@ void TCopyPage::initializePage() {
 }
 
 void TCopyPage::runInstallation() {
-    mainForm.copying = true;
-    mainForm.cancelRequested = false;
-    Installer installer(mainForm.settings(), ResolveServerPath, DesktopFolders::FromEnvironment());
+    mainForm.BeginCopying();
+    const DesktopFolders desktop = DesktopFolders::FromEnvironment();
+    Installer installer(mainForm.settings(), desktop);
     InstallCallbacks callbacks;
     callbacks.progress = [this](int percent, const std::string& file) {
         progress->setValue(percent);
         current->setText(QString::fromStdString(file));
         QApplication::processEvents();
-        return !mainForm.cancelRequested;
+        return !mainForm.CancelRequested();
     };
-    callbacks.commit = [this] { mainForm.CommitServerChanges(); };
-    mainForm.result = installer.run(mainForm.plan(), callbacks);
-    mainForm.copying = false;
+    callbacks.commit = [this] { return mainForm.CommitServerChanges(); };
+    mainForm.EndCopying(installer.run(mainForm.plan(), callbacks));
+    RefreshDesktopDatabase(desktop.applications);
     finished = true;
     emit completeChanged();
     wizard()->next();
@@ -294,7 +329,7 @@ bool TCopyPage::isComplete() const {
 }
 
 int TCopyPage::nextId() const {
-    return mainForm.result.complete ? GoodInstallPageId : BadInstallPageId;
+    return mainForm.installResult().complete ? GoodInstallPageId : BadInstallPageId;
 }
 
 // --- results ---
@@ -314,14 +349,17 @@ void TResultPage::initializePage() {
     const QString destination = QString::fromStdString(mainForm.plan().destination);
     if (good) {
         QString message = QStringLiteral("Setup has finished installing Kelmo Ortana in %1.").arg(destination);
-        if (!mainForm.SelectedServerName.isEmpty())
-            message += QStringLiteral("\n\nServer: %1.").arg(mainForm.SelectedServerName);
+        const FileGroup* server = mainForm.plan().group("server");
+        if (!mainForm.selectedServerName().isEmpty() && server && server->selected)
+            message += QStringLiteral("\n\nServer: %1.").arg(mainForm.selectedServerName());
+        if (!mainForm.installResult().warning.empty())
+            message += QStringLiteral("\n\n") + QString::fromStdString(mainForm.installResult().warning);
         message += QStringLiteral("\n\nTo remove it again, run: kelmo-install --uninstall");
         text->setText(message);
     } else {
         text->setText(QStringLiteral("Setup could not install Kelmo Ortana:\n\n%1\n\nEverything Setup had written was "
                                      "removed again.")
-                          .arg(QString::fromStdString(mainForm.result.reason)));
+                          .arg(QString::fromStdString(mainForm.installResult().reason)));
     }
 }
 

@@ -15,8 +15,13 @@
 namespace kelmo::install {
 
 // Licence.PL or Readme.PL beside the installer, else in the suite's data folder; UTF-8, or Windows-1250
-// when the bytes are not UTF-8. Empty when neither exists.
+// when the bytes are not UTF-8. Empty when neither is a regular file of at most 1 MB.
 QString ReadInstallerText(const QString& fileName);
+
+// A text laid out in lines of its own, as paragraphs the view wraps at its width: a line continues the one
+// before when both hold text and start at the same indentation; headings, indented paragraphs and blank
+// lines keep their breaks.
+QString ReflowText(const QString& text);
 
 class TWelcomePage : public QWizardPage {
     Q_OBJECT
@@ -36,10 +41,9 @@ public:
     void initializePage() override;
     bool isComplete() const override;
 
+private:
     QTextBrowser* view = nullptr;
     QCheckBox* accept = nullptr;
-
-private:
     QString fileName;
 };
 
@@ -51,11 +55,10 @@ public:
     bool validatePage() override;
     int nextId() const override;
 
-    QButtonGroup* types = nullptr;
-    QLineEdit* destination = nullptr;
-
 private:
     TMainForm& mainForm;
+    QButtonGroup* types = nullptr;
+    QLineEdit* destination = nullptr;
 };
 
 class TFileGroupSelectPage : public QWizardPage {
@@ -65,10 +68,9 @@ public:
     void initializePage() override;
     bool validatePage() override;
 
-    QTreeWidget* groups = nullptr;
-
 private:
     TMainForm& mainForm;
+    QTreeWidget* groups = nullptr;
 };
 
 class TSelectFolderPage : public QWizardPage {
@@ -79,10 +81,9 @@ public:
     bool validatePage() override;
     int nextId() const override;
 
-    QLineEdit* folder = nullptr;
-
 private:
     TMainForm& mainForm;
+    QLineEdit* folder = nullptr;
 };
 
 class TCopyPage : public QWizardPage {
@@ -93,13 +94,12 @@ public:
     bool isComplete() const override;
     int nextId() const override;
 
-    QProgressBar* progress = nullptr;
-    QLabel* current = nullptr;
-
 private:
     void runInstallation();
 
     TMainForm& mainForm;
+    QProgressBar* progress = nullptr;
+    QLabel* current = nullptr;
     bool finished = false;
 };
 
@@ -110,10 +110,9 @@ public:
     void initializePage() override;
     int nextId() const override { return -1; }
 
-    QLabel* text = nullptr;
-
 private:
     TMainForm& mainForm;
+    QLabel* text = nullptr;
     bool good;
 };
 

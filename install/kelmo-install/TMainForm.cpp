@@ -1,12 +1,12 @@
 #include "install/kelmo-install/TMainForm.h"
 
 #include "gui/Prompt.h"
-#include "install/engine/RewriteServerPath.h"
+#include "install/engine/BinderyContext.h"
+#include "install/kelmo-install/NetpickPages.h"
 #include "install/kelmo-install/StandardPages.h"
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace kelmo::install {
 
@@ -40,8 +40,7 @@ TMainForm::TMainForm(InstallPlan plan, SettingsStore& settings, const QString& n
     setButtonText(QWizard::CommitButton, QStringLiteral("Install"));
     setButtonText(QWizard::FinishButton, QStringLiteral("Finish"));
     setButtonText(QWizard::CancelButton, QStringLiteral("Cancel"));
-    resize(720, 480);
-
+    resize(760, 520);
     setPage(ServerPageId, new TSelectServerPage(*this));
     setPage(WelcomePageId, new TWelcomePage(*this));
     setPage(ContextPageId, new TSelectContextPage(*this));
@@ -54,7 +53,6 @@ TMainForm::TMainForm(InstallPlan plan, SettingsStore& settings, const QString& n
     setPage(GoodInstallPageId, new TResultPage(*this, true));
     setPage(BadInstallPageId, new TResultPage(*this, false));
     setStartId(ServerPageId);
-
     // Both panels exist now: the proceed callback can be registered.
     library.EnableProceed(&TMainForm::ProceedCallback, this);
     connect(this, &QWizard::currentIdChanged, this, [this](int id) {
@@ -71,26 +69,31 @@ TMainForm::~TMainForm() {
 
 void TMainForm::ProceedCallback(void* context, int may) {
     auto* form = static_cast<TMainForm*>(context);
-    form->mayProceed = may != 0;
+    form->proceed = may != 0;
     emit form->proceedChanged();
 }
 
-void TMainForm::RewriteServerPaths() {
-    const std::string server = SelectedServerName.toStdString();
-    installPlan.chooseServer(server);
-    for (FileGroup& group : installPlan.groups) {
-        group.destination = RewriteServerPath(group.destination, server);
-        // Server files cannot be installed without a server.
-        if (group.needsServer && server.empty())
-            group.selected = false;
-    }
-    for (DesktopEntry& entry : installPlan.desktopEntries)
-        entry.exec = RewriteServerPath(entry.exec, server);
+void TMainForm::ChooseServer(const QString& name) {
+    SelectedServerName = name;
+    contextChosen = false;
+    installPlan.chooseServer(name.toStdString());
 }
 
-void TMainForm::CommitServerChanges() {
+void TMainForm::BeginCopying() {
+    copying = true;
+    cancelRequested = false;
+}
+
+void TMainForm::EndCopying(InstallResult outcome) {
+    result = std::move(outcome);
+    copying = false;
+}
+
+std::optional<ManifestBinderyContext> TMainForm::CommitServerChanges() {
     if (!contextChosen)
-        return;
+        return std::nullopt;
+    const std::string server = SelectedServerName.toStdString();
+    const std::optional<std::string> previous = ReadBinderyContext(server);
     int changed = 0;
     QString reason;
     if (!library.AcceptData(&changed, &reason)) {
@@ -99,6 +102,10 @@ void TMainForm::CommitServerChanges() {
             what += QStringLiteral(" (serwer działa już z nowym kontekstem, plik AUTOEXEC.NCF nie został zmieniony)");
         throw InstallError((what + ": " + reason).toStdString());
     }
+    const std::optional<std::string> installed = ReadBinderyContext(server);
+    if (!previous || !installed || *previous == *installed)
+        return std::nullopt;
+    return ManifestBinderyContext{server, *previous, *installed};
 }
 
 void TMainForm::ReleaseNetpick() {
@@ -115,7 +122,13 @@ void TMainForm::ReleaseNetpick() {
 
 void TMainForm::reject() {
     if (copying) {
-        cancelRequested = true;
+        // Files may have been copied already: Cancel undoes them, so it asks first. Esc keeps installing.
+        if (!cancelRequested &&
+            gui::ask(gui::PromptKind::Question,
+                     QStringLiteral("Czy przerwać instalację? Wszystko, co zostało już zainstalowane, zostanie "
+                                    "usunięte."),
+                     gui::PromptButton::Yes | gui::PromptButton::No, gui::PromptButton::No) == gui::PromptButton::Yes)
+            cancelRequested = true;
         return;
     }
     QWizard::reject();
@@ -124,93 +137,6 @@ void TMainForm::reject() {
 void TMainForm::done(int code) {
     ReleaseNetpick();
     QWizard::done(code);
-}
-
-// --- pages with libnetpick panels ---
-
-TNetpickPage::TNetpickPage(TMainForm& wizard, const QString& caption, const QString& text) : mainForm(wizard) {
-    setTitle(caption);
-    auto* layout = new QVBoxLayout(this);
-    auto* label = new QLabel(text, this);
-    label->setWordWrap(true);
-    layout->addWidget(label);
-    panel = new QWidget(this);
-    panel->setObjectName("Panel");
-    panel->setMinimumHeight(170);
-    auto* panelLayout = new QVBoxLayout(panel);
-    panelLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(panel, 1);
-    connect(&mainForm, &TMainForm::proceedChanged, this, &QWizardPage::completeChanged);
-}
-
-TNetpickPage::~TNetpickPage() {
-    // The panel belongs to the library: out of the page before the page goes.
-    if (embedded) {
-        embedded->hide();
-        embedded->setParent(nullptr);
-    }
-}
-
-void TNetpickPage::Embed(QWidget* form) {
-    embedded = form;
-    if (!form)
-        return;
-    form->setParent(panel);
-    form->setWindowFlags(Qt::Widget);
-    panel->layout()->addWidget(form);
-    form->show();
-}
-
-TSelectServerPage::TSelectServerPage(TMainForm& wizard)
-    : TNetpickPage(wizard, QStringLiteral("Wskaż serwer NetWare"),
-                   QStringLiteral("Ponieważ wiekszość programów musi być zainstalowana w sieci musisz wskazać serwer "
-                                  "na którym programy zostaną zainstalowane.")) {
-    auto* text = new QLabel(QStringLiteral("Aby zainstalować program musisz mieć załadowanego Client32 dla NetWare. "
-                                           "Jeśli jednak jest zainstalowany, to prawdopodobnie jest to zbyt stara "
-                                           "wersja. \r\nZainstaluj najnowszą wersję lub wersję dołączoną na CD."),
-                            panel);
-    text->setObjectName("Notice");
-    text->setWordWrap(true);
-    notice = text;
-    panel->layout()->addWidget(notice);
-    QWidget* form = mainForm.netpick().GetSelectServerForm();
-    notice->setVisible(form == nullptr);
-    Embed(form);
-}
-
-void TSelectServerPage::initializePage() {
-    if (embedded)
-        embedded->show();
-}
-
-bool TSelectServerPage::isComplete() const {
-    // Without the library the installation goes on without a server; with it, only once one is chosen.
-    return !mainForm.netpick().isLoaded() || !mainForm.netpick().SelectedServer().isEmpty();
-}
-
-bool TSelectServerPage::validatePage() {
-    mainForm.SelectedServerName = mainForm.netpick().SelectedServer();
-    mainForm.contextChosen = false;
-    mainForm.RewriteServerPaths();
-    return true;
-}
-
-TSelectContextPage::TSelectContextPage(TMainForm& wizard)
-    : TNetpickPage(wizard, QStringLiteral("Ustaw kontekst emulatora bindery"),
-                   QStringLiteral("Większość programów zawartych w pakiecie używa emulacji bindery na serwerach NDS. "
-                                  "Dlatego ważne jest aby prawidłowo był ustawiony parametr bindery context.Wskaż "
-                                  "kontenery które mają być widoczne jako bindery.")) {
-    Embed(mainForm.netpick().GetSelectContextForm());
-}
-
-bool TSelectContextPage::isComplete() const {
-    return embedded && mainForm.mayProceed;
-}
-
-bool TSelectContextPage::validatePage() {
-    // Written when the installation commits, not now: Cancel leaves the server as it was.
-    mainForm.contextChosen = embedded != nullptr;
-    return true;
 }
 
 } // namespace kelmo::install

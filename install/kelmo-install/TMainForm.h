@@ -8,9 +8,8 @@
 #include "install/engine/Installer.h"
 #include "install/kelmo-install/NetpickLibrary.h"
 
-#include <QPointer>
 #include <QWizard>
-#include <memory>
+#include <optional>
 
 namespace kelmo::install {
 
@@ -38,23 +37,25 @@ public:
     NetpickLibrary& netpick() { return library; }
     InstallPlan& plan() { return installPlan; }
     SettingsStore& settings() { return store; }
-
-    // The server chosen on the server page; empty at start and without the library.
-    QString SelectedServerName;
-    // The user confirmed the contexts on page 6 (they are written when the installation commits).
-    bool contextChosen = false;
+    // The server chosen on the server page; empty at start, without the library and for a local installation.
+    QString selectedServerName() const { return SelectedServerName; }
     // What the copying page ended with.
-    InstallResult result;
-    // Set by Cancel while copying: the installation stops and rolls back.
-    bool cancelRequested = false;
-    bool copying = false;
+    const InstallResult& installResult() const { return result; }
     // The last answer of libnetpick's proceed callback.
-    bool mayProceed = false;
+    bool mayProceed() const { return proceed; }
 
-    // Rewrites every server destination for SelectedServerName.
-    void RewriteServerPaths();
-    // The installation's commit step: writes the chosen bindery context (throws InstallError).
-    void CommitServerChanges();
+    // Leaving the server page: the chosen server (empty: none) and every server destination rewritten for it.
+    void ChooseServer(const QString& name);
+    // Leaving the context page: its contexts are written when the installation commits.
+    void ChooseContext(bool chosen) { contextChosen = chosen; }
+    // The copying page runs the installation between these two.
+    void BeginCopying();
+    void EndCopying(InstallResult outcome);
+    // Set by a confirmed Cancel while copying: the installation stops and rolls back.
+    bool CancelRequested() const { return cancelRequested; }
+    // The installation's commit step: writes the chosen bindery context (throws InstallError) and answers
+    // what it was and became.
+    std::optional<ManifestBinderyContext> CommitServerChanges();
     // Releases libnetpick (panels out of their pages first); errors are shown as "Exception: ...".
     void ReleaseNetpick();
 
@@ -70,41 +71,12 @@ private:
     InstallPlan installPlan;
     SettingsStore& store;
     NetpickLibrary library;
-};
-
-// The page of a wizard that holds a libnetpick panel.
-class TNetpickPage : public QWizardPage {
-    Q_OBJECT
-public:
-    TNetpickPage(TMainForm& wizard, const QString& caption, const QString& text);
-    ~TNetpickPage() override;
-
-protected:
-    // Puts a panel into the page's frame, filling it.
-    void Embed(QWidget* form);
-
-    TMainForm& mainForm;
-    QWidget* panel = nullptr;
-    QPointer<QWidget> embedded;
-};
-
-class TSelectServerPage : public TNetpickPage {
-    Q_OBJECT
-public:
-    explicit TSelectServerPage(TMainForm& wizard);
-    bool isComplete() const override;
-    bool validatePage() override;
-    void initializePage() override;
-
-    QWidget* notice = nullptr;
-};
-
-class TSelectContextPage : public TNetpickPage {
-    Q_OBJECT
-public:
-    explicit TSelectContextPage(TMainForm& wizard);
-    bool isComplete() const override;
-    bool validatePage() override;
+    QString SelectedServerName;
+    bool contextChosen = false;
+    InstallResult result;
+    bool cancelRequested = false;
+    bool copying = false;
+    bool proceed = false;
 };
 
 } // namespace kelmo::install

@@ -1,9 +1,12 @@
 #include "install/engine/Installer.h"
 #include "install/engine/InstallPlan.h"
-#include "install/engine/NetWareDestination.h"
+#include "install/engine/ServerFiles.h"
+#include "install/engine/SuitePlan.h"
+#include "install/engine/Uninstaller.h"
 
 #include "FolderSnapshot.h"
 #include "MemorySettings.h"
+#include "SuiteFixture.h"
 #include "tests/support/TestNetwork.h"
 
 #include <fstream>
@@ -23,6 +26,11 @@ std::string readFile(const fs::path& path) {
     return content.str();
 }
 
+// The settings an installation writes here, as the program's table has them.
+const std::vector<SettingsEntry> PlannedSettings{{"Install", "Path", "%DEST%"}, {"Ortana", "Server", "%SERVER%", true}};
+const SettingsKey ManifestKey{"Install", "Manifest"};
+const std::vector<SettingsKey> OwnSettings{{"Install", "Path"}, {"Ortana", "Server"}, ManifestKey};
+
 // A built suite to install from, a destination prefix, the user's desktop folders, and the emulated
 // network with FS1 and FS2 (the workstation logged in to both as supervisor).
 class InstallerTest : public netware::testing::TestNetwork {
@@ -31,18 +39,7 @@ protected:
         TestNetwork::SetUp();
         loginTo("FS1", "Admin.Acme");
         loginTo("FS2", "SUPERVISOR");
-        source = {dir / "suite" / "bin", dir / "suite" / "lib" / "kelmo", dir / "suite" / "lib" / "kelmo" / "plugins",
-                  dir / "suite" / "share" / "kelmo"};
-        writeFile(source.programs / "tavolo", "ELF tavolo");
-        fs::permissions(source.programs / "tavolo", fs::perms::owner_all);
-        writeFile(source.programs / "postvak", "ELF postvak");
-        writeFile(source.programs / "mnutool", "ELF mnutool");
-        writeFile(source.libraries / "libnetpick.so.1", "ELF netpick");
-        writeFile(source.plugins / "libkelmo_plugin_nds.so", "ELF plugin");
-        writeFile(source.data / "Licence.PL", "Umowa");
-        writeFile(source.data / "examples" / "VELDAR.MNU", "menu bytes");
-        writeFile(source.data / "examples" / "BIND.DAT", "bindery bytes");
-        writeFile(dir / "suite" / "share" / "icons" / "hicolor" / "scalable" / "apps" / "kelmo-tavolo.svg", "<svg/>");
+        source = testing::MakeSuite(dir / "suite");
         prefix = dir / "prefix" / "opt" / "kelmo";
         desktop = {dir / "home" / "applications", dir / "home" / "desktop-directories", dir / "home" / "menus"};
         fs::create_directories(dir / "home");
@@ -50,12 +47,10 @@ protected:
     }
 
     InstallPlan plan(const std::string& server = "FS1") {
-        InstallPlan p = SuitePlan(source, prefix.string());
-        p.applySetupType(SetupType::Full);
+        InstallPlan p = SuitePlan(source, prefix.string(), PlannedSettings);
+        p.manifestSetting = ManifestKey;
         p.chooseServer(server);
-        for (FileGroup& g : p.groups)
-            if (g.needsServer)
-                g.destination = RewriteServerPath(g.destination, server);
+        p.applySetupType(SetupType::Full);
         return p;
     }
 
@@ -70,8 +65,11 @@ protected:
     }
 
     InstallResult install(const InstallPlan& p, InstallCallbacks callbacks = {}) {
-        Installer installer(settings, ResolveServerPath, desktop);
-        return installer.run(p, callbacks);
+        return Installer(settings, desktop).run(p, callbacks);
+    }
+
+    UninstallResult uninstall(const fs::path& manifest) {
+        return Uninstall(manifest, settings, UninstallScope{desktop, {dir / "home"}, OwnSettings});
     }
 
     SuiteSource source;
@@ -94,94 +92,147 @@ TEST_F(InstallerTest, InstallsLocallyAndOnTheServerAndUninstallLeavesNothing) {
     EXPECT_TRUE(monotonic);
     EXPECT_EQ(lastPercent, 100);
 
-    EXPECT_EQ(readFile(prefix / "bin" / "tavolo"), "ELF tavolo");
-    EXPECT_EQ(readFile(prefix / "bin" / "mnutool"), "ELF mnutool");
+    EXPECT_EQ(readFile(prefix / "bin" / "tavolo"), "bytes of tavolo");
+    EXPECT_EQ(readFile(prefix / "bin" / "mnutool"), "bytes of mnutool");
     EXPECT_EQ(fs::status(prefix / "bin" / "tavolo").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
-    EXPECT_EQ(readFile(prefix / "lib" / "kelmo" / "libnetpick.so.1"), "ELF netpick");
-    EXPECT_EQ(readFile(prefix / "lib" / "kelmo" / "plugins" / "libkelmo_plugin_nds.so"), "ELF plugin");
-    EXPECT_EQ(readFile(prefix / "share" / "kelmo" / "examples" / "VELDAR.MNU"), "menu bytes");
-    EXPECT_EQ(readFile(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO" / "VELDAR.MNU"), "menu bytes");
+    EXPECT_EQ(readFile(prefix / "lib" / "kelmo" / "libnetpick.so.1"), "bytes of libnetpick.so.1");
+    EXPECT_EQ(readFile(prefix / "lib" / "kelmo" / "libkelmo-netware.so.1"), "bytes of libkelmo-netware.so.1");
+    EXPECT_EQ(readFile(prefix / "lib" / "kelmo" / "plugins" / "libnwusr.so"), "bytes of libnwusr.so");
+    // The chime lies where the notifier looks for it: beside the other data.
+    EXPECT_EQ(readFile(prefix / "share" / "kelmo" / "NEWMAIL.WAV"), "bytes of NEWMAIL.WAV");
+    EXPECT_EQ(readFile(prefix / "share" / "kelmo" / "examples" / "VELDAR.MNU"), "bytes of VELDAR.MNU");
+    EXPECT_EQ(readFile(prefix / "share" / "kelmo" / "icons" / "kelmo-tavolo.svg"), "bytes of kelmo-tavolo.svg");
+    EXPECT_EQ(readFile(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO" / "VELDAR.MNU"), "bytes of VELDAR.MNU");
     EXPECT_FALSE(fs::exists(serverFolder("FS2") / "SYS" / "PUBLIC" / "KELMO"));
 
-    const std::string entry = readFile(desktop.applications / "kelmo-tavolo.desktop");
-    EXPECT_NE(entry.find("Name=Edytor menu Kelmo\n"), std::string::npos);
-    EXPECT_NE(entry.find("Exec=\"" + (prefix / "bin" / "tavolo").string() + "\"\n"), std::string::npos);
-    EXPECT_NE(entry.find("Categories=X-Kelmo-kelmo-ortana;"), std::string::npos);
     const std::string menu = readFile(desktop.menus / "kelmo-kelmo-ortana.menu");
     EXPECT_NE(menu.find("<Name>Kelmo Ortana</Name>"), std::string::npos);
     EXPECT_NE(menu.find("<Filename>kelmo-postvak.desktop</Filename>"), std::string::npos);
 
-    EXPECT_EQ(settings.value("Install", "Server"), "FS1");
-    EXPECT_EQ(settings.value("Install", "BinaryPath"), (prefix / "bin").string());
+    EXPECT_EQ(settings.value("Ortana", "Server"), "FS1");
+    EXPECT_EQ(settings.value("Install", "Path"), prefix.string());
     EXPECT_EQ(settings.value("Install", "Manifest"), result.manifest.string());
-    EXPECT_TRUE(fs::exists(result.manifest));
+    const InstallManifest manifest = InstallManifest::load(result.manifest);
+    for (const ManifestFile& file : manifest.files)
+        EXPECT_TRUE(file.facts.known()) << file.path << file.serverPath;
 
-    const UninstallResult removed = Uninstall(result.manifest, settings, ResolveServerPath);
-    EXPECT_TRUE(removed.failed.empty());
-    EXPECT_TRUE(removed.kept.empty());
+    const UninstallResult removed = uninstall(result.manifest);
+    EXPECT_TRUE(removed.failed.empty()) << removed.failed.front();
+    EXPECT_TRUE(removed.kept.empty()) << removed.kept.front();
     EXPECT_EQ(everything(), before);
     EXPECT_TRUE(settings.values.empty());
 }
 
-TEST_F(InstallerTest, UninstallKeepsWhatTheUserAddedOrChanged) {
+TEST_F(InstallerTest, APerUserDesktopEntrySaysWhatThePackagesEntrySays) {
+    ASSERT_TRUE(install(plan()).complete);
+    const std::string entry = readFile(desktop.applications / "kelmo-tavolo.desktop");
+    const std::string program = (prefix / "bin" / "tavolo").string();
+    EXPECT_NE(entry.find("Name=kelmo-tavolo\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Exec=\"" + program + "\" %f\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("TryExec=" + program + "\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("MimeType=application/x-kelmo-menu;\n"), std::string::npos) << entry;
+    EXPECT_NE(entry.find("Icon=" + (prefix / "share" / "kelmo" / "icons" / "kelmo-tavolo.svg").string()),
+              std::string::npos);
+    EXPECT_NE(entry.find("Categories=X-Kelmo-kelmo-ortana;\n"), std::string::npos) << entry;
+}
+
+TEST_F(InstallerTest, OnlyTheSuitesOwnFilesAreInstalled) {
+    // What shares the source folders with the suite: another package's icon, a stray program and library.
+    testing::WriteSuiteFile(source.icons() / "gvim.svg", "<svg/>");
+    testing::WriteSuiteFile(source.programs() / "vim", "ELF vim");
+    testing::WriteSuiteFile(source.plugins() / "libother.so", "ELF other");
+    testing::WriteSuiteFile(source.data() / "examples" / "notes.txt", "notes");
+    ASSERT_TRUE(install(plan()).complete);
+    const auto installed = Snapshot(prefix);
+    for (const char* stray :
+         {"share/kelmo/icons/gvim.svg", "bin/vim", "lib/kelmo/plugins/libother.so", "share/kelmo/examples/notes.txt"})
+        EXPECT_EQ(installed.count(stray), 0u) << stray;
+}
+
+TEST_F(InstallerTest, UninstallKeepsWhatTheUserAddedOrChangedAndPutsBackEarlierSettings) {
     settings.value("Tavolo", "Window") = "user's own";
+    settings.value("Ortana", "Server") = "FS2";
     const InstallResult result = install(plan());
     ASSERT_TRUE(result.complete) << result.reason;
+    EXPECT_EQ(settings.value("Ortana", "Server"), "FS1");
     writeFile(prefix / "share" / "kelmo" / "examples" / "MOJE.MNU", "user's menu");
-    settings.value("Install", "DataPath") = "/home/user/elsewhere";
+    writeFile(prefix / "share" / "kelmo" / "examples" / "VELDAR.TXT", "the user's edit");
+    settings.value("Install", "Path") = "/home/user/elsewhere";
 
-    const UninstallResult removed = Uninstall(result.manifest, settings, ResolveServerPath);
+    const UninstallResult removed = uninstall(result.manifest);
     EXPECT_TRUE(removed.failed.empty());
     EXPECT_EQ(readFile(prefix / "share" / "kelmo" / "examples" / "MOJE.MNU"), "user's menu");
+    EXPECT_EQ(readFile(prefix / "share" / "kelmo" / "examples" / "VELDAR.TXT"), "the user's edit");
     EXPECT_FALSE(fs::exists(prefix / "bin"));
     EXPECT_FALSE(fs::exists(prefix / "share" / "kelmo" / "examples" / "VELDAR.MNU"));
     EXPECT_EQ(settings.value("Tavolo", "Window"), "user's own");
-    EXPECT_EQ(settings.value("Install", "DataPath"), "/home/user/elsewhere");
-    EXPECT_FALSE(settings.read("Install", "Server").has_value());
+    EXPECT_EQ(settings.value("Install", "Path"), "/home/user/elsewhere");
+    EXPECT_EQ(settings.value("Ortana", "Server"), "FS2");
+    const auto reported = [&](const std::string& part) {
+        return std::any_of(removed.kept.begin(), removed.kept.end(),
+                           [&](const std::string& kept) { return kept.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(reported("VELDAR.TXT: it changed since it was installed"));
+    EXPECT_TRUE(reported("Install/Path: it changed since it was installed"));
 }
 
 TEST_F(InstallerTest, ReinstallationReplacesFilesAndItsUninstallStillRemovesEverything) {
     const auto before = everything();
     ASSERT_TRUE(install(plan()).complete);
-    writeFile(source.programs / "tavolo", "ELF tavolo 2");
+    testing::WriteSuiteFile(source.programs() / "tavolo", "ELF tavolo 2");
     const InstallResult second = install(plan());
     ASSERT_TRUE(second.complete) << second.reason;
     EXPECT_EQ(readFile(prefix / "bin" / "tavolo"), "ELF tavolo 2");
     EXPECT_FALSE(fs::exists(prefix / "bin" / "tavolo.kelmo-old"));
 
-    Uninstall(second.manifest, settings, ResolveServerPath);
+    const UninstallResult removed = uninstall(second.manifest);
+    EXPECT_TRUE(removed.kept.empty()) << removed.kept.front();
     EXPECT_EQ(everything(), before);
 }
 
-enum class Failure { MissingSource, CommitFails, Cancelled, SettingsReadOnly, ServerNotAttached };
+enum class Failure { MissingComponentFile, CommitFails, Cancelled, SettingsReadOnly, ServerNotAttached, NotLoggedIn };
 
 struct FailureCase {
     const char* what;
     Failure failure;
-    const char* reasonPart;
+    std::vector<std::string> reasonParts;
 };
 
 TEST_F(InstallerTest, AFailedInstallationUndoesEverythingItWrote) {
     const FailureCase cases[] = {
-        {"source file vanished", Failure::MissingSource, "gone.so"},
-        {"the commit step fails", Failure::CommitFails, "kontekst"},
-        {"the user cancels", Failure::Cancelled, "przerwana"},
-        {"settings cannot be written", Failure::SettingsReadOnly, "ustawienia"},
-        {"server not attached", Failure::ServerNotAttached, "FS3"},
+        {"a chosen component's files are missing",
+         Failure::MissingComponentFile,
+         {"Brak plików składnika \"Dźwięk, przykłady, licencja\"", "NEWMAIL.WAV", "VELDAR.INI"}},
+        {"the commit step fails", Failure::CommitFails, {"kontekst"}},
+        {"the user cancels", Failure::Cancelled, {"przerwana"}},
+        {"settings cannot be written", Failure::SettingsReadOnly, {"ustawienia"}},
+        {"server not attached", Failure::ServerNotAttached, {"\\\\FS3\\SYS\\PUBLIC"}},
+        {"attached to the server but not logged in", Failure::NotLoggedIn, {"\\\\FS2\\SYS\\PUBLIC", "na serwerze"}},
     };
     // An earlier installation's file and setting that the new one replaces come back after the failure.
     writeFile(prefix / "bin" / "tavolo", "old tavolo");
-    settings.value("Install", "Server") = "FS2";
+    settings.value("Ortana", "Server") = "FS2";
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
         const auto before = everything();
         const auto settingsBefore = settings.values;
-        InstallPlan p = plan(c.failure == Failure::ServerNotAttached ? "FS3" : "FS1");
+        const char* server = c.failure == Failure::ServerNotAttached ? "FS3"
+                             : c.failure == Failure::NotLoggedIn     ? "FS2"
+                                                                     : "FS1";
+        const netware::NWConnRef fs2 = LoggedInConnection("FS2");
+        if (c.failure == Failure::NotLoggedIn) {
+            ASSERT_EQ(client->logout(fs2), 0);
+        }
+        InstallPlan p = plan(server);
         InstallCallbacks callbacks;
-        if (c.failure == Failure::MissingSource)
-            p.group("libraries")->files.front().source = dir / "suite" / "gone.so";
+        if (c.failure == Failure::MissingComponentFile) {
+            fs::rename(source.data() / "NEWMAIL.WAV", dir / "NEWMAIL.WAV");
+            fs::rename(source.data() / "examples" / "VELDAR.INI", dir / "VELDAR.INI");
+        }
         if (c.failure == Failure::CommitFails)
-            callbacks.commit = [] { throw InstallError("Nie można zapisać kontekstu bindery"); };
+            callbacks.commit = []() -> std::optional<ManifestBinderyContext> {
+                throw InstallError("Nie można zapisać kontekstu bindery");
+            };
         int calls = 0;
         if (c.failure == Failure::Cancelled)
             callbacks.progress = [&](int, const std::string&) { return ++calls < 5; };
@@ -189,8 +240,16 @@ TEST_F(InstallerTest, AFailedInstallationUndoesEverythingItWrote) {
 
         const InstallResult result = install(p, callbacks);
         settings.failOnWrite = false;
+        if (c.failure == Failure::MissingComponentFile) {
+            fs::rename(dir / "NEWMAIL.WAV", source.data() / "NEWMAIL.WAV");
+            fs::rename(dir / "VELDAR.INI", source.data() / "examples" / "VELDAR.INI");
+        }
+        if (c.failure == Failure::NotLoggedIn) {
+            ASSERT_EQ(client->login(fs2, "SUPERVISOR", netware::testing::TestPassword), 0);
+        }
         EXPECT_FALSE(result.complete);
-        EXPECT_NE(result.reason.find(c.reasonPart), std::string::npos) << result.reason;
+        for (const std::string& part : c.reasonParts)
+            EXPECT_NE(result.reason.find(part), std::string::npos) << result.reason;
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(settings.values, settingsBefore);
         EXPECT_EQ(readFile(prefix / "bin" / "tavolo"), "old tavolo");
@@ -198,12 +257,16 @@ TEST_F(InstallerTest, AFailedInstallationUndoesEverythingItWrote) {
 }
 
 TEST_F(InstallerTest, ServerFilesNeedAChosenServer) {
-    InstallPlan p = plan("");
+    InstallPlan p = plan("FS1");
+    p.server.clear();
     const InstallResult result = install(p);
     EXPECT_FALSE(result.complete);
     EXPECT_NE(result.reason.find("serwera"), std::string::npos);
-    p.group("server")->selected = false;
+    p.chooseServer("");
+    EXPECT_FALSE(p.group("server")->selected);
     EXPECT_TRUE(install(p).complete);
+    // Without a server no server is recorded for the configuration program.
+    EXPECT_FALSE(settings.read("Ortana", "Server").has_value());
 }
 
 TEST_F(InstallerTest, SetupTypesChooseTheGroups) {
@@ -224,6 +287,9 @@ TEST_F(InstallerTest, SetupTypesChooseTheGroups) {
     p.group("data")->selected = false;
     p.applySetupType(SetupType::Custom);
     EXPECT_EQ(selected(), "programs tools libraries plugins server ");
+    p.chooseServer("");
+    p.applySetupType(SetupType::Full);
+    EXPECT_EQ(selected(), "programs tools libraries plugins data ");
 }
 
 TEST_F(InstallerTest, ARelativeDestinationIsRefusedBeforeAnythingIsWritten) {

@@ -1,20 +1,33 @@
-#include "install/engine/NetWareDestination.h"
+#include "install/engine/ServerFiles.h"
+#include "install/engine/SuitePlan.h"
+#include "install/engine/Uninstaller.h"
+#include "install/kelmo-install/InstallerSettings.h"
 #include "install/kelmo-install/QtSettingsStore.h"
 #include "install/kelmo-install/StandardPages.h"
 #include "install/kelmo-install/TMainForm.h"
 
 #include "FolderSnapshot.h"
+#include "SuiteFixture.h"
+#include "gui/ScriptedEffects.h"
 #include "gui/ScriptedPrompt.h"
+#include "gui/SystemSettings.h"
+#include "netware/widgets/LoginDialog.h"
 #include "tests/support/TestNetwork.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTextBrowser>
+#include <QTreeWidget>
 #include <fstream>
+#include <utility>
 
 namespace kelmo::install {
 namespace {
@@ -39,10 +52,7 @@ protected:
         qputenv("KELMO_WORKSTATION", QByteArray::fromStdString((dir / "workstation.json").string()));
         fs::create_directories(dir / "config");
         fs::create_directories(dir / "data");
-        source = {dir / "suite" / "bin", dir / "suite" / "lib", dir / "suite" / "plugins", dir / "suite" / "share"};
-        writeFile(source.programs / "tavolo", "ELF tavolo");
-        writeFile(source.libraries / "libnetpick.so.1", "ELF netpick");
-        writeFile(source.data / "examples" / "VELDAR.MNU", "menu bytes");
+        source = testing::MakeSuite(dir / "suite");
         prefix = dir / "prefix" / "kelmo";
         fs::create_directories(dir / "prefix");
         writeFile(autoexec(), "# FS1\r\nSet Bindery Context = Sales.Acme;Acme\r\nmount all\r\n");
@@ -69,7 +79,9 @@ protected:
     }
 
     std::unique_ptr<TMainForm> makeWizard(const QString& netpickPath = NetpickLibrary::DefaultPath()) {
-        auto wizard = std::make_unique<TMainForm>(SuitePlan(source, prefix.string()), settings, netpickPath);
+        InstallPlan plan = SuitePlan(source, prefix.string(), PlannedSettings());
+        plan.manifestSetting = KeyOf(InstallerKey::Manifest);
+        auto wizard = std::make_unique<TMainForm>(std::move(plan), settings, netpickPath);
         wizard->show();
         QApplication::processEvents();
         return wizard;
@@ -80,8 +92,10 @@ protected:
         auto all = Snapshot(dir / "prefix");
         for (const auto& [k, v] : Snapshot(dir / "config"))
             all["config/" + k] = v;
+        // The desktop's own MIME cache, refreshed after an installation, is not the installation's.
         for (const auto& [k, v] : Snapshot(dir / "data"))
-            all["data/" + k] = v;
+            if (!k.ends_with("mimeinfo.cache"))
+                all["data/" + k] = v;
         for (const auto& [k, v] : Snapshot(serverFolder("FS1") / "SYS"))
             all["FS1/" + k] = v;
         return all;
@@ -129,11 +143,42 @@ protected:
         return content.str();
     }
 
+    UninstallResult uninstall() {
+        return Uninstall(Installer::ManifestPath(prefix.string()), settings,
+                         UninstallScope::FromEnvironment(InstallerSettingsKeys()));
+    }
+
+    // The server the configuration program starts on: the user's setting, where it reads it first.
+    static QString installedServer() {
+        return gui::SharedSettings(gui::InstalledServer, QSettings::UserScope)
+            .value(QString::fromLatin1(gui::InstalledServer.key))
+            .toString();
+    }
+
     SuiteSource source;
     fs::path prefix;
     QtSettingsStore settings{QSettings::UserScope};
     gui::ScriptedPromptGuard prompt;
 };
+
+TEST(ReflowText, ParagraphsWrapAtTheViewAndEverythingElseKeepsItsLines) {
+    const struct {
+        const char* what;
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"a paragraph in lines", "Przed instalacją przeczytaj\r\nwarunki umowy.\r\n",
+         "Przed instalacją przeczytaj warunki umowy.\n"},
+        {"a heading and its indented paragraph", "1. Przedmiot\n   Pakiet obejmuje\n   programy.",
+         "1. Przedmiot\n   Pakiet obejmuje programy."},
+        {"paragraphs apart", "Jeden\nciąg.\n\nDrugi\nciąg.", "Jeden ciąg.\n\nDrugi ciąg."},
+        {"list items", "  - pierwszy\n  - drugi", "  - pierwszy\n  - drugi"},
+        {"a table", "  tavolo    edytor menu\n  ortconf   konfiguracja",
+         "  tavolo    edytor menu\n  ortconf   konfiguracja"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReflowText(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.what;
+}
 
 TEST_F(WizardTest, WithoutTheLibraryTheNoticeShowsAndTheInstallationGoesOnLocally) {
     const auto before = everything();
@@ -143,23 +188,26 @@ TEST_F(WizardTest, WithoutTheLibraryTheNoticeShowsAndTheInstallationGoesOnLocall
     EXPECT_TRUE(wizard->currentPage()->findChild<QLabel*>("Notice")->isVisible());
     EXPECT_FALSE(wizard->button(QWizard::BackButton)->isVisible());
     next(*wizard);
-    EXPECT_TRUE(wizard->SelectedServerName.isEmpty());
+    EXPECT_TRUE(wizard->selectedServerName().isEmpty());
     ASSERT_EQ(wizard->currentId(), WelcomePageId);
     next(*wizard);
     acceptLicence(*wizard);
     finishFromSetupType(*wizard);
 
-    ASSERT_EQ(wizard->currentId(), GoodInstallPageId) << wizard->result.reason;
+    ASSERT_EQ(wizard->currentId(), GoodInstallPageId) << wizard->installResult().reason;
     EXPECT_EQ(wizard->currentPage()->title(), QStringLiteral("Setup complete"));
-    EXPECT_EQ(readFile(prefix / "bin" / "tavolo"), "ELF tavolo");
-    // No server was chosen: nothing went to a server.
+    EXPECT_FALSE(wizard->currentPage()->findChild<QLabel*>("ResultText")->text().contains("Server:"));
+    EXPECT_EQ(readFile(prefix / "bin" / "tavolo"), "bytes of tavolo");
+    // No server was chosen: nothing went to a server, and no server is recorded.
     EXPECT_FALSE(fs::exists(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO"));
     EXPECT_EQ(settings.read("Install", "Path"), prefix.string());
+    EXPECT_EQ(installedServer(), QString());
     EXPECT_TRUE(fs::exists(dir / "data" / "applications" / "kelmo-tavolo.desktop"));
     wizard.reset();
 
-    const UninstallResult removed = Uninstall(Installer::ManifestPath(prefix.string()), settings, ResolveServerPath);
+    const UninstallResult removed = uninstall();
     EXPECT_TRUE(removed.failed.empty());
+    EXPECT_TRUE(removed.kept.empty()) << removed.kept.front();
     EXPECT_EQ(everything(), before);
 }
 
@@ -177,6 +225,7 @@ TEST_F(WizardTest, AFailedInstallationShowsSetupIncompleteWithTheReasonAndLeaves
     EXPECT_EQ(wizard->currentPage()->title(), QStringLiteral("Setup incomplete"));
     const QString text = wizard->currentPage()->findChild<QLabel*>("ResultText")->text();
     EXPECT_TRUE(text.contains(QString::fromStdString((prefix / "bin").string()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Nie można"))) << text.toStdString();
     EXPECT_EQ(everything(), before);
 }
 
@@ -200,7 +249,7 @@ TEST_F(WizardTest, AnNDSServerShowsTheContextPageWhichIsWrittenOnlyWhenTheInstal
     EXPECT_FALSE(wizard->button(QWizard::NextButton)->isEnabled());
     choose(*wizard, "FS1");
     next(*wizard);
-    ASSERT_EQ(wizard->SelectedServerName, QStringLiteral("FS1"));
+    ASSERT_EQ(wizard->selectedServerName(), QStringLiteral("FS1"));
     next(*wizard);
     ASSERT_EQ(wizard->currentId(), ContextPageId);
     EXPECT_EQ(wizard->currentPage()->title(), QStringLiteral("Ustaw kontekst emulatora bindery"));
@@ -211,14 +260,20 @@ TEST_F(WizardTest, AnNDSServerShowsTheContextPageWhichIsWrittenOnlyWhenTheInstal
     acceptLicence(*wizard);
     finishFromSetupType(*wizard);
 
-    ASSERT_EQ(wizard->currentId(), GoodInstallPageId) << wizard->result.reason;
+    ASSERT_EQ(wizard->currentId(), GoodInstallPageId) << wizard->installResult().reason;
     EXPECT_EQ(readFile(autoexec()), "# FS1\r\nSet Bindery Context = Acme;\r\nmount all\r\n");
-    EXPECT_EQ(readFile(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO" / "VELDAR.MNU"), "menu bytes");
-    EXPECT_EQ(settings.read("Install", "Server"), "FS1");
+    EXPECT_EQ(readFile(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO" / "VELDAR.MNU"), "bytes of VELDAR.MNU");
+    // The configuration program finds the chosen server where it looks for it.
+    EXPECT_EQ(installedServer(), QStringLiteral("FS1"));
     wizard->accept();
     EXPECT_FALSE(wizard->netpick().isLoaded());
-    Uninstall(Installer::ManifestPath(prefix.string()), settings, ResolveServerPath);
+
+    // The uninstallation puts the server's bindery context back as it was.
+    const UninstallResult removed = uninstall();
+    EXPECT_TRUE(removed.failed.empty()) << removed.failed.front();
     EXPECT_FALSE(fs::exists(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO"));
+    EXPECT_EQ(readFile(autoexec()), "# FS1\r\nSet Bindery Context = Sales.Acme;Acme\r\nmount all\r\n");
+    EXPECT_EQ(installedServer(), QString());
 }
 
 TEST_F(WizardTest, ABinderyServerSkipsTheContextPageAndAnotherChoiceRewritesThePathsAgain) {
@@ -247,6 +302,77 @@ TEST_F(WizardTest, CancelAfterTheContextPageChangesNothingOnTheServer) {
     EXPECT_FALSE(wizard->netpick().isLoaded());
     EXPECT_EQ(readFile(autoexec()), before);
     EXPECT_FALSE(fs::exists(serverFolder("FS1") / "SYS" / "SYSTEM" / "AUTOEXEC.BAK"));
+}
+
+TEST_F(WizardTest, WithNoServerAttachedThePageSaysWhyOffersTheLoginAndGoesOnLocally) {
+    for (const char* server : {"FS1", "FS2"})
+        client->logout(LoggedInConnection(server));
+    gui::ScriptedEffectsGuard effects;
+    auto wizard = makeWizard();
+    ASSERT_TRUE(wizard->netpick().isLoaded());
+    QWidget* page = wizard->currentPage();
+    EXPECT_FALSE(page->findChild<QLabel*>("Notice")->isVisible());
+    EXPECT_TRUE(page->findChild<QWidget*>("NoServers")->isVisible());
+    // Going on now installs on this computer only.
+    EXPECT_TRUE(wizard->button(QWizard::NextButton)->isEnabled());
+
+    // The login: the dialog is filled in as the user would, and its own login runs.
+    effects->answerDialog([](QDialog& dialog) {
+        auto& login = dynamic_cast<netware::TLoginDialog&>(dialog);
+        login.serverBox()->setCurrentIndex(login.serverBox()->findText("FS2"));
+        login.userEdit()->setText("SUPERVISOR");
+        login.passwordEdit()->setText(netware::testing::TestPassword);
+        return login.tryLogin() ? QDialog::Accepted : QDialog::Rejected;
+    });
+    page->findChild<QPushButton*>("LoginButton")->click();
+    EXPECT_FALSE(page->findChild<QWidget*>("NoServers")->isVisible());
+    // Now a server must be chosen first.
+    EXPECT_FALSE(wizard->button(QWizard::NextButton)->isEnabled());
+    choose(*wizard, "FS2");
+    next(*wizard);
+    EXPECT_EQ(wizard->selectedServerName(), QStringLiteral("FS2"));
+}
+
+TEST_F(WizardTest, CancelWhileCopyingAsksFirstAndOnlyYesUndoesTheInstallation) {
+    const struct {
+        const char* what;
+        gui::PromptButton answer;
+        PageId result;
+    } cases[] = {
+        {"Yes stops and undoes", gui::PromptButton::Yes, BadInstallPageId},
+        {"No goes on", gui::PromptButton::No, GoodInstallPageId},
+        {"Esc goes on", gui::PromptButton::Cancel, GoodInstallPageId},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto before = everything();
+        prompt->messages.clear();
+        auto wizard = makeWizard(QString::fromStdString((dir / "missing" / "libnetpick.so.1").string()));
+        next(*wizard);
+        next(*wizard);
+        acceptLicence(*wizard);
+        // Cancel is pressed once the first file is being copied.
+        auto* progress = wizard->page(CopyPageId)->findChild<QProgressBar*>("Progress");
+        bool pressed = false;
+        QObject::connect(progress, &QProgressBar::valueChanged, wizard.get(), [&](int value) {
+            if (value > 0 && !std::exchange(pressed, true)) {
+                prompt->answer(c.answer);
+                wizard->reject();
+            }
+        });
+        finishFromSetupType(*wizard);
+        ASSERT_EQ(prompt->messages.size(), 1u);
+        EXPECT_EQ(prompt->messages[0].kind, gui::PromptKind::Question);
+        EXPECT_EQ(prompt->messages[0].defaultButton, gui::PromptButton::No);
+        ASSERT_EQ(wizard->currentId(), c.result) << wizard->installResult().reason;
+        if (c.result == BadInstallPageId) {
+            EXPECT_TRUE(wizard->currentPage()->findChild<QLabel*>("ResultText")->text().contains("przerwana"));
+            EXPECT_EQ(everything(), before);
+        } else {
+            wizard.reset();
+            uninstall();
+        }
+    }
 }
 
 } // namespace

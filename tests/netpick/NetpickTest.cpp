@@ -144,6 +144,11 @@ TEST_F(NetpickTest, PanelsAreFreedOnceWhateverTheHostDidWithItsPages) {
         contextPanel->setParent(page);
         delete page;
     }
+    // Without its context panel an NDS server has no ticked contexts: the host may not go on.
+    choose("FS1");
+    EXPECT_EQ(log.last(), 0);
+    choose("FS2");
+    EXPECT_EQ(log.last(), 1);
     library.FreeForms();
     library.FreeForms();
     library.release();

@@ -1,0 +1,32 @@
+#pragma once
+// The suite's own installation: every file it consists of, named in one list (SuitePlan.cpp), grouped
+// into the components of the wizard's components page. Nothing else of the folders it is installed from
+// is ever taken.
+
+#include "install/engine/InstallPlan.h"
+
+#include <filesystem>
+
+namespace kelmo::install {
+
+// Where the suite is installed from: an installed prefix or the build tree, which share one layout
+// (bin/, lib/kelmo/, lib/kelmo/plugins/, share/kelmo/, share/applications/, share/icons/).
+struct SuiteSource {
+    std::filesystem::path root;
+
+    std::filesystem::path programs() const { return root / "bin"; }
+    std::filesystem::path libraries() const { return root / "lib" / "kelmo"; }
+    std::filesystem::path plugins() const { return libraries() / "plugins"; }
+    std::filesystem::path data() const { return root / "share" / "kelmo"; }
+    std::filesystem::path applications() const { return root / "share" / "applications"; }
+    std::filesystem::path icons() const { return root / "share" / "icons" / "hicolor" / "scalable" / "apps"; }
+};
+
+// The groups (programs, tools, libraries, plug-ins, data, the sample menus for the DOS stations on the
+// server \\SERVER\SYS\PUBLIC\KELMO), a desktop entry per program, and the given settings. Every file of
+// the list is planned whether or not it exists at the source: the installation refuses a selected group
+// with missing files.
+InstallPlan SuitePlan(const SuiteSource& source, const std::string& destination,
+                      std::vector<SettingsEntry> settings = {});
+
+} // namespace kelmo::install
