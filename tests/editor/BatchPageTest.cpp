@@ -6,6 +6,7 @@
 #include "base/Utf8Text.h"
 #include "editor/core/EditorState.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -179,6 +181,101 @@ TEST_F(BatchPageTest, FailedSaveIsReportedAndKeepsTheTextModified) {
     // No host file named with backslashes was made anywhere.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().filename().string().find('\\'), std::string::npos) << entry.path();
+}
+
+TEST_F(BatchPageTest, NoDropsTheEditsButThePageStaysWithTheFile) {
+    network.WriteFile("F:\\PUBLIC\\A.BAT", "ECHO A\r\n");
+    TMainForm& form = ShowCommand("A.BAT", "F:\\PUBLIC");
+    Find<TBatchPage>(form, "BatchPage")->SetAutoSaveDown(false);
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    auto* editor = Find<QPlainTextEdit>(form, "Editor");
+    editor->insertPlainText("REM stara zmiana\n");
+    scripted->answer(PromptButton::No);
+    TurnTo(form, Find<QWidget>(form, "ItemPage"));
+    ASSERT_EQ(scripted->messages.size(), 1u);
+    // Back on the page: the file as it is on disk, and a new edit is an edit like any other.
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    EXPECT_EQ(editor->toPlainText(), "ECHO A\n");
+    EXPECT_EQ(Find<QLabel>(form, "BatchName")->text(), "   F:\\PUBLIC\\A.BAT");
+    EXPECT_FALSE(Find<QToolButton>(form, "SaveBatchBtn")->isEnabled());
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText("PAUSE\n");
+    EXPECT_TRUE(Find<TBatchPage>(form, "BatchPage")->IsModified());
+    ASSERT_TRUE(Find<QToolButton>(form, "SaveBatchBtn")->isEnabled());
+    Find<QToolButton>(form, "SaveBatchBtn")->click();
+    EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\A.BAT"), "ECHO A\r\nPAUSE\r\n");
+    EXPECT_EQ(scripted->messages.size(), 1u);
+}
+
+TEST_F(BatchPageTest, ASaveWithoutAFileSaysWhy) {
+    TMainForm& form = ShowCommand("", "");
+    scripted->messages.clear();
+    EXPECT_FALSE(Find<TBatchPage>(form, "BatchPage")->SaveBatchBtnClick());
+    ASSERT_EQ(scripted->messages.size(), 1u);
+    EXPECT_FALSE(scripted->messages[0].text.isEmpty());
+}
+
+TEST_F(BatchPageTest, CallRunsTheBatchFileNamedAfterIt) {
+    network.WriteFile("F:\\APPS\\FK\\MAPUJ.BAT", "MAP G:=SYS:APPS\r\n");
+    TMainForm& form = ShowCommand("CALL F:\\APPS\\FK\\MAPUJ.BAT", "F:\\APPS\\FK");
+    EXPECT_TRUE(TabShown(form));
+    EXPECT_EQ(Find<TBatchPage>(form, "BatchPage")->FileName(), "F:\\APPS\\FK\\MAPUJ.BAT");
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    EXPECT_EQ(Find<QPlainTextEdit>(form, "Editor")->toPlainText(), "MAP G:=SYS:APPS\n");
+    EXPECT_TRUE(scripted->messages.empty());
+}
+
+TEST_F(BatchPageTest, AFailedSaveIsReportedOnceUntilTheTextChanges) {
+    // Drive X: leads nowhere.
+    TMainForm& form = ShowCommand("CALL NOWY.BAT", "X:\\NIC");
+    ASSERT_EQ(Find<TBatchPage>(form, "BatchPage")->FileName(), "X:\\NIC\\NOWY.BAT");
+    scripted->answer(PromptButton::Yes);
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    Find<QPlainTextEdit>(form, "Editor")->insertPlainText("ECHO\n");
+    scripted->messages.clear();
+    auto errors = [this] {
+        return std::count_if(scripted->messages.begin(), scripted->messages.end(),
+                             [](const gui::MessageRequest& m) { return m.kind == gui::PromptKind::Error; });
+    };
+    TurnTo(form, Find<QWidget>(form, "ItemPage"));
+    EXPECT_EQ(errors(), 1);
+    EXPECT_TRUE(scripted->messages.back().text.startsWith(QString::fromUtf8("Błąd zapisu pliku X:\\NIC\\NOWY.BAT")));
+    // Tabs and other leaves do not repeat it.
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    TurnTo(form, Find<QWidget>(form, "ItemPage"));
+    Find<QLineEdit>(form, "I_Cmd")->setText("CALL NOWY.BAT /Q");
+    EXPECT_EQ(errors(), 1);
+    EXPECT_TRUE(Find<TBatchPage>(form, "BatchPage")->IsModified());
+}
+
+TEST_F(BatchPageTest, LettersAreReadAndWrittenInTheChosenDosCodePage) {
+    // "Zamknięcie miesiąca" in Mazovia.
+    network.WriteFile("F:\\PUBLIC\\KONIEC.BAT", std::string("REM Zamkni\x91") + "cie miesi\x86" + "ca\r\n");
+    TMainForm& form = ShowCommand("KONIEC.BAT", "F:\\PUBLIC");
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    auto* editor = Find<QPlainTextEdit>(form, "Editor");
+    EXPECT_EQ(editor->toPlainText(), QString::fromUtf8("REM Zamknięcie miesiąca\n"));
+    EXPECT_EQ(Find<QToolButton>(form, "CodePageButton")->text(), "Mazovia");
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText(QString::fromUtf8("ECHO Gotowe, żółw\n"));
+    TurnTo(form, Find<QWidget>(form, "ItemPage")); // AutoSave is down: saved on leaving
+    EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\KONIEC.BAT"),
+              std::string("REM Zamkni\x91") + "cie miesi\x86" + "ca\r\nECHO Gotowe, \xA7\xA2\x92w\r\n");
+
+    // Read as Latin 2 the same bytes are other letters; a character no DOS page has is refused.
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    Find<QAction>(form, "CodePageLatin2")->trigger();
+    EXPECT_EQ(Find<QToolButton>(form, "CodePageButton")->text(), "Latin2");
+    EXPECT_TRUE(editor->toPlainText().startsWith(QString::fromUtf8("REM Zamkni")));
+    EXPECT_FALSE(editor->toPlainText().contains(QString::fromUtf8("ę")));
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText(QString::fromUtf8("ECHO 100 €\n"));
+    scripted->messages.clear();
+    EXPECT_FALSE(Find<TBatchPage>(form, "BatchPage")->SaveBatchBtnClick());
+    ASSERT_EQ(scripted->messages.size(), 1u);
+    EXPECT_TRUE(scripted->messages[0].text.contains(QString::fromUtf8("€")));
+    EXPECT_TRUE(scripted->messages[0].text.contains("Latin2"));
+    EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\KONIEC.BAT").find("100"), std::string::npos);
 }
 
 TEST_F(BatchPageTest, BrowsersAnswerTheStationsDosPaths) {
