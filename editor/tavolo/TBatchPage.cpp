@@ -1,4 +1,5 @@
 #include "editor/tavolo/TBatchPage.h"
+#include "editor/tavolo/PolishLocale.h"
 
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
@@ -263,7 +264,7 @@ bool TBatchPage::SaveBatchBtnClick() {
         UpdateButtons();
         return false;
     } catch (const std::exception& error) {
-        gui::showError(Unicode("Błąd zapisu pliku ") + fileName + "\n" + gui::fromCp1250(error.what()));
+        gui::showError(Unicode("Błąd zapisu pliku ") + fileName + "\n" + FailureText(error));
         UpdateButtons();
         return false;
     }

@@ -6,6 +6,7 @@
 #include "editor/core/TextMenuAccess.h"
 #include "editor/core/UserSourceOperations.h"
 #include "editor/tavolo/LoadQuestions.h"
+#include "editor/tavolo/PolishLocale.h"
 #include "editor/tavolo/RightsPage.h"
 #include "editor/tavolo/TBatchPage.h"
 #include "editor/tavolo/TItemPage.h"
@@ -157,7 +158,7 @@ std::unique_ptr<menu::TMenuFile> TMainForm::LoadMenuFile(bool withUsers, const Q
                 rightsPage->FillDirectoryTree(file.get());
             }
         } catch (const std::exception& error) {
-            failure = MessageText(error.what());
+            failure = FailureText(error);
             rightsPage->Clear();
             file.reset();
         }
@@ -314,7 +315,7 @@ bool TMainForm::Zachowaj1Click() {
             StoreRightsInBindery();
     } catch (const std::exception& error) {
         progressForm->hide();
-        gui::showError("Błąd podczas zapisu menu !\n" + MessageText(error.what()));
+        gui::showError("Błąd podczas zapisu menu !\n" + FailureText(error));
         return false;
     }
     progressForm->hide();

@@ -8,6 +8,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,6 +17,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QUrl>
 #include <algorithm>
 #include <filesystem>
 #include <functional>
@@ -276,6 +279,35 @@ TEST_F(BatchPageTest, LettersAreReadAndWrittenInTheChosenDosCodePage) {
     EXPECT_TRUE(scripted->messages[0].text.contains(QString::fromUtf8("€")));
     EXPECT_TRUE(scripted->messages[0].text.contains("Latin2"));
     EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\KONIEC.BAT").find("100"), std::string::npos);
+}
+
+TEST_F(BatchPageTest, TheWorkingDirectoryBrowserOpensOnTheNetworkDrives) {
+    network.WriteFile("F:\\PUBLIC\\LOGIN.EXE", "MZ");
+    const QString driveRoot = QString::fromStdString(network.HostPath("F:\\"));
+    struct Case {
+        const char* workDir;
+        QString opensIn;
+    };
+    for (const Case& c :
+         {Case{"", driveRoot}, Case{"F:\\PUBLIC", QString::fromStdString(network.HostPath("F:\\PUBLIC"))},
+          Case{"X:\\NIGDZIE", driveRoot}}) {
+        TMainForm& form = ShowCommand("EDIT.COM", c.workDir);
+        scripted->fileRequests.clear();
+        Find<QToolButton>(form, "I_DirButton")->click(); // cancelled: no answer queued
+        ASSERT_EQ(scripted->fileRequests.size(), 1u) << c.workDir;
+        const gui::FileRequest& request = scripted->fileRequests[0];
+        EXPECT_EQ(request.title, "Katalogi...");
+        EXPECT_EQ(request.mode, gui::FileDialogMode::Directory);
+        EXPECT_EQ(QDir(request.directory).canonicalPath(), QDir(c.opensIn).canonicalPath()) << c.workDir;
+        // The real dialog: its heading, and the network's drives among its places.
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        request.customize(dialog);
+        EXPECT_EQ(Find<QLabel>(dialog, "BrowseHeading")->text(),
+                  QString::fromUtf8("Wskaż katalog roboczy dla programu..."));
+        EXPECT_TRUE(dialog.sidebarUrls().contains(QUrl::fromLocalFile(driveRoot))) << c.workDir;
+        EXPECT_EQ(Find<QLineEdit>(form, "I_Dir")->text(), c.workDir);
+    }
 }
 
 TEST_F(BatchPageTest, BrowsersAnswerTheStationsDosPaths) {

@@ -4,6 +4,7 @@
 #include "editor/core/EditorState.h"
 #include "editor/tavolo/MenuFileDialogs.h"
 #include "editor/tavolo/MenuTreeNodes.h"
+#include "editor/tavolo/PolishLocale.h"
 #include "editor/tavolo/TAboutBox.h"
 #include "editor/tavolo/TSplashForm.h"
 #include "menu/MenuOptions.h"
@@ -13,11 +14,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSplitter>
@@ -27,6 +31,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <functional>
+#include <system_error>
 
 namespace kelmo::editor::test {
 namespace {
@@ -849,6 +854,82 @@ TEST_F(MainFormTest, CommandFilePickerOffersExecutablesUnderItsOwnLabels) {
     auto* types = dialog.findChild<QWidget*>("fileTypeCombo");
     ASSERT_NE(types, nullptr);
     EXPECT_TRUE(types->isHidden());
+}
+
+} // namespace
+} // namespace kelmo::editor::test
+
+namespace kelmo::editor::test {
+namespace {
+
+TEST_F(MainFormTest, FieldsTakeNoMoreThanAMenuFileHolds) {
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(WriteSample("VELDAR.MNU"));
+    MenuTree(form)->setCurrentItem(FindNode(form, "Edytor tekstów"));
+    const QString tooLong(300, QChar('A'));
+    for (const char* field : {"I_Cmd", "I_Dir"}) {
+        auto* edit = Find<QLineEdit>(form, field);
+        EXPECT_EQ(edit->maxLength(), 255) << field;
+        ASSERT_TRUE(FocusOn(form, field));
+        edit->clear();
+        QTest::keyClicks(edit, tooLong);
+        EXPECT_EQ(edit->text().size(), 255) << field;
+    }
+    ASSERT_TRUE(FocusOn(form, "MenuView"));
+    Trigger(form, "Poprawiaj1");
+    auto* title = MenuTree(form)->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->maxLength(), 255);
+}
+
+TEST_F(MainFormTest, TheInformationPageFollowsASaveAs) {
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(WriteSample("VELDAR.MNU"));
+    ASSERT_EQ(ActivePage(form), Find<QWidget>(form, "InfoPage"));
+    EXPECT_EQ(Find<QLineEdit>(form, "Inf_FN")->text(), dir.File("VELDAR.MNU"));
+    EXPECT_EQ(Find<QLineEdit>(form, "Inf_Ver")->text(), "2.2");
+    scripted->answerFile(Answer(dir.File("KODOWANE.MNU"), SaveScrambledFilter));
+    Trigger(form, "Zapiszjako1");
+    EXPECT_EQ(Find<QLineEdit>(form, "Inf_FN")->text(), dir.File("KODOWANE.MNU"));
+    EXPECT_EQ(Find<QLineEdit>(form, "Inf_Ver")->text(), "2.3");
+    EXPECT_EQ(MenuTree(form)->topLevelItem(0)->text(0), "KODOWANE.MNU");
+}
+
+TEST_F(MainFormTest, TheTreePaneStartsWideAndKeepsTheWidthItWasGiven) {
+    {
+        TMainForm& form = StartWindow();
+        form.OpenMenuFile(WriteSample("VELDAR.MNU"));
+        form.show();
+        auto* splitter = Find<QSplitter>(form, "MainSplitter");
+        EXPECT_GE(splitter->sizes().value(0), 300);
+        splitter->setSizes({420, form.width() - 420});
+        CloseWindow();
+    }
+    TMainForm& again = StartWindow();
+    again.OpenMenuFile(WriteSample("VELDAR.MNU"));
+    again.show();
+    EXPECT_EQ(Find<QSplitter>(again, "MainSplitter")->sizes().value(0), 420);
+}
+
+TEST_F(MainFormTest, DatesQtTextsAndSystemErrorsArePolish) {
+    const QLocale previous;
+    PreparePolishEnvironment();
+    EXPECT_EQ(qgetenv("LC_TIME"), "pl_PL.UTF-8");
+    EXPECT_EQ(qgetenv("LC_MESSAGES"), "pl_PL.UTF-8");
+    InstallPolishLocale(*qApp);
+    EXPECT_EQ(QLocale().name(), "pl_PL");
+    EXPECT_EQ(QLocale().toString(QDate(2024, 12, 13), "d MMM"), QString::fromUtf8("13 gru"));
+    // The file dialogs name a file of unknown type in Polish.
+    EXPECT_NE(QMimeDatabase().mimeTypeForName("application/octet-stream").comment(), "unknown");
+    // Qt's own buttons.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Anuluj");
+    QLocale::setDefault(previous);
+
+    const std::system_error denied(std::make_error_code(std::errc::permission_denied), "/x/VELDAR.MNU");
+    const QString text = FailureText(denied);
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("brak uprawnień"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("/x/VELDAR.MNU")) << text.toStdString();
+    EXPECT_EQ(FailureText(std::runtime_error("Błędny plik menu")), QString::fromUtf8("Błędny plik menu"));
 }
 
 } // namespace

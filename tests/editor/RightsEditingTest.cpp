@@ -11,15 +11,20 @@
 #include "menu/MenuOptions.h"
 #include "menu/TMenuFile.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kelmo::editor::test {
@@ -418,6 +423,84 @@ TEST_F(RightsInWindowTest, GrantingInTheWindowRepaintsNoLongerUnheldItems) {
     EXPECT_EQ(Holders(form), (std::vector<std::string>{"JAN"}));
     EXPECT_EQ(form.NodeImage(MenuTree(form)->currentItem()), 2);
     EXPECT_TRUE(form.CurrentMenu()->UserLocks->GetObjectLocks("JAN")->Contains("NOWA"));
+}
+
+TEST_F(RightsInWindowTest, ALabelBoxLeftEmptyNeverOpensTheBatchPage) {
+    struct Case {
+        const char* what;
+        const char* label;                  // the item's label before
+        std::function<void(QWidget*)> type; // keys typed into the control that has the focus
+        const char* pageAfter;
+    };
+    const std::vector<Case> cases = {
+        // Refused before it reaches the box: nothing changes.
+        {"a refused first character", "", [](QWidget* focused) { QTest::keyClick(focused, Qt::Key_1); }, "RightsPage"},
+        // No label, no rights page: "Właściwości" takes its place.
+        {"the label cleared", "ADMIN",
+         [](QWidget* focused) {
+             QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(focused, Qt::Key_Backspace);
+         },
+         "ItemPage"},
+    };
+    for (const Case& c : cases) {
+        auto sample = SampleMenu();
+        // A command whose batch file does not exist: its page would ask whether to create it.
+        sample->Menu(0).Item(1).Command.SetText("NDIR /SORT SIZE");
+        sample->Menu(0).Item(1).Label = c.label;
+        TMainForm& form = StartWindow();
+        form.OpenMenuFile(WriteSample("veldar.mnu", std::move(sample)));
+        Select(form, "Księgowość");
+        ASSERT_TRUE(TabShown(form, "BatchPage")) << c.what;
+        auto* box = Find<QComboBox>(form, "LabelComboBox");
+        ASSERT_TRUE(FocusOn(form, "LabelComboBox")) << c.what;
+        ASSERT_EQ(ActivePage(form), Find<QWidget>(form, "RightsPage")) << c.what;
+        scripted->messages.clear();
+        c.type(QApplication::focusWidget());
+        EXPECT_EQ(box->currentText(), "") << c.what;
+        EXPECT_EQ(form.CurrentMenu()->Menu(0).Item(1).Label, "") << c.what;
+        EXPECT_EQ(ActivePage(form), Find<QWidget>(form, c.pageAfter)) << c.what;
+        EXPECT_EQ(TabShown(form, "RightsPage"), std::string(c.pageAfter) == "RightsPage") << c.what;
+        EXPECT_TRUE(scripted->messages.empty()) << c.what;
+        // The next keys go where the user typed them, not into a question.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_K);
+        EXPECT_EQ(box->currentText(), "K") << c.what;
+        EXPECT_TRUE(scripted->messages.empty()) << c.what;
+    }
+}
+
+TEST_F(RightsInWindowTest, UsersAndGroupsAreSortedAsAReaderExpects) {
+    auto sample = SampleMenu();
+    for (const char* name : {"EWA", "jolanta", "ZOFIA", "admin", "Łukasz", "Lucyna"})
+        sample->UserLocks->AddAccess("KSIEGI", Cp(name));
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(WriteSample("veldar.mnu", std::move(sample)));
+    auto names = [](const QTreeWidget* tree) {
+        QStringList texts;
+        const QTreeWidgetItem* root = tree->topLevelItem(0);
+        const QTreeWidgetItem* users = root ? root->child(1) : nullptr;
+        for (int i = 0; users && i < users->childCount(); ++i)
+            texts << users->child(i)->text(0);
+        return texts;
+    };
+    const QStringList expected = {"admin",      "EWA",  "JAN", "jolanta", "Lucyna", QString::fromUtf8("Łukasz"),
+                                  "SUPERVISOR", "ZOFIA"};
+    EXPECT_EQ(names(Find<QTreeWidget>(form, "AllObjectsView")), expected);
+    Trigger(form, "MnuUserRights");
+    EXPECT_EQ(names(Find<QTreeWidget>(form, "UsersView")), expected);
+}
+
+TEST_F(RightsInWindowTest, TheUsersAndRightsEntryOnlyShowsItsWindow) {
+    TMainForm& form = Open();
+    form.show();
+    auto* users = Find<QWidget>(form, "UsersRightsForm");
+    for (int click = 0; click < 2; ++click) {
+        Trigger(form, "MnuUserRights");
+        EXPECT_TRUE(users->isVisible()) << click;
+        EXPECT_TRUE(Find<QAction>(form, "MnuUserRights")->isChecked()) << click;
+    }
+    users->close();
+    EXPECT_FALSE(Find<QAction>(form, "MnuUserRights")->isChecked());
 }
 
 } // namespace
