@@ -14,9 +14,18 @@ namespace {
 
 constexpr std::size_t MaxPathVariable = 255;
 
-std::string FirstWord(std::string_view command) {
+std::string_view FirstWord(std::string_view command) {
     command = base::TrimBlanks(command);
-    return std::string(command.substr(0, command.find_first_of(" \t")));
+    return command.substr(0, command.find_first_of(" \t"));
+}
+
+// The program a command line starts: its first word, or the word after CALL, which runs a batch file.
+std::string ProgramOf(std::string_view command) {
+    command = base::TrimBlanks(command);
+    const std::string_view first = FirstWord(command);
+    if (base::SameText(first, "CALL"))
+        return std::string(FirstWord(command.substr(first.size())));
+    return std::string(first);
 }
 
 bool HasFolderPart(std::string_view name) {
@@ -92,6 +101,20 @@ std::optional<std::string> DosPathOfHost(const std::string& hostPath) {
     return best;
 }
 
+std::vector<NetworkDrive> NetworkDrives() {
+    std::vector<NetworkDrive> drives;
+    for (int drive = 1; drive <= 26; ++drive) {
+        netware::DriveMapping mapping;
+        if (netware::Client().driveStatus(drive, mapping) != 0)
+            continue;
+        const std::string letter(1, static_cast<char>('A' + drive - 1));
+        std::string host;
+        if (netware::Client().localPath(letter + ":\\", host) == 0)
+            drives.push_back({letter + ":", host});
+    }
+    return drives;
+}
+
 std::string BatchSearchPath(bool searchOnPath, std::string_view configured, std::string_view workDir,
                             std::string_view newBatchPath) {
     std::string path;
@@ -106,7 +129,7 @@ std::string BatchSearchPath(bool searchOnPath, std::string_view configured, std:
 
 BatchLookup FindBatchFile(const BatchSearch& search, const DosPathResolver& resolve) {
     BatchLookup lookup;
-    const std::string program = FirstWord(search.command);
+    const std::string program = ProgramOf(search.command);
     if (program.empty())
         return lookup;
     std::string found;

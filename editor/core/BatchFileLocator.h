@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kelmo::editor {
 
@@ -18,6 +19,14 @@ DosPathResolver NetWareResolver();
 // The DOS path by which the workstation reaches a host folder or file ("F:\PUBLIC"), through the drive
 // that leads there most closely; nothing when no mapped drive does.
 std::optional<std::string> DosPathOfHost(const std::string& hostPath);
+
+// A drive of the workstation that leads into the network: its letter ("F:") and the host folder of its root.
+struct NetworkDrive {
+    std::string letter;
+    std::string hostRoot;
+};
+// The mapped drives, A: to Z:.
+std::vector<NetworkDrive> NetworkDrives();
 
 struct BatchSearch {
     std::string command;    // the item's command line
@@ -36,9 +45,9 @@ struct BatchLookup {
 std::string BatchSearchPath(bool searchOnPath, std::string_view configured, std::string_view workDir,
                             std::string_view newBatchPath);
 
-// The command's program (its first word) as given, then in each folder of the search path. When it is
-// not found and names no folder, the candidate lies in the working directory (else the folder for new
-// batch files). The page is offered for a ".BAT" file or a name without extension.
+// The command's program (its first word, or the word after CALL) as given, then in each folder of the search path. When
+// it is not found and names no folder, the candidate lies in the working directory (else the folder for new batch
+// files). The page is offered for a ".BAT" file or a name without extension.
 BatchLookup FindBatchFile(const BatchSearch& search, const DosPathResolver& resolve);
 
 } // namespace kelmo::editor

@@ -16,7 +16,9 @@ constexpr std::array<Rule, CommandCount> Rules = {
     [](const CommandContext& c) { return !c.clipboardHoldsItem && c.nodeSelected && SelectionEditable(c); },
     [](const CommandContext& c) { return !c.clipboardHoldsItem && SelectionEditable(c); },
     [](const CommandContext& c) { return c.clipboardHoldsItem && !(c.clipboardHoldsSubmenu && c.inButtonBar); },
-    [](const CommandContext&) { return false; },
+    [](const CommandContext& c) { return c.menuLoaded && c.canUndo; },
+    [](const CommandContext& c) { return c.menuLoaded && c.canRedo; },
+    [](const CommandContext& c) { return c.menuLoaded; },
     InsertAllowed,
     [](const CommandContext& c) {
         return InsertAllowed(c) && !c.inButtonBar && c.holdsItem && c.ancestors <= MaxSubmenuAncestors;

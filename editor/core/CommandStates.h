@@ -24,6 +24,8 @@ struct CommandContext {
     bool menuShown = false;       // the item panel shows the selected node
     bool itemPageTabVisible = false;
     bool itemPageActive = false;
+    bool canUndo = false; // the history holds a step to undo
+    bool canRedo = false;
 };
 
 enum class Command : std::size_t {
@@ -32,6 +34,8 @@ enum class Command : std::size_t {
     Copy,          // "&Kopiuj"
     Paste,         // "Wkl&ej"
     Undo,          // "&Cofnij"
+    Redo,          // "&Ponów"
+    Find,          // "Znaj&dź", F3
     InsertCommand, // menu W&staw, "&Komenda", AddBtn
     InsertMenu,    // "&Menu", AddBtnMenu
     Rename,        // "Poprawiaj"
@@ -40,7 +44,7 @@ enum class Command : std::size_t {
     AcceptUndo,    // BtnAccept, BtnUndo
     SaveAs,        // "Zapisz jako..."
 };
-inline constexpr std::size_t CommandCount = 12;
+inline constexpr std::size_t CommandCount = 14;
 
 // A new submenu may go at most this many nodes below the root.
 inline constexpr int MaxSubmenuAncestors = 6;

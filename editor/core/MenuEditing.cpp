@@ -17,25 +17,34 @@ std::string FreshMenuId(const TMenuFile& file) {
     return file.NewMenuId().substr(0, MaxLabelLength);
 }
 
+// A copy of a menu whose items, start and exit items keep their code pages; no item refers to a menu yet.
+std::unique_ptr<TDosMenu> FaithfulCopy(const TDosMenu& source) {
+    auto copy = std::make_unique<TDosMenu>(source);
+    for (std::size_t i = 0; i < copy->Count(); ++i) {
+        copy->Item(i).Command.CodePage = source.Item(i).Command.CodePage;
+        copy->Item(i).SubMenu = nullptr;
+    }
+    copy->StartItem->Command.CodePage = source.StartItem->Command.CodePage;
+    copy->ExitItem->Command.CodePage = source.ExitItem->Command.CodePage;
+    return copy;
+}
+
 // Copies `source` (already known to be used) unless it is being copied; answers the copy's id.
 std::string CopyMenuOnce(TMenuFile& file, const TDosMenu& source, std::map<const TDosMenu*, std::string>& copies) {
     if (auto known = copies.find(&source); known != copies.end())
         return known->second;
-    auto copy = std::make_unique<TDosMenu>(source);
+    auto copy = FaithfulCopy(source);
     copy->Id = FreshMenuId(file);
     copies[&source] = copy->Id;
     const std::string id = copy->Id;
     TDosMenu& added = file.Add(id, std::move(copy));
     for (std::size_t i = 0; i < added.Count(); ++i) {
         TDosMenuItem& item = added.Item(i);
-        item.Command.CodePage = source.Item(i).Command.CodePage;
         if (!(item.Command.Flags & cfSubMenu) || !file.IsMenuUsed(item.Command.Text()))
             continue;
         if (const TDosMenu* nested = file.FindMenu(item.Command.Text()))
             item.Command.SetText(CopyMenuOnce(file, *nested, copies));
     }
-    added.StartItem->Command.CodePage = source.StartItem->Command.CodePage;
-    added.ExitItem->Command.CodePage = source.ExitItem->Command.CodePage;
     return id;
 }
 
@@ -115,6 +124,20 @@ void AssignPasted(TDosMenuItem& target, const TDosMenuItem& clipboard, TDosMenu*
         target.Command.SetText(submenu->Id);
     else
         target.Command.Flags &= static_cast<std::uint16_t>(~cfSubMenu);
+}
+
+std::unique_ptr<TMenuFile> CopyMenuFile(const TMenuFile& source) {
+    std::unique_ptr<TMenuFile> copy = TMenuFile::CreateEmpty();
+    copy->HasHeader = source.HasHeader;
+    copy->Header = source.Header;
+    copy->Modified = source.Modified;
+    if (source.ButtonBar)
+        copy->ButtonBar = FaithfulCopy(*source.ButtonBar);
+    *copy->UserLocks = *source.UserLocks;
+    *copy->GroupLocks = *source.GroupLocks;
+    for (std::size_t i = 0; i < source.Count(); ++i)
+        copy->Add(source.Strings(i), FaithfulCopy(source.Menu(i)));
+    return copy;
 }
 
 void RenameMainMenu(TMenuFile& file) {

@@ -37,6 +37,10 @@ menu::TDosMenu* SubmenuForPaste(menu::TMenuFile& file, const menu::TDosMenuItem&
 // menu; a submenu item whose menu is gone becomes a plain item.
 void AssignPasted(menu::TDosMenuItem& target, const menu::TDosMenuItem& clipboard, menu::TDosMenu* submenu);
 
+// A copy of the whole file that equals it in every stored field (item code pages included); its items
+// refer to no menu until the tree resolves them.
+std::unique_ptr<menu::TMenuFile> CopyMenuFile(const menu::TMenuFile& source);
+
 // The first menu of a file is always called "MAIN", in the list and as its id.
 void RenameMainMenu(menu::TMenuFile& file);
 

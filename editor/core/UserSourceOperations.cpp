@@ -24,13 +24,17 @@ void AddBranch(DirectoryTree& tree, DirectoryNode* root, const char* captionUtf8
         tree.AddNode(branch, name, image);
 }
 
-// The local database source: "BIND.DAT" with its users and groups. An unreadable or empty database adds
+// The local database source: "BIND.DAT" with its users and groups. A database with objects is listed even
+// when none of them is a user or a group (its branches are empty then); an unreadable or empty one adds
 // nothing, so that the rights page falls back to another source.
 void FillLocalBinderyTree(DirectoryTree& tree) {
     menu::SetLocalBinderyFileName(BindDatPath());
+    menu::OpenLocalBindery();
+    const bool hasObjects = menu::HasObjects();
+    menu::CloseLocalBindery();
     menu::TBinderyNames names = menu::ListLocalBinderyUsersAndGroups();
     tree.BeginUpdate();
-    if (!names.Users.empty() || !names.Groups.empty()) {
+    if (hasObjects) {
         DirectoryNode* root = tree.AddNode(nullptr, "BIND.DAT", ImageDirectoryRoot);
         AddBranch(tree, root, "Użytkownicy", ImageUsers, names.Users);
         AddBranch(tree, root, "Grupy", ImageGroup, names.Groups);

@@ -2,10 +2,27 @@
 
 #include "gui/Cp1250Codec.h"
 
+#include <QCollator>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 namespace kelmo::editor {
+
+int DirectoryItem::Compare(const QString& a, const QString& b) {
+    static const QCollator collator = [] {
+        QCollator made{QLocale(QLocale::Polish, QLocale::Poland)};
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        return made;
+    }();
+    const int order = collator.compare(a, b);
+    // Names that differ only in case keep one order all the same.
+    return order != 0 ? order : QString::compare(a, b);
+}
+
+bool DirectoryItem::operator<(const QTreeWidgetItem& other) const {
+    const int column = treeWidget() ? treeWidget()->sortColumn() : 0;
+    return Compare(text(column < 0 ? 0 : column), other.text(column < 0 ? 0 : column)) < 0;
+}
 
 QTreeWidgetItem* DirectoryTreeWidget::Item(DirectoryNode* node) {
     return reinterpret_cast<QTreeWidgetItem*>(node);
@@ -24,7 +41,7 @@ void DirectoryTreeWidget::Clear() {
 }
 
 DirectoryNode* DirectoryTreeWidget::AddNode(DirectoryNode* parent, const std::string& text, int image) {
-    auto* item = parent ? new QTreeWidgetItem(Item(parent)) : new QTreeWidgetItem(&tree);
+    auto* item = parent ? new DirectoryItem(Item(parent)) : new DirectoryItem(&tree);
     item->setText(0, gui::fromCp1250(text));
     item->setData(0, ImageRole, image);
     return Node(item);

@@ -3,10 +3,21 @@
 
 #include "editor/core/DirectoryTree.h"
 
+#include <QTreeWidgetItem>
+
 class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace kelmo::editor {
+
+// A node of a directory tree: users and groups sort as a Polish reader expects, without regard to case
+// ("admin", "EWA", "Jan", "Łukasz", "ZOFIA").
+class DirectoryItem : public QTreeWidgetItem {
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+    bool operator<(const QTreeWidgetItem& other) const override;
+    // The order itself: negative, 0 or positive.
+    static int Compare(const QString& a, const QString& b);
+};
 
 class DirectoryTreeWidget : public DirectoryTree {
 public:

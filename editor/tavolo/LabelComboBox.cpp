@@ -54,26 +54,44 @@ TLabelComboBox::TLabelComboBox(QWidget* parent) : QComboBox(parent) {
     connect(this, &QComboBox::activated, this, [this](int index) { emit LabelEdited(itemText(index)); });
 }
 
+std::optional<QChar> TLabelComboBox::FilteredKey(const QKeyEvent& key) const {
+    const QString typed = key.text();
+    if (typed.size() != 1 || typed.front().unicode() < 0x20 ||
+        (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return std::nullopt;
+    QString remaining = lineEdit()->text();
+    if (lineEdit()->hasSelectedText())
+        remaining.remove(lineEdit()->selectionStart(), lineEdit()->selectedText().size());
+    return FilterLabelKey(remaining, typed.front());
+}
+
 bool TLabelComboBox::eventFilter(QObject* watched, QEvent* event) {
     if (watched != lineEdit() || event->type() != QEvent::KeyPress)
         return QComboBox::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    const QString typed = key->text();
-    if (typed.size() != 1 || typed.front().unicode() < 0x20 ||
-        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+    const std::optional<QChar> kept = FilteredKey(*key);
+    if (!kept || *kept == key->text().front())
         return QComboBox::eventFilter(watched, event);
-    QString remaining = lineEdit()->text();
-    if (lineEdit()->hasSelectedText())
-        remaining.remove(lineEdit()->selectionStart(), lineEdit()->selectedText().size());
-    const QChar kept = FilterLabelKey(remaining, typed.front());
-    if (kept.isNull())
-        return true;
-    if (kept != typed.front()) {
-        QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), QString(kept));
+    if (!kept->isNull()) {
+        QKeyEvent replaced(QEvent::KeyPress, key->key(), key->modifiers(), QString(*kept));
         QCoreApplication::sendEvent(lineEdit(), &replaced);
-        return true;
     }
-    return QComboBox::eventFilter(watched, event);
+    return true;
+}
+
+void TLabelComboBox::keyPressEvent(QKeyEvent* event) {
+    // The box passes the keys it has the focus for straight to its editor, past the editor's filter: they
+    // are filtered here.
+    const std::optional<QChar> kept = FilteredKey(*event);
+    if (!kept || *kept == event->text().front()) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    if (!kept->isNull()) {
+        QKeyEvent replaced(QEvent::KeyPress, event->key(), event->modifiers(), QString(*kept));
+        QComboBox::keyPressEvent(&replaced);
+    }
+    event->accept();
 }
 
 void TLabelComboBox::TextEdited(const QString& text) {

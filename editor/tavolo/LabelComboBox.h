@@ -7,6 +7,9 @@
 
 #include <QComboBox>
 #include <QString>
+#include <optional>
+
+class QKeyEvent;
 
 namespace kelmo::editor {
 
@@ -26,6 +29,9 @@ public:
 
 private:
     void TextEdited(const QString& text);
+    // The character a typed key puts into the box: nullopt for keys that are no typed character, a null
+    // QChar for a refused one.
+    std::optional<QChar> FilteredKey(const QKeyEvent& key) const;
 
 signals:
     // The user changed the text: typed, pasted or chose an entry. Not raised when the program sets it.
@@ -36,6 +42,7 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 };

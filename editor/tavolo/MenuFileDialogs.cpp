@@ -9,7 +9,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
 #include <memory>
+#include <tuple>
 
 namespace kelmo::editor {
 
@@ -164,14 +167,61 @@ gui::FileRequest MenuFileDialogs::SaveRequest(const QString& directory, const QS
     return request;
 }
 
-gui::FileRequest CommandFileRequest(const QString& directory) {
+namespace {
+// The places of the dialog's side bar: the network's drives, so that the station's view is one click away.
+void ShowPlaces(QFileDialog& dialog, const QStringList& places) {
+    if (places.isEmpty())
+        return;
+    QList<QUrl> urls;
+    for (const QString& place : places)
+        urls << QUrl::fromLocalFile(place);
+    dialog.setSidebarUrls(urls);
+}
+} // namespace
+
+gui::FileRequest WorkDirRequest(const QString& directory, const QStringList& places) {
+    gui::FileRequest request;
+    request.mode = gui::FileDialogMode::Directory;
+    request.title = "Katalogi...";
+    request.directory = directory;
+    request.customize = [places](QFileDialog& dialog) {
+        auto* heading = new QLabel(QString::fromUtf8("Wskaż katalog roboczy dla programu..."));
+        heading->setObjectName("BrowseHeading");
+        if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+            // Above everything else of the dialog.
+            auto* holder = new QWidget(&dialog);
+            auto* column = new QVBoxLayout(holder);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->addWidget(heading);
+            QList<std::tuple<QLayoutItem*, int, int, int, int>> items;
+            while (grid->count() > 0) {
+                int row = 0, col = 0, rows = 0, cols = 0;
+                grid->getItemPosition(0, &row, &col, &rows, &cols);
+                items.append({grid->takeAt(0), row, col, rows, cols});
+            }
+            grid->addWidget(holder, 0, 0, 1, -1);
+            for (const auto& [item, row, col, rows, cols] : items)
+                grid->addItem(item, row + 1, col, rows, cols);
+        }
+        dialog.setLabelText(QFileDialog::LookIn, "Szukaj w:");
+        dialog.setLabelText(QFileDialog::FileName, "Katalog:");
+        dialog.setLabelText(QFileDialog::Accept, "OK");
+        dialog.setLabelText(QFileDialog::Reject, "Anuluj");
+        ShowPlaces(dialog, places);
+        return std::function<void(QVariantMap&)>();
+    };
+    return request;
+}
+
+gui::FileRequest CommandFileRequest(const QString& directory, const QStringList& places) {
     gui::FileRequest request;
     request.mode = gui::FileDialogMode::Open;
     request.title = QString::fromUtf8("Wskaż plik...");
     request.directory = directory;
     request.filters = QStringList{"Pliki wykonywalne (*.EXE *.COM *.BAT *.exe *.com *.bat)"};
-    request.customize = [](QFileDialog& dialog) {
+    request.customize = [places](QFileDialog& dialog) {
         Relabel(dialog, "Szukaj w:", "Wskaż");
+        ShowPlaces(dialog, places);
         // One filter only: its label and list are hidden.
         for (const char* name : {"fileTypeLabel", "fileTypeCombo"})
             if (QWidget* widget = dialog.findChild<QWidget*>(name))

@@ -19,8 +19,10 @@ enum SaveFilter : int { SavePlainFilter = 0, SaveScrambledFilter = 1, SaveTextFi
 // The four code pages of text menus, in the order of their ids 1 to 4.
 QStringList TextCodePageNames();
 
-// The command field's file picker: "Wskaż plik..." for executable files.
-gui::FileRequest CommandFileRequest(const QString& directory);
+// The command field's file picker: "Wskaż plik..." for executable files. places: host folders for the side bar.
+gui::FileRequest CommandFileRequest(const QString& directory, const QStringList& places = {});
+// The working directory's browser: caption "Katalogi...", the heading "Wskaż katalog roboczy dla programu...".
+gui::FileRequest WorkDirRequest(const QString& directory, const QStringList& places);
 
 // The values of the dialogs' extras, kept by the window between dialogs.
 class MenuFileDialogs {

@@ -1,5 +1,6 @@
 #include "editor/tavolo/RightsPage.h"
 #include "editor/core/EditorState.h"
+#include "editor/core/UserSourceChooser.h"
 #include "editor/core/UserSourceOperations.h"
 #include "editor/tavolo/DirectoryIcons.h"
 #include "editor/tavolo/DirectoryTreeWidget.h"
@@ -24,6 +25,12 @@ namespace kelmo::editor {
 namespace {
 
 constexpr int SecurityPanelPosition = 145;
+
+// Captions of the "Katalog" button by source.
+const char* KatalogCaption(int source) {
+    static constexpr const char* captions[] = {"Menu", "Local", "Domain", "NDS", "Bindery"};
+    return source >= 0 && source < UserSourceCount ? captions[source] : "Menu";
+}
 
 bool IsGrantableImage(int image) {
     return (image >= 0 && image <= 3) || image == 8 || image == 9;
@@ -106,6 +113,7 @@ TRightsPage::TRightsPage(RightsPageHost pageHost, QWidget* parent) : QWidget(par
     auto* group = new QActionGroup(this);
     for (int source = 0; source < UserSourceCount; ++source) {
         QAction* entry = KatalogMenu->addAction(entries[source]);
+        entry->setObjectName(QString("SourceEntry%1").arg(source));
         entry->setCheckable(true);
         entry->setData(source);
         group->addAction(entry);
@@ -143,6 +151,27 @@ TRightsPage::TRightsPage(RightsPageHost pageHost, QWidget* parent) : QWidget(par
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SecurityPanel);
     RightsViewChange();
+}
+
+void TRightsPage::ShowSecurityPanel(bool shown) {
+    SecurityPanel->setVisible(shown);
+}
+
+int TRightsPage::DirectoryNodeCount() const {
+    return tree->NodeCount();
+}
+
+void TRightsPage::SetDirectoryUpdatesEnabled(bool enabled) {
+    AllObjectsView->setUpdatesEnabled(enabled);
+}
+
+void TRightsPage::SyncSourceControls(const UserSourceChooser& chooser) {
+    for (int source = 0; source < UserSourceCount; ++source) {
+        SourceEntries[source]->setVisible(chooser.IsEnabled(source));
+        SourceEntries[source]->setChecked(chooser.Choice() == source);
+    }
+    KatalogBtn->setText(KatalogCaption(chooser.Choice()));
+    KatalogBtn->setIcon(SourceImage(chooser.Choice()));
 }
 
 TRightsPage::~TRightsPage() = default;
@@ -288,14 +317,13 @@ void TRightsPage::AllObjectsViewDblClick() {
     if (name.empty())
         return;
     AddEntry(name, image);
-    (IsUserImage(image) ? *file->UserLocks : *file->GroupLocks).AddAccess(label, name);
+    ChangeRights(QString::fromUtf8("Nadanie uprawnienia"),
+                 [&] { (IsUserImage(image) ? *file->UserLocks : *file->GroupLocks).AddAccess(label, name); });
     tree->RemoveNode(node);
     if (RightsView->count() == 1 && host.RepaintMenuTree)
         host.RepaintMenuTree();
     if (host.ObjectRightsChanged)
         host.ObjectRightsChanged(name);
-    if (host.MarkModified)
-        host.MarkModified();
     RightsViewChange();
 }
 
@@ -304,42 +332,47 @@ void TRightsPage::RightsViewDblClick() {
     if (selected.isEmpty())
         return;
     const std::string first = selected.front()->data(NameRole).toByteArray().toStdString();
-    {
+    ChangeRights(QString::fromUtf8("Odebranie uprawnienia"), [&] {
         UpdatesSuspended suspendedList(RightsView);
         UpdatesSuspended suspendedTree(AllObjectsView);
         while (!(selected = RightsView->selectedItems()).isEmpty())
             RevokeEntry(selected.front(), true);
         SortTopChildren();
-    }
+    });
     if (RightsView->count() == 0 && host.RepaintMenuTree)
         host.RepaintMenuTree();
     if (host.ObjectRightsChanged)
         host.ObjectRightsChanged(first);
-    if (host.MarkModified)
-        host.MarkModified();
     RightsViewChange();
 }
 
 void TRightsPage::Czysc1Click() {
     if (RightsView->count() == 0)
         return;
-    {
+    std::vector<std::string> names;
+    ChangeRights(QString::fromUtf8("Odebranie wszystkich uprawnień"), [&] {
         UpdatesSuspended suspendedList(RightsView);
         UpdatesSuspended suspendedTree(AllObjectsView);
         while (RightsView->count() > 0) {
             QListWidgetItem* last = RightsView->item(RightsView->count() - 1);
-            const std::string name = last->data(NameRole).toByteArray().toStdString();
+            names.push_back(last->data(NameRole).toByteArray().toStdString());
             RevokeEntry(last, true);
-            if (host.ObjectRightsChanged)
-                host.ObjectRightsChanged(name);
         }
         SortTopChildren();
-    }
+    });
+    if (host.ObjectRightsChanged)
+        for (const std::string& name : names)
+            host.ObjectRightsChanged(name);
     if (host.RepaintMenuTree)
         host.RepaintMenuTree();
-    if (host.MarkModified)
-        host.MarkModified();
     RightsViewChange();
+}
+
+void TRightsPage::ChangeRights(const QString& text, const std::function<void()>& change) {
+    if (host.ChangeRights)
+        host.ChangeRights(text, change);
+    else
+        change();
 }
 
 void TRightsPage::RightsViewChange() {

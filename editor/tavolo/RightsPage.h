@@ -4,6 +4,7 @@
 // revoking (double click, "Skasuj", Del) and "Czyść" (Alt+Del). Every grant and revocation changes the
 // menu's rights lists at once. The page also carries the "Katalog" drop-down of the directory sources.
 
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@ class TMenuFile;
 namespace kelmo::editor {
 
 class DirectoryTreeWidget;
+class UserSourceChooser;
 
 // What the page needs of the window around it.
 struct RightsPageHost {
@@ -37,7 +39,8 @@ struct RightsPageHost {
     std::function<void()> RepaintMenuTree;
     // The rights of an object (by object name) changed.
     std::function<void(const std::string& objectName)> ObjectRightsChanged;
-    std::function<void()> MarkModified;
+    // Runs a change of the rights lists, which the window records under the text (a step of its history).
+    std::function<void(const QString& text, const std::function<void()>& change)> ChangeRights;
     // "Katalog użytkowników..." of the directory's pop-up menu, and a drop-down entry (its source number).
     std::function<void()> ChooseSource;
     std::function<void(int source)> SourceEntryChosen;
@@ -75,6 +78,16 @@ public:
     // Whether the selected directory node may be given the label.
     bool CanGrant() const;
 
+    // The upper and lower lists together, hidden while the item has no label.
+    void ShowSecurityPanel(bool shown);
+    // The directory tree, as the users-and-rights window copies it and the information page counts it.
+    const QTreeWidget& Directory() const { return *AllObjectsView; }
+    int DirectoryNodeCount() const;
+    void SetDirectoryUpdatesEnabled(bool enabled);
+    // The "Katalog" button and its drop-down follow the chooser: offered sources, the chosen one.
+    void SyncSourceControls(const UserSourceChooser& chooser);
+
+private:
     QSplitter* SecurityPanel;
     QListWidget* RightsView;
     QTreeWidget* AllObjectsView;
@@ -87,12 +100,12 @@ public:
     QMenu* DirectoryPopup;
     QAction* UsersSource2;
 
-private:
     QListWidgetItem* AddEntry(const std::string& name, int image);
     // Revocation steps: the rights lists (when changeRights) and the way back into the directory.
     void RevokeEntry(QListWidgetItem* entry, bool changeRights);
     void SortTopChildren();
     std::string LabelShown() const;
+    void ChangeRights(const QString& text, const std::function<void()>& change);
 
     RightsPageHost host;
     std::unique_ptr<DirectoryTreeWidget> tree;

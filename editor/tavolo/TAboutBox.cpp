@@ -23,9 +23,14 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     font.setBold(true);
     font.setPointSize(font.pointSize() + 4);
     name->setFont(font);
+    auto* version = new QLabel(QString::fromUtf8("Wersja ") + SuiteVersionText(), this);
+    version->setObjectName("VersionLabel");
+    auto* names = new QVBoxLayout;
+    names->addWidget(name);
+    names->addWidget(version);
     auto* heading = new QHBoxLayout;
     heading->addWidget(icon);
-    heading->addWidget(name, 1);
+    heading->addLayout(names, 1);
 
     list = new QTreeWidget(this);
     list->setObjectName("VersionList");

@@ -1,11 +1,12 @@
 #include "editor/tavolo/TBatchPage.h"
+#include "editor/tavolo/PolishLocale.h"
 
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
 
+#include <QActionGroup>
 #include <QFocusEvent>
 #include <QFont>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +14,6 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTextBlock>
-#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,6 +45,12 @@ QLineEdit* StatusBox(const char* name, const char* hint) {
     return box;
 }
 
+QString ShownText(const QPlainTextEdit& editor) {
+    QString shown = editor.document()->toRawText();
+    shown.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return shown;
+}
+
 } // namespace
 
 TBatchPage::TBatchPage(QWidget* parent) : QWidget(parent), Resolve(NetWareResolver()) {
@@ -61,16 +67,23 @@ TBatchPage::TBatchPage(QWidget* parent) : QWidget(parent), Resolve(NetWareResolv
     AutoSave = ToolButton("AutoSave", "Zapisuj automatycznie zmiany", QStyle::SP_DriveHDIcon, this);
     AutoSave->setCheckable(true);
     AutoSave->setChecked(true);
-    // The code page menu of the editor has no function.
+    // The DOS code page the file is read and written in.
     CodePageButton = new QToolButton;
     CodePageButton->setObjectName("CodePageButton");
-    CodePageButton->setText("Mazovia");
+    CodePageButton->setToolButtonStyle(Qt::ToolButtonTextOnly);
     auto* codePages = new QMenu(CodePageButton);
-    codePages->addActions(
-        {new QAction("Mazovia", codePages), new QAction("Latin2", codePages), new QAction("Windows", codePages)});
+    codePages->setObjectName("CodePageMenu");
+    auto* group = new QActionGroup(codePages);
+    for (int page = 0; page < BatchCodePageCount; ++page) {
+        QAction* entry = codePages->addAction(BatchCodePageName(static_cast<BatchCodePage>(page)));
+        entry->setObjectName(QString("CodePage") + BatchCodePageName(static_cast<BatchCodePage>(page)));
+        entry->setCheckable(true);
+        group->addAction(entry);
+        codePageEntries.push_back(entry);
+        connect(entry, &QAction::triggered, this, [this, page] { SetCodePage(static_cast<BatchCodePage>(page)); });
+    }
     CodePageButton->setMenu(codePages);
     CodePageButton->setPopupMode(QToolButton::InstantPopup);
-    CodePageButton->setEnabled(false);
     ColLabel = StatusBox("ColLabel", "Kolumna");
     RowLabel = StatusBox("RowLabel", "Wiersz");
 
@@ -105,7 +118,7 @@ TBatchPage::TBatchPage(QWidget* parent) : QWidget(parent), Resolve(NetWareResolv
     connect(Editor, &QPlainTextEdit::redoAvailable, this, &TBatchPage::UpdateButtons);
     connect(Editor, &QPlainTextEdit::cursorPositionChanged, this, &TBatchPage::EditorShowStatus);
     Editor->installEventFilter(this);
-    UpdateButtons();
+    ShowDocument({});
     EditorShowStatus();
 }
 
@@ -116,7 +129,7 @@ std::optional<std::string> TBatchPage::HostPath() const {
 }
 
 bool TBatchPage::FollowCommand(const QString& command, const QString& workDir, bool searchOnPath,
-                               const QString& searchPath, const QString& newBatchPath) {
+                               const QString& searchPath, const QString& newBatchPath, std::uint8_t itemCodePage) {
     // A pending change of the file shown so far is saved or dropped before another is looked up.
     EditorExit();
     BatchLookup found;
@@ -127,30 +140,53 @@ bool TBatchPage::FollowCommand(const QString& command, const QString& workDir, b
                                BatchSearchPath(searchOnPath, gui::toCp1250(searchPath), folder, newFolder), newFolder},
                               Resolve);
     }
-    SetFileName(gui::fromCp1250(found.fileName));
+    const QString foundName = gui::fromCp1250(found.fileName);
+    if (foundName != fileName || !open) {
+        SetFileName(foundName);
+        ShowDocument(BatchDocument::Decode({}, BatchCodePageOfItem(itemCodePage)));
+    }
     return found.showPage;
 }
 
 void TBatchPage::SetFileName(const QString& dosPath) {
-    EditorExit();
     if (dosPath == fileName)
         return;
     CloseFile();
     fileName = dosPath;
 }
 
-void TBatchPage::SetText(const BatchText& batch) {
-    crlf = batch.crlf;
-    Editor->setPlainText(gui::fromCp1250(batch.text));
+void TBatchPage::ShowDocument(BatchDocument shown) {
+    document = std::move(shown);
+    Editor->setPlainText(QString::fromUtf8(document.Text().data(), static_cast<qsizetype>(document.Text().size())));
     Editor->document()->setModified(false);
     Editor->document()->clearUndoRedoStacks();
     Editor->moveCursor(QTextCursor::Start);
+    failedRevision = -1;
+    const auto page = static_cast<qsizetype>(document.CodePage());
+    codePageEntries.at(page)->setChecked(true);
+    CodePageButton->setText(codePageEntries.at(page)->text());
     UpdateButtons();
 }
 
 void TBatchPage::CloseFile() {
     open = false;
-    SetText({});
+    ShowDocument(BatchDocument::Decode({}, document.CodePage()));
+}
+
+bool TBatchPage::Reload() {
+    const std::optional<std::string> host = HostPath();
+    std::error_code error;
+    if (!host || !std::filesystem::exists(*host, error)) {
+        // A new file that was never saved: empty again.
+        ShowDocument(BatchDocument::Decode({}, document.CodePage()));
+        return true;
+    }
+    try {
+        ShowDocument(BatchDocument::Decode(ReadBatchFile(*host), document.CodePage()));
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 bool TBatchPage::OpenFile() {
@@ -160,20 +196,18 @@ bool TBatchPage::OpenFile() {
     const std::optional<std::string> host = HostPath();
     std::error_code error;
     if (host && std::filesystem::exists(*host, error)) {
-        try {
-            SetText(DecodeBatch(ReadBatchFile(*host)));
-            open = true;
-            return true;
-        } catch (const std::exception&) {
+        if (!Reload()) {
             gui::inform(Unicode("Plik nie znaleziony\r") + fileName);
             return false;
         }
+        open = true;
+        return true;
     }
     const gui::PromptButton answer =
         gui::ask(gui::PromptKind::Confirmation,
                  Unicode("Plik %1 nie został znaleziony.\rCzy chcesz utworzyć nowy plik?").arg(fileName),
                  gui::PromptButton::Yes | gui::PromptButton::No);
-    SetText({});
+    ShowDocument(BatchDocument::Decode({}, document.CodePage()));
     if (answer != gui::PromptButton::Yes)
         return false;
     open = true; // written at the first save
@@ -187,37 +221,67 @@ bool TBatchPage::IsModified() const {
 bool TBatchPage::EditorExit() {
     if (!IsModified())
         return true;
+    // A save that failed here is reported once; the text stays as it is until the user changes it.
+    if (Editor->document()->revision() == failedRevision)
+        return false;
     if (!AutoSaveDown()) {
         const gui::PromptButton answer =
             gui::ask(gui::PromptKind::Confirmation, Unicode("Plik został zmodyfikowany\rCzy chcesz zapisać zmiany ?"),
                      gui::PromptButton::Yes | gui::PromptButton::No);
         if (answer != gui::PromptButton::Yes) {
-            // The text is dropped with the answer, so it can never be written into another file.
-            CloseFile();
+            // The edits are dropped with the answer: the page shows the file as it is.
+            if (!Reload())
+                CloseFile();
             return true;
         }
     }
-    return SaveBatchBtnClick();
+    if (SaveBatchBtnClick())
+        return true;
+    failedRevision = Editor->document()->revision();
+    return false;
 }
 
 bool TBatchPage::SaveBatchBtnClick() {
-    if (!open)
+    if (!open) {
+        gui::inform(Unicode("Żaden plik nie jest otwarty w edytorze: nie ma czego zapisać."));
         return false;
-    const std::optional<std::string> host = HostPath();
+    }
+    std::string bytes;
     try {
+        const std::optional<std::string> host = HostPath();
         if (!host)
-            throw std::runtime_error(gui::toCp1250(fileName) + ": brak dysku sieciowego");
-        QString shown = Editor->document()->toRawText();
-        shown.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-        SaveBatchFile(*host, EncodeBatch({gui::toCp1250(shown), crlf}));
+            throw std::runtime_error(gui::toCp1250(fileName) + ": " +
+                                     gui::toCp1250(Unicode("ścieżka nie leży na żadnym dysku sieciowym stacji")));
+        const QByteArray shown = ShownText(*Editor).toUtf8();
+        bytes = document.Encode(std::string_view(shown.constData(), static_cast<std::size_t>(shown.size())));
+        SaveBatchFile(*host, bytes);
+    } catch (const UnencodableCharacter& refused) {
+        gui::showError(Unicode("Plik %1 nie został zapisany:\nznaku \"%2\" w wierszu %3 nie ma w stronie kodowej %4.")
+                           .arg(fileName)
+                           .arg(QString::fromUcs4(std::u32string(1, refused.Character()).c_str(), 1))
+                           .arg(refused.Line())
+                           .arg(BatchCodePageName(document.CodePage())));
+        UpdateButtons();
+        return false;
     } catch (const std::exception& error) {
-        gui::showError(Unicode("Błąd zapisu pliku ") + fileName + "\n" + gui::fromCp1250(error.what()));
+        gui::showError(Unicode("Błąd zapisu pliku ") + fileName + "\n" + FailureText(error));
         UpdateButtons();
         return false;
     }
+    // What was written is what the page now holds as read.
+    document = BatchDocument::Decode(bytes, document.CodePage());
     Editor->document()->setModified(false);
     UpdateButtons();
     return true;
+}
+
+void TBatchPage::SetCodePage(BatchCodePage page) {
+    const QByteArray shown = ShownText(*Editor).toUtf8();
+    const bool modified = Editor->document()->isModified();
+    ShowDocument(
+        document.Reinterpret(std::string_view(shown.constData(), static_cast<std::size_t>(shown.size())), page));
+    Editor->document()->setModified(modified);
+    UpdateButtons();
 }
 
 void TBatchPage::UndoBtnClick() {
@@ -243,10 +307,26 @@ void TBatchPage::SetAutoSaveDown(bool down) {
     UpdateButtons();
 }
 
+bool TBatchPage::EditorFocused() const {
+    return Editor->hasFocus();
+}
+
+void TBatchPage::Cut() {
+    Editor->cut();
+}
+
+void TBatchPage::Copy() {
+    Editor->copy();
+}
+
+void TBatchPage::Paste() {
+    Editor->paste();
+}
+
 void TBatchPage::UpdateButtons() {
     UndoBtn->setEnabled(Editor->document()->isUndoAvailable());
     RedoBtn->setEnabled(Editor->document()->isRedoAvailable());
-    SaveBatchBtn->setEnabled(!AutoSaveDown() && Editor->document()->isModified());
+    SaveBatchBtn->setEnabled(open && !AutoSaveDown() && Editor->document()->isModified());
 }
 
 bool TBatchPage::eventFilter(QObject* watched, QEvent* event) {

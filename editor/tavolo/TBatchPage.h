@@ -1,12 +1,14 @@
 #pragma once
 // "Edytor": a plain text editor for the DOS batch file that the selected item's command starts. The file
-// is named by its DOS path and found on the network through the workstation's drive table.
+// is named by its DOS path and found on the network through the workstation's drive table; its text is
+// read and written in the DOS code page chosen in the page's box.
 
 #include "editor/core/BatchFile.h"
 #include "editor/core/BatchFileLocator.h"
 
 #include <QWidget>
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -20,11 +22,11 @@ public:
     explicit TBatchPage(QWidget* parent = nullptr);
 
     // I_CmdChange: runs the leave rule, then looks up the file the command starts through the search path
-    // of the settings (no file for an empty command); answers whether the page is offered for it.
+    // of the settings (no file for an empty command); answers whether the page is offered for it. The file
+    // is read in the code page of the item (its code page id, 255 for the default).
     bool FollowCommand(const QString& command, const QString& workDir, bool searchOnPath, const QString& searchPath,
-                       const QString& newBatchPath);
-    // The file the page edits (a DOS path; empty: none). Changing it first runs the leave rule.
-    void SetFileName(const QString& dosPath);
+                       const QString& newBatchPath, std::uint8_t itemCodePage);
+    // The file the page edits (a DOS path; empty: none).
     const QString& FileName() const { return fileName; }
     // Opens the file when the page is turned to; answers false when the page must give way to the
     // properties page (the file could not be read, or the user does not want it created).
@@ -34,27 +36,26 @@ public:
     bool HasOpenFile() const { return open; }
     bool IsModified() const;
     // The leave rule: a modified text is saved when AutoSave is down or the user wants it; "No" drops the
-    // text. Answers false when a save failed (the text stays modified).
+    // edits and shows the file as it is on disk. Answers false when a save failed (the text stays
+    // modified; the failure is reported once, not again until the text changes).
     bool EditorExit();
-    // Answers whether the file was written; a failure is reported and keeps the text modified.
+    // Answers whether the file was written; a save that cannot happen says why.
     bool SaveBatchBtnClick();
     void UndoBtnClick();
     void RedoBtnClick();
     void AutoSaveClick();
-    void UpdateButtons();
 
     bool AutoSaveDown() const;
     void SetAutoSaveDown(bool down);
+    BatchCodePage CodePage() const { return document.CodePage(); }
+    // Reads the text in another code page: the bytes stay, the characters they stand for change.
+    void SetCodePage(BatchCodePage page);
 
-    QLabel* BatchName;
-    QToolButton* SaveBatchBtn;
-    QToolButton* UndoBtn;
-    QToolButton* RedoBtn;
-    QToolButton* AutoSave;
-    QToolButton* CodePageButton;
-    QLineEdit* ColLabel;
-    QLineEdit* RowLabel;
-    QPlainTextEdit* Editor;
+    // The edit commands of the window act on the editor while it has the focus.
+    bool EditorFocused() const;
+    void Cut();
+    void Copy();
+    void Paste();
 
     // Where DOS paths lie on this machine; the network's drive table unless a test sets another.
     DosPathResolver Resolve;
@@ -64,13 +65,30 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void SetFileName(const QString& dosPath);
     void EditorShowStatus();
-    void SetText(const BatchText& batch);
+    void UpdateButtons();
+    void ShowDocument(BatchDocument shown);
+    // Reads the file again as it is on disk; answers false when it cannot be read.
+    bool Reload();
     std::optional<std::string> HostPath() const;
 
+    QLabel* BatchName;
+    QToolButton* SaveBatchBtn;
+    QToolButton* UndoBtn;
+    QToolButton* RedoBtn;
+    QToolButton* AutoSave;
+    QToolButton* CodePageButton;
+    QList<QAction*> codePageEntries;
+    QLineEdit* ColLabel;
+    QLineEdit* RowLabel;
+    QPlainTextEdit* Editor;
+
     QString fileName;
+    BatchDocument document;
     bool open = false;
-    bool crlf = true;
+    // The editor's revision whose save failed at the leave rule: it is not tried (and reported) again.
+    int failedRevision = -1;
 };
 
 } // namespace kelmo::editor

@@ -26,12 +26,24 @@ namespace kelmo::editor {
 
 namespace {
 
-// The host folder where a DOS path of the network lies, for the browsers to start in.
-QString HostFolderOf(const QString& dosPath) {
+// Titles, commands and folders hold at most this many characters in a menu file.
+constexpr int MaxFieldLength = 255;
+
+// The host folder where a DOS path of the network lies, for the browsers to start in: the working directory
+// when it maps to a drive, else the first mapped drive's root; the home folder only without any drive.
+QString StartFolder(const QString& dosPath, const std::vector<NetworkDrive>& drives) {
     std::string host;
-    if (dosPath.trimmed().isEmpty() || netware::Client().localPath(gui::toCp1250(dosPath.trimmed()), host) != 0)
-        return QDir::homePath();
-    return QString::fromStdString(host);
+    if (!dosPath.trimmed().isEmpty() && netware::Client().localPath(gui::toCp1250(dosPath.trimmed()), host) == 0 &&
+        QDir(QString::fromStdString(host)).exists())
+        return QString::fromStdString(host);
+    return drives.empty() ? QDir::homePath() : QString::fromStdString(drives.front().hostRoot);
+}
+
+QStringList Places(const std::vector<NetworkDrive>& drives) {
+    QStringList places;
+    for (const NetworkDrive& drive : drives)
+        places << QString::fromStdString(drive.hostRoot);
+    return places;
 }
 
 // A host path chosen in a browser as the station's DOS path; empty when no drive leads there.
@@ -53,6 +65,7 @@ TItemPage::TItemPage(QWidget* parent) : QWidget(parent) {
 
     I_Cmd = new QLineEdit;
     I_Cmd->setObjectName("I_Cmd");
+    I_Cmd->setMaxLength(MaxFieldLength);
     I_CmdButton = new QToolButton;
     I_CmdButton->setObjectName("I_CmdButton");
     I_CmdButton->setText("...");
@@ -60,6 +73,7 @@ TItemPage::TItemPage(QWidget* parent) : QWidget(parent) {
     L_Cmd->setBuddy(I_Cmd);
     I_Dir = new QLineEdit;
     I_Dir->setObjectName("I_Dir");
+    I_Dir->setMaxLength(MaxFieldLength);
     I_DirButton = new QToolButton;
     I_DirButton->setObjectName("I_DirButton");
     I_DirButton->setText("...");
@@ -118,6 +132,7 @@ TItemPage::TItemPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(ItemPanel, 1);
 
     connect(I_Cmd, &QLineEdit::textChanged, this, &TItemPage::CommandChanged);
+    connect(I_Dir, &QLineEdit::textChanged, this, &TItemPage::CommandChanged);
     connect(I_Key, &QComboBox::activated, this, [this](int index) {
         hotKeyChanged = true;
         emit HotKeyChosen(index);
@@ -311,11 +326,33 @@ void TItemPage::SetCodePageEnabled(bool enabled) {
     I_CP->setEnabled(enabled);
 }
 
+bool TItemPage::CodePageEnabled() const {
+    return I_CP->isEnabled();
+}
+
+QString TItemPage::CommandText() const {
+    return I_Cmd->text();
+}
+
+QString TItemPage::WorkDirText() const {
+    return I_Dir->text();
+}
+
+std::uint8_t TItemPage::ShownCodePage() const {
+    return I_CP->currentIndex() < 0 ? std::uint8_t{menu::cpDefault} : CodePageOfListIndex(I_CP->currentIndex());
+}
+
+bool TItemPage::PanelShown() const {
+    return !ItemPanel->isHidden();
+}
+
+void TItemPage::SetPanelShown(bool shown) {
+    ItemPanel->setVisible(shown);
+}
+
 void TItemPage::OvcAttachedButton1Click() {
-    gui::FileRequest request;
-    request.mode = gui::FileDialogMode::Directory;
-    request.title = QString::fromUtf8("Wskaż katalog roboczy dla programu...");
-    request.directory = HostFolderOf(I_Dir->text());
+    const std::vector<NetworkDrive> drives = NetworkDrives();
+    const gui::FileRequest request = WorkDirRequest(StartFolder(I_Dir->text(), drives), Places(drives));
     const std::optional<gui::FileAnswer> answer = gui::prompt().file(request);
     if (!answer || answer->file().isEmpty())
         return;
@@ -327,7 +364,9 @@ void TItemPage::OvcAttachedButton1Click() {
 }
 
 void TItemPage::CommandPickerClick() {
-    const std::optional<gui::FileAnswer> answer = gui::prompt().file(CommandFileRequest(HostFolderOf(I_Dir->text())));
+    const std::vector<NetworkDrive> drives = NetworkDrives();
+    const std::optional<gui::FileAnswer> answer =
+        gui::prompt().file(CommandFileRequest(StartFolder(I_Dir->text(), drives), Places(drives)));
     if (!answer || answer->file().isEmpty())
         return;
     const QString dos = DosPathOf(answer->file());

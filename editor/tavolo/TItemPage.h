@@ -50,7 +50,26 @@ public:
     bool MenuWideBoxesChanged() const;
 
     void SetCodePageEnabled(bool enabled);
+    bool CodePageEnabled() const;
 
+    // What the fields show.
+    QString CommandText() const;
+    QString WorkDirText() const;
+    // The code page the list shows for the item (255 for "Default" or no selection).
+    std::uint8_t ShownCodePage() const;
+    // The panel with the fields; hidden for the root.
+    bool PanelShown() const;
+    void SetPanelShown(bool shown);
+
+signals:
+    // I_CmdChange: every change of the command field or of the working directory.
+    void CommandChanged();
+    // I_KeyChange: the user chose a hot key (its index in the list).
+    void HotKeyChosen(int index);
+    // The user asked for c_SubMenu to be applied anew.
+    void SubMenusToggled();
+
+private:
     // The directory browser: a folder of the network, given as the DOS path by which the station reaches it.
     void OvcAttachedButton1Click();
     // The command field's file picker.
@@ -69,15 +88,6 @@ public:
     QCheckBox* c_SubMenu;
     QLineEdit* I_ID;
 
-signals:
-    // I_CmdChange: every change of the command field.
-    void CommandChanged();
-    // I_KeyChange: the user chose a hot key (its index in the list).
-    void HotKeyChosen(int index);
-    // The user asked for c_SubMenu to be applied anew.
-    void SubMenusToggled();
-
-private:
     // The items a menu-wide view covers: the node's children, and their children when "Stosuj do
     // podmenu..." is checked.
     std::vector<menu::TDosMenuItem*> MenuWideItems(const QTreeWidgetItem* node) const;

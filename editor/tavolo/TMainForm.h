@@ -1,31 +1,36 @@
 #pragma once
 // The menu editor's main window: the menu tree, the property pages, and the flows that open, append and
 // save menu files. Item properties, editing commands, rights editing, directory sources and the batch
-// editor fill their places in this window (pages, menu entries, tool buttons) in their own files.
+// editor fill their places in this window (pages, menu entries, tool buttons) in their own files:
+//   TMainForm.cpp        construction, layout, window events and the one way commands run
+//   TMainFormFiles.cpp   reading, opening, appending and saving menus, the save question, the start
+//   TMainFormTree.cpp    the menu tree, showing and committing the selected node, the history's steps
+//   TMainFormRights.cpp  the label box, the rights page and the users-and-rights window
+//   TMainFormSources.cpp the directory sources: chooser, "Katalog" drop-down, reloading the directory
+// Widgets and actions are private; tests find them by their object names.
 
 #include "editor/core/UserSourceChooser.h"
 #include "editor/tavolo/MenuFileDialogs.h"
-#include "editor/tavolo/MenuTreeNodes.h"
+#include "editor/tavolo/MenuHistory.h"
+#include "editor/tavolo/TMenuCommands.h"
 #include "menu/MenuOptions.h"
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 class QAction;
 class QComboBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
 class QMenu;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
-class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUndoStack;
 
 namespace kelmo::menu {
 class TDosMenu;
@@ -35,200 +40,68 @@ class TMenuFile;
 
 namespace kelmo::editor {
 
+class MenuTreeDelegate;
 class TAboutBox;
 class TBatchPage;
 class TItemPage;
 class TLabelComboBox;
-class TMenuCommands;
+class TMenuInfoPage;
 class TProgressForm;
 class TRightsPage;
 class TSetingsDlg;
 class TSetingsForm;
-class UserSourcePlugins;
 class TSplashForm;
 class TUsersRightsForm;
+class UserSourcePlugins;
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, private MenuCommandsHost, private MenuHistoryTarget {
     Q_OBJECT
 public:
-    // What a node of the menu tree stands for, and the data roles of the nodes (MenuTreeNodes).
-    using NodeKind = MenuTreeNodes::NodeKind;
-    static constexpr NodeKind RootNode = MenuTreeNodes::RootNode;
-    static constexpr NodeKind MenuNode = MenuTreeNodes::MenuNode;
-    static constexpr NodeKind ItemNode = MenuTreeNodes::ItemNode;
-    static constexpr int ObjectRole = MenuTreeNodes::ObjectRole;
-    static constexpr int KindRole = MenuTreeNodes::KindRole;
-    static constexpr int StateImageRole = MenuTreeNodes::StateImageRole;
-    // Deeper than this many ancestors, menus are not added to the tree.
-    static constexpr int MaxMenuDepth = MenuTreeNodes::MaxMenuDepth;
-
     // Runs FormCreate. The splash may be absent; the settings dialog outlives the window.
     TMainForm(TSetingsDlg& settings, TSplashForm* splash, QWidget* parent = nullptr);
     // FormDestroy.
     ~TMainForm() override;
 
-    // The flows.
-    std::unique_ptr<menu::TMenuFile> LoadMenuFile(bool withUsers, const QString& fileName);
+    // The start: the command line's menu file and directory source keyword.
+    void FormShow(const QStringList& arguments);
+
+    // Runs one command of the window. This is the one place where what the property page shows of the
+    // selected node (and a title being edited in place) is written into the menu first, so that every save,
+    // close question, file or source switch, find and history step sees what the screen shows. Every menu
+    // entry, tool button and key of the window runs through it, and so does closing the window.
+    void RunCommand(const std::function<void()>& command) override;
+
+    // The file flows as the window's commands run them. Called directly they act on the menu as it stands.
     void OpenMenuFile(const QString& fileName);
     void AppendMenuFile(const QString& fileName);
-    void BuildMenuTree();
-    void AddMenuNodes(QTreeWidgetItem* node, menu::TDosMenu* menu);
-    void SetModified(bool value);
-    bool QuerySaveChanges();
-    void UpdateCommandStates();
-    void ShowMenuInfo();
-    void SyncUserSourceControls();
-    void ReloadUserDirectory();
-
-    // Rights editing and directory sources (TMainFormRights.cpp).
-    bool ChooseUserSource();
-    void UsersSourceClick();
-    void _I_NWClick(int source);
-    void LabelComboBoxChange(const QString& text);
-    void LabelComboBoxEnter();
-    void LabelComboBoxExit();
-    void MnuUserRightsClick();
-    void FillRightsList(const std::string& label);
-    void RefreshRightsIfCurrent(const std::string& label);
-    // The label the label box shows (Windows 1250).
-    std::string CurrentLabel() const;
-    TRightsPage* RightsPageControl() const { return rightsPage; }
-    TSetingsForm* SourceForm() const { return sourceForm; }
-
-    // Event handlers.
-    void FormShow(const QStringList& arguments);
-    void Nowy1Click();
-    void Otwrz1Click();
     // Return whether the menu was written.
     bool Zachowaj1Click();
     bool Zapiszjako1Click();
-    void PropertiesClick();
-    void ExitItemClick();
-    void MnuToolBarClick();
-    void About1Click();
-    void FormActivate();
-    void FormDeactivate();
-    void MenuViewChange(QTreeWidgetItem* node);
-    // Writes what the item page shows into the model for the node being left (nothing for none or the root).
-    void MenuViewChanging(QTreeWidgetItem* node);
-    // Whether the node's text may be edited in place.
-    bool MenuViewEditing(const QTreeWidgetItem* node) const;
-    // Starts editing the node's text in place.
-    void StartRename(QTreeWidgetItem* node);
-    // After an edit in place: the new text is committed as the node's title.
-    void MenuViewEdited(QTreeWidgetItem* node);
-    // Esc and Enter in the tree; returns whether the key was consumed.
-    bool MenuViewKeyPress(int key);
-    void BtnAcceptClick();
-    void BtnUndoClick();
-    void I_KeyChange(int index);
-    void I_CmdChange();
-    void PropertiesPageControlChange();
-
-    // The editing commands, with the window's clipboard.
-    TMenuCommands& Commands() { return *commands; }
-    // Removes every node that shows this item (with its subtree).
-    void RemoveNodesOf(const menu::TDosMenuItem* item);
-    // The node whose properties the item page shows.
-    QTreeWidgetItem* ShownNode() const { return shownNode; }
-    // The topmost node the tree shows (it may be renamed in place even when it is a menu).
-    QTreeWidgetItem* TopmostVisibleNode() const;
-    bool WindowActive() const { return windowActive; }
+    // Whether the caller may drop the current menu (it was saved, or the user does not want it saved).
+    bool QuerySaveChanges();
 
     // The window's state.
     menu::TMenuFile* CurrentMenu() const { return menu.get(); }
     const QString& CurrentFileName() const { return fileName; }
-    bool IsModified() const { return modified; }
+    // Unsaved changes exist: the history is away from its saved state, or a change was made outside it.
+    bool IsModified() const;
     // Where the menu's rights live, as decided on the last read or save.
     bool RightsInMenuFile() const { return rightsInMenuFile; }
-    bool SavedOrAnswered() const { return savedOrAnswered; }
     UserSourceChooser& SourceChooser() { return chooser; }
     MenuFileDialogs& DialogExtras() { return dialogs; }
     // The text code page selection (hidden list _FCp), 0 to 3; -1 when none.
     int TextCodePageIndex() const { return dialogs.CodePageIndex; }
-    bool ItemCodePageEnabled() const;
-    TProgressForm* ProgressForm() const { return progressForm; }
-    TAboutBox* AboutBox() const { return aboutBox; }
-    TUsersRightsForm* UsersRightsForm() const { return usersRightsForm; }
-    TSetingsDlg& SetingsDlg() const { return settingsDlg; }
-
-    // Node helpers.
-    static NodeKind KindOf(const QTreeWidgetItem* node);
-    static menu::TDosMenu* NodeMenu(const QTreeWidgetItem* node);
-    static menu::TDosMenuItem* NodeItem(const QTreeWidgetItem* node);
-    // The image of a node (0 to 6, -1 none) as the model stands now.
+    const TMenuCommands& Commands() const { return *commands; }
+    const QUndoStack& History() const { return *history; }
+    // The image of a node of the menu tree (0 to 6, -1 none) as the model stands now.
     int NodeImage(const QTreeWidgetItem* node) const;
+
+    // A change made outside the window's history (a program or test that edits the model itself): the
+    // menu counts as modified until it is saved.
+    void MarkModified();
 
     // The values the window keeps between runs.
     void StoreFormValues() const;
-    void RestoreFormValues();
-
-    // Controls.
-    QTreeWidget* MenuView;
-    QSplitter* MainSplitter;
-    QTabWidget* PropertiesPageControl;
-    TItemPage* ItemPage;
-    QWidget* ItemPanel;
-    QWidget* RightsPage;
-    TBatchPage* BatchPage;
-    QWidget* InfoPage;
-    QLabel* LabelCaption;
-    QComboBox* LabelComboBox;
-    QToolBar* ToolPanel;
-    QLabel* StatusPanel0;
-    QLabel* StatusPanel1;
-    QListWidget* RightsView;
-    QTreeWidget* AllObjectsView;
-    QToolButton* KatalogBtn;
-    QLineEdit* Inf_FN;
-    QLineEdit* inf_UsrDir;
-    QLineEdit* Inf_Ver;
-    QLineEdit* Inf_MnuCnt;
-    QLineEdit* Inf_PosCnt;
-    QLineEdit* Inf_UsrCnt;
-    QLineEdit* Inf_RightsCnt;
-    QLineEdit* Inf_Rights;
-
-    // Main menu, tool buttons and the tree's pop-up menu.
-    QMenu* FileMenu;
-    QMenu* EditMenu;
-    QMenu* InsertMenu;
-    QMenu* ViewMenu;
-    QMenu* HelpMenu;
-    QMenu* TreePopup;
-    QMenu* KatalogMenu;
-    QAction* Nowy1;
-    QAction* Otwrz1;
-    QAction* Zachowaj1;
-    QAction* Zapiszjako1;
-    QAction* Ustawienia1;
-    QAction* UsersSource1;
-    QAction* Zakoncz1;
-    QAction* Cofnij1;
-    QAction* Wytnij1;
-    QAction* Kopiuj1;
-    QAction* Wklej1;
-    QAction* Skasuj1;
-    QAction* Znajdz1;
-    QAction* Nowakomenda1;
-    QAction* Nowemenu1;
-    QAction* MnuToolBar;
-    QAction* MnuUserRights;
-    QAction* Historie1;
-    QAction* About1;
-    QAction* Poprawiaj1;
-    QAction* Rozwiwszystkie1;
-    QAction* Zwiwszystkie1;
-    QAction* BtnNew;
-    QAction* BtnOpen;
-    QAction* BtnSave;
-    QAction* AddBtn;
-    QAction* AddBtnMenu;
-    QAction* DelBtn;
-    QAction* BtnAccept;
-    QAction* BtnUndo;
-    QAction* BtnUserRights;
-    QList<QAction*> SourceEntries; // the "Katalog" drop-down, by source number
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -236,37 +109,126 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Construction (TMainForm.cpp).
     void FormCreate();
     void CreateActions();
     void CreateMenus();
     void CreateToolPanel();
+    void CreateMenuView();
     QWidget* CreateLabelBar();
     QWidget* CreateItemPage();
     QWidget* CreateRightsPage();
-    QComboBox* CreateLabelComboBox();
-    void CreateSourceSwitching();
-    void ConnectUsersRightsForm();
-    // Shows an item's label in the label box and its holders on the rights page.
-    void ShowLabelOf(const menu::TDosMenuItem* item);
-    void LoadRightsFromBindery(menu::TMenuFile& file);
-    void StoreRightsInBindery();
-    void HandDirectoryToUsersRights();
     QWidget* CreateInfoPage();
     void CreateStatusBar();
+    void CreateSourceSwitching();
+    void ConnectUsersRightsForm();
+    QAction* MakeAction(const char* name, const char* text, const QKeySequence& key = {});
+    // Connects an action to a handler that runs as a command of the window.
+    void OnTrigger(QAction* action, void (TMainForm::*handler)());
+    void RestoreFormValues();
 
-    void ClearMenuTree();
+    // Commits what the property page shows for the selected node, and a title being edited in place.
+    void CommitPendingEdits();
+
+    // Window commands (TMainForm.cpp, TMainFormFiles.cpp).
+    void Nowy1Click();
+    void Otwrz1Click();
+    void SaveClick();
+    void SaveAsClick();
+    void PropertiesClick();
+    void ExitItemClick();
+    void MnuToolBarClick();
+    void About1Click();
+    void FormActivate();
+    void FormDeactivate();
+    void SetModified(bool value);
+    void ShowModifiedState();
+    void UpdateCommandStates();
+    void ShowMenuInfo();
+    void ShowTab(QWidget* page, bool visible);
+    // Makes a page the active one without the side effects of the user turning to it.
+    void ActivatePage(QWidget* page);
+    void PropertiesPageControlChange(int index);
+
+    // Reading and saving (TMainFormFiles.cpp).
+    std::unique_ptr<menu::TMenuFile> LoadMenuFile(bool withUsers, const QString& fileName);
+    // Drops the current menu: the batch page's leave rule, the tree, the history.
+    void DropMenu();
+    void ShowCommandLineFile(const QStringList& arguments);
     void SetSplashState(int state);
     bool SplashVisible() const;
     void HideSplash();
-    // Commits what the property page shows for the selected node into the model.
-    void CommitSelectedNode();
-    void ConnectCommands();
-    void UpdateBatchPage();
-    void ShowTab(QWidget* page, bool visible);
-    void WarnTooDeep();
     // Every question of the window: the splash goes out of the way first, so that a question at start-up
     // is not hidden behind it.
     gui::PromptButton Ask(gui::PromptKind kind, const QString& text, gui::PromptButtons buttons);
+    void LoadRightsFromBindery(menu::TMenuFile& file);
+    void StoreRightsInBindery();
+    // After a save: the history's saved state, the root's name, the information page.
+    void Saved();
+
+    // The menu tree and the property page (TMainFormTree.cpp).
+    void BuildMenuTree();
+    void ClearMenuTree();
+    void AddMenuNodesOf(QTreeWidgetItem* node, menu::TDosMenu* dosMenu);
+    void WarnTooDeep();
+    void MenuViewChange(QTreeWidgetItem* node);
+    void MenuViewChanging(QTreeWidgetItem* node);
+    // Writes what the page shows into the model for the node it shows and records it under the text
+    // (empty: the history names the kind of edit).
+    void CommitNode(QTreeWidgetItem* node, const QString& stepText);
+    bool MenuViewEditing(const QTreeWidgetItem* node) const;
+    void MenuViewEdited(QTreeWidgetItem* node);
+    void BtnAcceptClick();
+    void BtnUndoClick();
+    void I_KeyChange(int index);
+    void I_CmdChange();
+    void UpdateBatchPage();
+    QTreeWidgetItem* TopmostVisibleNode() const;
+    // Records a change of the model in the history (it is done already).
+    void Record(const QString& text, MenuChange change, const NodePath& before, const NodePath& after,
+                const void* mergeKey = nullptr) override;
+    NodePath PathOf(const QTreeWidgetItem* node) const override;
+
+    // MenuCommandsHost and MenuHistoryTarget.
+    menu::TMenuFile* Menu() override { return menu.get(); }
+    QTreeWidget& Tree() override { return *MenuView; }
+    QWidget& Window() override { return *this; }
+    QUndoStack& UndoStack() override { return *history; }
+    TBatchPage& Batch() override { return *BatchPage; }
+    void ShowNode(QTreeWidgetItem* node) override;
+    void ShowItemPage() override;
+    bool MayRename(const QTreeWidgetItem* node) const override { return MenuViewEditing(node); }
+    void StartRename(QTreeWidgetItem* node) override;
+    void AddMenuNodes(QTreeWidgetItem* node, menu::TDosMenu* dosMenu) override { AddMenuNodesOf(node, dosMenu); }
+    void RemoveNodesOf(const menu::TDosMenuItem* item) override;
+    void DropPendingEdits() override { BtnUndoClick(); }
+    PageState Pages() const override;
+    void ShowStatusText(const QString& text) override;
+    bool WindowActive() const override { return windowActive; }
+    menu::TMenuFile* HistoryFile() override { return menu.get(); }
+    std::unique_ptr<menu::TMenuFile> SwapFile(std::unique_ptr<menu::TMenuFile> file) override;
+    void HistoryStepDone(const NodePath& select) override;
+
+    // Rights editing (TMainFormRights.cpp).
+    QComboBox* CreateLabelComboBox();
+    void LabelComboBoxChange(const QString& text);
+    void LabelComboBoxEnter();
+    void LabelComboBoxExit();
+    void MnuUserRightsClick();
+    void ShowLabelOf(const menu::TDosMenuItem* item);
+    std::string CurrentLabel() const;
+    void HandDirectoryToUsersRights();
+    // Runs a change of the rights lists and records it in the history under the text.
+    void ChangeRights(const QString& text, const std::function<void()>& change);
+
+    // Directory sources (TMainFormSources.cpp).
+    bool ChooseUserSource();
+    void UsersSourceClick();
+    void _I_NWClick(int source);
+    void SyncUserSourceControls();
+    void ReloadUserDirectory();
+    // The directory of the menu file source lists the objects of the rights lists: it follows them.
+    void RefreshMenuFileDirectory();
 
     TSetingsDlg& settingsDlg;
     QPointer<TSplashForm> splash;
@@ -276,11 +238,54 @@ private:
     TRightsPage* rightsPage = nullptr;
     TLabelComboBox* labelBox = nullptr;
     TSetingsForm* sourceForm = nullptr;
+    TMenuInfoPage* infoPage = nullptr;
     std::unique_ptr<UserSourcePlugins> plugins;
 
+    // Controls.
+    QTreeWidget* MenuView = nullptr;
+    MenuTreeDelegate* menuDelegate = nullptr;
+    QSplitter* MainSplitter = nullptr;
+    QTabWidget* PropertiesPageControl = nullptr;
+    TItemPage* ItemPage = nullptr;
+    TBatchPage* BatchPage = nullptr;
+    QLabel* LabelCaption = nullptr;
+    QComboBox* LabelComboBox = nullptr;
+    QToolBar* ToolPanel = nullptr;
+    QLabel* StatusPanel0 = nullptr;
+    QLabel* StatusPanel1 = nullptr;
+
+    // Main menu, tool buttons and the tree's pop-up menu (the editing commands bring their own actions).
+    QMenu* FileMenu = nullptr;
+    QMenu* EditMenu = nullptr;
+    QMenu* InsertMenu = nullptr;
+    QMenu* ViewMenu = nullptr;
+    QMenu* HelpMenu = nullptr;
+    QMenu* TreePopup = nullptr;
+    QAction* Nowy1 = nullptr;
+    QAction* Otwrz1 = nullptr;
+    QAction* Zachowaj1 = nullptr;
+    QAction* Zapiszjako1 = nullptr;
+    QAction* Ustawienia1 = nullptr;
+    QAction* UsersSource1 = nullptr;
+    QAction* Zakoncz1 = nullptr;
+    QAction* MnuToolBar = nullptr;
+    QAction* MnuUserRights = nullptr;
+    QAction* Historie1 = nullptr;
+    QAction* About1 = nullptr;
+    QAction* BtnNew = nullptr;
+    QAction* BtnOpen = nullptr;
+    QAction* BtnSave = nullptr;
+    QAction* BtnAccept = nullptr;
+    QAction* BtnUndo = nullptr;
+    QAction* BtnUserRights = nullptr;
+
+    // The menu and its history. The history is declared after the menu: it goes first.
     std::unique_ptr<menu::TMenuFile> menu;
+    QUndoStack* history = nullptr;
+    std::unique_ptr<TMenuCommands> commands;
     QString fileName;
-    bool modified = false;
+    // A change outside the history since the last save.
+    bool modifiedOutside = false;
     bool savedOrAnswered = false;
     // Where the menu's rights live (in the menu file or in the bindery), decided on reading and on saving.
     bool rightsInMenuFile = false;
@@ -288,11 +293,12 @@ private:
     std::uint8_t saveHeaderMode = menu::hmScrambled;
     // Where the menu readers and writers report their progress: the splash, then the progress window.
     menu::TProgressProc menuProgress;
-    std::unique_ptr<TMenuCommands> commands;
     QTreeWidgetItem* shownNode = nullptr;
     bool windowActive = true;
     bool renaming = false;
     bool depthWarningShown = false;
+    // A page is being made active by the window itself (not by the user turning to it).
+    bool activatingPage = false;
     UserSourceChooser chooser;
     MenuFileDialogs dialogs;
     QString openDirectory;

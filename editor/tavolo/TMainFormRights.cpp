@@ -1,51 +1,23 @@
-// The main window's part in rights editing and in switching directory sources: the label box, the rights
-// page, the users-and-rights window, the source chooser and the "Katalog" drop-down, and the rights kept in
-// the NetWare bindery.
-#include "editor/core/EditorState.h"
-#include "editor/core/UserSourceOperations.h"
-#include "editor/tavolo/DirectoryIcons.h"
+// The main window's part in rights editing: the label box, the rights page and the users-and-rights window.
+// Every change of the rights lists is a step of the window's history.
 #include "editor/tavolo/LabelComboBox.h"
+#include "editor/tavolo/MenuTreeNodes.h"
 #include "editor/tavolo/RightsPage.h"
 #include "editor/tavolo/TItemPage.h"
 #include "editor/tavolo/TMainForm.h"
-#include "editor/tavolo/TSetingsDlg.h"
-#include "editor/tavolo/TSetingsForm.h"
 #include "editor/tavolo/TUsersRightsForm.h"
-#include "editor/tavolo/UserSourcePlugins.h"
 
 #include "gui/Cp1250Codec.h"
+#include "gui/WaitCursor.h"
 #include "menu/TMenuFile.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QListWidget>
-#include <QSplitter>
 #include <QTabWidget>
-#include <QToolButton>
 #include <QTreeWidget>
 
 namespace kelmo::editor {
 
-namespace {
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-} // namespace
-
-void TMainForm::CreateSourceSwitching() {
-    plugins = std::make_unique<UserSourcePlugins>(UserSourcePluginFolder());
-    plugins->DomainList = [this] { return settingsDlg.ManagedDomainsText().toStdString(); };
-    InstallUserSourcePlugins(plugins.get());
-    chooser.Probe(BindDatExists());
-    sourceForm = new TSetingsForm(chooser, this);
-    dialogs.UsersClick = [this] { ChooseUserSource(); };
-}
+using Nodes = MenuTreeNodes;
 
 QWidget* TMainForm::CreateRightsPage() {
     RightsPageHost host;
@@ -57,17 +29,13 @@ QWidget* TMainForm::CreateRightsPage() {
         if (usersRightsForm)
             usersRightsForm->ObjectRightsChanged(name);
     };
-    host.MarkModified = [this] { SetModified(true); };
-    host.ChooseSource = [this] { UsersSourceClick(); };
-    host.SourceEntryChosen = [this](int source) { _I_NWClick(source); };
+    host.ChangeRights = [this](const QString& text, const std::function<void()>& change) {
+        ChangeRights(text, change);
+    };
+    host.ChooseSource = [this] { RunCommand([this] { UsersSourceClick(); }); };
+    host.SourceEntryChosen = [this](int source) { RunCommand([this, source] { _I_NWClick(source); }); };
     rightsPage = new TRightsPage(host);
-    RightsPage = rightsPage;
-    RightsView = rightsPage->RightsView;
-    AllObjectsView = rightsPage->AllObjectsView;
-    KatalogBtn = rightsPage->KatalogBtn;
-    KatalogMenu = rightsPage->KatalogMenu;
-    SourceEntries = rightsPage->SourceEntries;
-    return RightsPage;
+    return rightsPage;
 }
 
 QComboBox* TMainForm::CreateLabelComboBox() {
@@ -82,25 +50,30 @@ void TMainForm::ConnectUsersRightsForm() {
     UsersRightsHost host;
     host.Menu = [this] { return menu.get(); };
     host.RightsInMenuFile = [this] { return rightsInMenuFile; };
-    host.RefreshRightsIfCurrent = [this](const std::string& label) { RefreshRightsIfCurrent(label); };
-    host.MarkModified = [this] { SetModified(true); };
+    host.RefreshRightsIfCurrent = [this](const std::string& label) { rightsPage->RefreshRightsIfCurrent(label); };
+    host.ChangeRights = [this](const QString& text, const std::function<void()>& change) {
+        ChangeRights(text, change);
+    };
     host.SetMenuChecked = [this](bool shown) { MnuUserRights->setChecked(shown); };
     usersRightsForm->SetHost(host);
-    connect(MnuUserRights, &QAction::triggered, this, &TMainForm::MnuUserRightsClick);
-    connect(BtnUserRights, &QAction::triggered, this, &TMainForm::MnuUserRightsClick);
-    connect(UsersSource1, &QAction::triggered, this, &TMainForm::UsersSourceClick);
+}
+
+void TMainForm::ChangeRights(const QString& text, const std::function<void()>& change) {
+    if (!menu) {
+        change();
+        return;
+    }
+    const menu::TMenuLocks users = *menu->UserLocks;
+    const menu::TMenuLocks groups = *menu->GroupLocks;
+    change();
+    MenuChange recorded;
+    recorded.RightsEdited(*menu, users, groups);
+    const NodePath path = PathOf(MenuView->currentItem());
+    Record(text, std::move(recorded), path, path);
 }
 
 std::string TMainForm::CurrentLabel() const {
     return gui::toCp1250(LabelComboBox->currentText()).substr(0, menu::MaxLabelLength);
-}
-
-void TMainForm::FillRightsList(const std::string& label) {
-    rightsPage->FillRightsList(label);
-}
-
-void TMainForm::RefreshRightsIfCurrent(const std::string& label) {
-    rightsPage->RefreshRightsIfCurrent(label);
 }
 
 void TMainForm::ShowLabelOf(const menu::TDosMenuItem* item) {
@@ -113,34 +86,42 @@ void TMainForm::ShowLabelOf(const menu::TDosMenuItem* item) {
 }
 
 void TMainForm::LabelComboBoxChange(const QString& text) {
-    menu::TDosMenuItem* item = NodeItem(MenuView->currentItem());
+    QTreeWidgetItem* node = MenuView->currentItem();
+    menu::TDosMenuItem* item = Nodes::Item(node);
     if (!item)
         return;
     const std::string label = gui::toCp1250(text).substr(0, menu::MaxLabelLength);
     {
-        WaitCursor wait;
+        const gui::WaitCursor wait;
         rightsPage->ReturnRightsList();
-        const bool changed = label != item->Label;
+        FieldSnapshot before;
+        before.Add(item);
         item->Label = label;
         rightsPage->FillRightsList(label);
-        // Unlike the design, a new label is an edit of the menu: closing must not lose it.
-        if (changed)
-            SetModified(true);
+        // Unlike the design, a new label is an edit of the menu: closing must not lose it. What is typed
+        // into the box for one item is one step of the history.
+        MenuChange change;
+        change.FieldsEdited(before);
+        const NodePath path = PathOf(node);
+        Record(QString::fromUtf8("Zmiana uprawnienia pozycji"), std::move(change), path, path, item);
     }
     const bool shown = !label.empty();
-    rightsPage->SecurityPanel->setVisible(shown);
-    PropertiesPageControl->setTabVisible(PropertiesPageControl->indexOf(RightsPage), shown);
-    if (shown && PropertiesPageControl->currentWidget() == ItemPage)
-        PropertiesPageControl->setCurrentWidget(RightsPage);
-    if (!shown && PropertiesPageControl->currentWidget() == RightsPage)
-        PropertiesPageControl->setCurrentWidget(ItemPage);
+    rightsPage->ShowSecurityPanel(shown);
+    if (shown) {
+        ShowTab(rightsPage, true);
+        if (PropertiesPageControl->currentWidget() == ItemPage)
+            ActivatePage(rightsPage);
+    } else {
+        // Without a label the rights page goes, and "Właściwości" takes its place.
+        ShowTab(rightsPage, false);
+    }
     MenuView->viewport()->update();
 }
 
 void TMainForm::LabelComboBoxEnter() {
-    PropertiesPageControl->setTabVisible(PropertiesPageControl->indexOf(RightsPage), true);
-    rightsPage->SecurityPanel->setVisible(true);
-    PropertiesPageControl->setCurrentWidget(RightsPage);
+    ShowTab(rightsPage, true);
+    rightsPage->ShowSecurityPanel(true);
+    ActivatePage(rightsPage);
     UpdateCommandStates();
 }
 
@@ -151,7 +132,7 @@ void TMainForm::LabelComboBoxExit() {
     for (const std::string& label : menu->GetLabels())
         labels << gui::fromCp1250(label);
     labelBox->SetLabels(labels);
-    if (menu::TDosMenuItem* item = NodeItem(MenuView->currentItem())) {
+    if (menu::TDosMenuItem* item = Nodes::Item(MenuView->currentItem())) {
         const QSignalBlocker blocker(LabelComboBox);
         LabelComboBox->setCurrentIndex(LabelComboBox->findText(gui::fromCp1250(item->Label)));
         LabelComboBox->setEditText(gui::fromCp1250(item->Label));
@@ -159,50 +140,16 @@ void TMainForm::LabelComboBoxExit() {
 }
 
 void TMainForm::MnuUserRightsClick() {
-    usersRightsForm->setVisible(!usersRightsForm->isVisible());
-    MnuUserRights->setChecked(usersRightsForm->isVisible());
-}
-
-bool TMainForm::ChooseUserSource() {
-    if (sourceForm->exec() != QDialog::Accepted || chooser.Choice() == UserSource)
-        return false;
-    WaitCursor wait;
-    ActivateUserSource(chooser.Choice());
-    return true;
-}
-
-void TMainForm::UsersSourceClick() {
-    if (ChooseUserSource())
-        ReloadUserDirectory();
-    else
-        SyncUserSourceControls();
-}
-
-void TMainForm::_I_NWClick(int source) {
-    if (source == chooser.Choice()) {
-        SyncUserSourceControls();
-        return;
-    }
-    sourceForm->SelectSource(source);
-    ActivateUserSource(chooser.Choice());
-    ReloadUserDirectory();
-}
-
-void TMainForm::LoadRightsFromBindery(menu::TMenuFile& file) {
-    // Without a NetWare library there is no bindery to read; the menu opens without rights.
-    if (BinderyRights.Load)
-        BinderyRights.Load(*file.UserLocks, *file.GroupLocks);
-}
-
-void TMainForm::StoreRightsInBindery() {
-    if (!BinderyRights.Store)
-        throw std::runtime_error("the NetWare directory library is not loaded");
-    BinderyRights.Store(*menu->UserLocks, *menu->GroupLocks);
+    // The entry shows the window (and brings it to the front); closing it is the window's own business.
+    usersRightsForm->show();
+    usersRightsForm->raise();
+    usersRightsForm->activateWindow();
+    MnuUserRights->setChecked(true);
 }
 
 void TMainForm::HandDirectoryToUsersRights() {
     if (usersRightsForm)
-        usersRightsForm->SetUserTree(*AllObjectsView);
+        usersRightsForm->SetUserTree(rightsPage->Directory());
 }
 
 } // namespace kelmo::editor

@@ -2,59 +2,118 @@
 
 #include "editor/core/CommandStates.h"
 #include "editor/core/MenuEditing.h"
+#include "editor/tavolo/MenuTreeIcons.h"
 #include "editor/tavolo/MenuTreeNodes.h"
 #include "editor/tavolo/TBatchPage.h"
-#include "editor/tavolo/TItemPage.h"
-#include "editor/tavolo/TMainForm.h"
+#include "editor/tavolo/TFindDialog.h"
 #include "gui/Cp1250Codec.h"
+#include "gui/Effects.h"
 #include "gui/Prompt.h"
 #include "menu/TMenuFile.h"
 
 #include <QAction>
-#include <QMenu>
-#include <QPlainTextEdit>
-#include <QTabWidget>
+#include <QApplication>
+#include <QStyle>
 #include <QTreeWidget>
-#include <functional>
+#include <QTreeWidgetItemIterator>
+#include <QUndoStack>
 #include <vector>
 
 namespace kelmo::editor {
 
 using Nodes = MenuTreeNodes;
 
-TMenuCommands::TMenuCommands(TMainForm& mainForm) : form(mainForm) {
-    ConnectActions();
+namespace {
+
+// The texts under which the history names each change ("&Cofnij: ...").
+const char* const InsertText = "Wstawienie pozycji";
+const char* const InsertMenuText = "Wstawienie menu";
+const char* const DeleteText = "Usunięcie pozycji";
+const char* const CutText = "Wycięcie pozycji";
+const char* const PasteText = "Wklejenie pozycji";
+
+QString Utf8(const char* text) {
+    return QString::fromUtf8(text);
 }
 
-void TMenuCommands::ConnectActions() {
-    const std::pair<QAction*, std::function<void()>> handlers[] = {
-        {form.Nowakomenda1, [this] { Nowakomenda1Click(); }},
-        {form.AddBtn, [this] { Nowakomenda1Click(); }},
-        {form.Nowemenu1, [this] { Nowemenu1Click(); }},
-        {form.AddBtnMenu, [this] { Nowemenu1Click(); }},
-        {form.Skasuj1, [this] { Skasuj1Click(); }},
-        {form.DelBtn, [this] { Skasuj1Click(); }},
-        {form.Wytnij1, [this] { Wytnij1Click(); }},
-        {form.Kopiuj1, [this] { Kopiuj1Click(); }},
-        {form.Wklej1, [this] { Wklej1Click(); }},
-        {form.Cofnij1, [this] { Cofnij1Click(); }},
-        {form.Poprawiaj1, [this] { Poprawiaj1Click(); }},
-        {form.Rozwiwszystkie1, [this] { Rozwiwszystkie1Click(); }},
-        {form.Zwiwszystkie1, [this] { Zwiwszystkie1Click(); }},
-    };
-    for (const auto& [action, handler] : handlers)
-        QObject::connect(action, &QAction::triggered, &form, handler);
+} // namespace
+
+TMenuCommands::TMenuCommands(MenuCommandsHost& commandsHost) : host(commandsHost) {
+    CreateActions();
+    QObject::connect(&host.UndoStack(), &QUndoStack::indexChanged, &host.Window(), [this] { UpdateHistoryTexts(); });
+    UpdateHistoryTexts();
+}
+
+TMenuCommands::~TMenuCommands() = default;
+
+QAction* TMenuCommands::MakeAction(const char* name, const char* text, const QKeySequence& key,
+                                   void (TMenuCommands::*handler)()) {
+    auto* action = new QAction(Utf8(text), &host.Window());
+    action->setObjectName(name);
+    if (!key.isEmpty())
+        action->setShortcut(key);
+    QObject::connect(action, &QAction::triggered, &host.Window(),
+                     [this, handler] { host.RunCommand([this, handler] { (this->*handler)(); }); });
+    return action;
+}
+
+void TMenuCommands::ScopeToTree(QAction* action) {
+    action->setShortcutContext(Qt::WidgetShortcut);
+    host.Tree().addAction(action);
+}
+
+void TMenuCommands::CreateActions() {
+    using C = TMenuCommands;
+    Nowakomenda1 =
+        MakeAction("Nowakomenda1", "&Komenda", QKeySequence(Qt::CTRL | Qt::Key_Insert), &C::Nowakomenda1Click);
+    Nowemenu1 = MakeAction("Nowemenu1", "&Menu", QKeySequence(Qt::ALT | Qt::Key_Insert), &C::Nowemenu1Click);
+    Skasuj1 = MakeAction("Skasuj1", "&Usuń", QKeySequence(Qt::ALT | Qt::Key_Delete), &C::Skasuj1Click);
+    Wytnij1 = MakeAction("Wytnij1", "&Wytnij", QKeySequence(Qt::CTRL | Qt::Key_X), &C::Wytnij1Click);
+    Kopiuj1 = MakeAction("Kopiuj1", "&Kopiuj", QKeySequence(Qt::CTRL | Qt::Key_C), &C::Kopiuj1Click);
+    Wklej1 = MakeAction("Wklej1", "Wkl&ej", QKeySequence(Qt::CTRL | Qt::Key_V), &C::Wklej1Click);
+    Cofnij1 = MakeAction("Cofnij1", "&Cofnij", QKeySequence(Qt::CTRL | Qt::Key_Z), &C::Cofnij1Click);
+    Ponow1 = MakeAction("Ponow1", "&Ponów", QKeySequence(Qt::CTRL | Qt::Key_Y), &C::Ponow1Click);
+    Znajdz1 = MakeAction("Znajdz1", "Znaj&dź", QKeySequence(Qt::CTRL | Qt::Key_F), &C::Znajdz1Click);
+    ZnajdzNastepny1 =
+        MakeAction("ZnajdzNastepny1", "Znajdź &następny", QKeySequence(Qt::Key_F3), &C::ZnajdzNastepny1Click);
+    Poprawiaj1 = MakeAction("Poprawiaj1", "Poprawiaj", QKeySequence(Qt::Key_F4), &C::Poprawiaj1Click);
+    Rozwiwszystkie1 = MakeAction("Rozwiwszystkie1", "Rozwiń ...", QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+                                 &C::Rozwiwszystkie1Click);
+    Zwiwszystkie1 =
+        MakeAction("Zwiwszystkie1", "Zwiń...", QKeySequence(Qt::CTRL | Qt::Key_PageUp), &C::Zwiwszystkie1Click);
+    // The structural keys act on the menu only while the tree has the focus: in any other control Ctrl+X,
+    // Ctrl+C, Ctrl+V and Alt+Del are that control's own (the rights list's "Czyść" is Alt+Del too).
+    for (QAction* action :
+         {Nowakomenda1, Nowemenu1, Skasuj1, Wytnij1, Kopiuj1, Wklej1, Poprawiaj1, Rozwiwszystkie1, Zwiwszystkie1})
+        ScopeToTree(action);
+
+    QStyle* style = QApplication::style();
+    AddBtn = MakeAction("AddBtn", "Dodaj pozycje menu", {}, &C::Nowakomenda1Click);
+    AddBtn->setIcon(QIcon(MenuTreeImage(3)));
+    AddBtnMenu = MakeAction("AddBtnMenu", "Dodaj nowe menu", {}, &C::Nowemenu1Click);
+    AddBtnMenu->setIcon(QIcon(MenuTreeImage(1)));
+    DelBtn = MakeAction("DelBtn", "Usuń pozycje menu", {}, &C::Skasuj1Click);
+    DelBtn->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
+    for (QAction* action : {AddBtn, AddBtnMenu, DelBtn})
+        action->setStatusTip(action->text());
+}
+
+void TMenuCommands::UpdateHistoryTexts() {
+    const QUndoStack& history = host.UndoStack();
+    const QString undo = history.undoText();
+    const QString redo = history.redoText();
+    Cofnij1->setText(undo.isEmpty() ? Utf8("&Cofnij") : Utf8("&Cofnij: ") + undo);
+    Ponow1->setText(redo.isEmpty() ? Utf8("&Ponów") : Utf8("&Ponów: ") + redo);
 }
 
 void TMenuCommands::UpdateCommandStates() {
-    const menu::TMenuFile* file = form.CurrentMenu();
-    QTreeWidgetItem* node = form.MenuView->currentItem();
+    const menu::TMenuFile* file = host.Menu();
+    QTreeWidgetItem* node = host.Tree().currentItem();
     const menu::TDosMenuItem* item = Nodes::Item(node);
     const menu::TDosMenu* buttonBar = file ? file->ButtonBar.get() : nullptr;
-    QTabWidget* pages = form.PropertiesPageControl;
+    const PageState pages = host.Pages();
     CommandContext context;
     context.menuLoaded = file != nullptr;
-    context.modified = form.IsModified();
     context.clipboardHoldsItem = clipboard != nullptr;
     context.clipboardHoldsSubmenu = clipboard && (clipboard->Command.Flags & menu::cfSubMenu);
     context.nodeSelected = node != nullptr;
@@ -65,54 +124,48 @@ void TMenuCommands::UpdateCommandStates() {
     context.inButtonBar = item && Nodes::InMenu(node, buttonBar);
     context.isButtonBarNode = node && buttonBar && Nodes::Menu(node) == buttonBar;
     // The root is never renamed, even when it is the topmost node.
-    context.topmostVisible = node && node == form.TopmostVisibleNode() && Nodes::Kind(node) != Nodes::RootNode;
-    context.menuShown = file && !form.ItemPanel->isHidden() && Nodes::Kind(node) != Nodes::RootNode;
-    context.itemPageTabVisible = pages->isTabVisible(pages->indexOf(form.ItemPage));
-    context.itemPageActive = pages->currentWidget() == form.ItemPage;
+    context.topmostVisible = node && node == host.Tree().itemAt(QPoint(1, 1)) && Nodes::Kind(node) != Nodes::RootNode;
+    context.menuShown = file && pages.menuShown && Nodes::Kind(node) != Nodes::RootNode;
+    context.itemPageTabVisible = pages.itemPageTabVisible;
+    context.itemPageActive = pages.itemPageActive;
+    context.canUndo = host.UndoStack().canUndo();
+    context.canRedo = host.UndoStack().canRedo();
 
     const std::array<bool, CommandCount> enabled = EnabledCommands(context);
     const std::pair<Command, std::vector<QAction*>> targets[] = {
-        {Command::Delete, {form.Skasuj1, form.DelBtn}},
-        {Command::Cut, {form.Wytnij1}},
-        {Command::Copy, {form.Kopiuj1}},
-        {Command::Paste, {form.Wklej1}},
-        {Command::Undo, {form.Cofnij1}},
-        {Command::InsertCommand, {form.Nowakomenda1, form.AddBtn}},
-        {Command::InsertMenu, {form.Nowemenu1, form.AddBtnMenu}},
-        {Command::Rename, {form.Poprawiaj1}},
-        {Command::UserRights, {form.BtnUserRights, form.MnuUserRights}},
-        {Command::Save, {form.BtnSave}},
-        {Command::AcceptUndo, {form.BtnAccept, form.BtnUndo}},
-        {Command::SaveAs, {form.Zapiszjako1}},
+        {Command::Delete, {Skasuj1, DelBtn}},
+        {Command::Cut, {Wytnij1}},
+        {Command::Copy, {Kopiuj1}},
+        {Command::Paste, {Wklej1}},
+        {Command::Undo, {Cofnij1}},
+        {Command::Redo, {Ponow1}},
+        {Command::Find, {Znajdz1, ZnajdzNastepny1}},
+        {Command::InsertCommand, {Nowakomenda1, AddBtn}},
+        {Command::InsertMenu, {Nowemenu1, AddBtnMenu}},
+        {Command::Rename, {Poprawiaj1}},
     };
     for (const auto& [command, actions] : targets)
         for (QAction* action : actions)
             action->setEnabled(enabled[static_cast<std::size_t>(command)]);
-    if (form.WindowActive())
-        form.InsertMenu->setEnabled(enabled[static_cast<std::size_t>(Command::InsertCommand)]);
-    form.Rozwiwszystkie1->setEnabled(file != nullptr);
-    form.Zwiwszystkie1->setEnabled(file != nullptr);
-    // "Zapisz" of the Plik menu stays disabled (saving is done with BtnSave or "Zapisz jako..."); find and the
-    // execution history have no function.
-    for (QAction* action : {form.Zachowaj1, form.Znajdz1, form.Historie1})
-        action->setEnabled(false);
-    // Source switching is enabled by its own rules once the directory sources are part of the window.
-    form.UsersSource1->setEnabled(false);
+    Rozwiwszystkie1->setEnabled(file != nullptr);
+    Zwiwszystkie1->setEnabled(file != nullptr);
 }
-
-TMenuCommands::~TMenuCommands() = default;
 
 void TMenuCommands::ClearClipboard() {
     clipboard.reset();
 }
 
+bool TMenuCommands::TreeFocused() const {
+    return host.Tree().hasFocus();
+}
+
 bool TMenuCommands::BatchEditorFocused() const {
-    return form.BatchPage->Editor->hasFocus();
+    return host.Batch().EditorFocused();
 }
 
 bool TMenuCommands::InsertionTarget(Target& target) const {
-    menu::TMenuFile* file = form.CurrentMenu();
-    QTreeWidgetItem* selected = form.MenuView->currentItem();
+    menu::TMenuFile* file = host.Menu();
+    QTreeWidgetItem* selected = host.Tree().currentItem();
     if (!file || !selected)
         return false;
     target.selected = selected;
@@ -126,11 +179,13 @@ bool TMenuCommands::InsertionTarget(Target& target) const {
     return target.menu != nullptr;
 }
 
-QTreeWidgetItem* TMenuCommands::Insert(const Target& target, std::unique_ptr<menu::TDosMenuItem> item, int stateImage) {
+QTreeWidgetItem* TMenuCommands::Insert(const Target& target, std::unique_ptr<menu::TDosMenuItem> item, int stateImage,
+                                       MenuChange& change) {
     const std::size_t position = InsertPosition(*target.menu, target.anchor);
     menu::TDosMenuItem* raw = item.get();
     std::string name = item->Title;
     target.menu->Insert(position, std::move(name), std::move(item));
+    change.ItemInserted(*target.menu, *raw);
 
     // The node goes where the model put the item: before the anchor, or first after the start and exit
     // nodes (which stand for items outside the list).
@@ -151,123 +206,216 @@ QTreeWidgetItem* TMenuCommands::Insert(const Target& target, std::unique_ptr<men
     return node;
 }
 
-QTreeWidgetItem* TMenuCommands::Nowakomenda1Click(bool fromUser) {
+QTreeWidgetItem* TMenuCommands::InsertCommand(MenuChange& change) {
     Target target;
     if (!InsertionTarget(target))
         return nullptr;
-    const bool buttonBar = target.menu == form.CurrentMenu()->ButtonBar.get();
-    QTreeWidgetItem* node = Insert(target, NewCommandItem(buttonBar), 3);
-    form.MenuView->setCurrentItem(node);
-    form.PropertiesPageControl->setCurrentWidget(form.ItemPage);
-    if (fromUser)
-        form.StartRename(node);
-    form.SetModified(true);
-    return node;
+    const bool buttonBar = target.menu == host.Menu()->ButtonBar.get();
+    return Insert(target, NewCommandItem(buttonBar), 3, change);
 }
 
-QTreeWidgetItem* TMenuCommands::Nowemenu1Click(bool fromUser) {
+void TMenuCommands::Nowakomenda1Click() {
+    const NodePath before = host.PathOf(host.Tree().currentItem());
+    MenuChange change;
+    QTreeWidgetItem* node = InsertCommand(change);
+    if (!node)
+        return;
+    host.Tree().setCurrentItem(node);
+    host.ShowItemPage();
+    host.Record(Utf8(InsertText), std::move(change), before, host.PathOf(node));
+    host.StartRename(node);
+}
+
+void TMenuCommands::Nowemenu1Click() {
     Target target;
     if (!InsertionTarget(target) || !target.anchor)
-        return nullptr;
-    menu::TDosMenu& created = AddNewMenu(*form.CurrentMenu());
-    QTreeWidgetItem* node = Insert(target, NewSubmenuItem(created), 1);
+        return;
+    const NodePath before = host.PathOf(target.selected);
+    menu::TMenuFile& file = *host.Menu();
+    MenuChange change;
+    const std::size_t menus = file.Count();
+    menu::TDosMenu& created = AddNewMenu(file);
+    change.MenusAppended(file, menus);
+    QTreeWidgetItem* node = Insert(target, NewSubmenuItem(created), 1, change);
     Nodes::AddItem(node, created.StartItem.get(), -1);
     Nodes::AddItem(node, created.ExitItem.get(), -1);
     Nodes::AddItem(node, &created.Item(0), 3);
-    form.MenuView->setCurrentItem(node);
-    form.PropertiesPageControl->setCurrentWidget(form.ItemPage);
-    if (fromUser)
-        form.StartRename(node);
-    form.SetModified(true);
-    return node;
+    host.Tree().setCurrentItem(node);
+    host.ShowItemPage();
+    host.Record(Utf8(InsertMenuText), std::move(change), before, host.PathOf(node));
+    host.StartRename(node);
 }
 
-bool TMenuCommands::Skasuj1Click() {
-    QTreeWidgetItem* node = form.MenuView->currentItem();
+bool TMenuCommands::Delete(MenuChange& change) {
+    QTreeWidgetItem* node = host.Tree().currentItem();
     menu::TDosMenuItem* item = Nodes::Item(node);
     if (!item)
         return false;
     menu::TDosMenu* holder = Nodes::HolderMenu(node);
     const int index = holder ? holder->IndexOfItem(item) : -1;
     if (index < 0) {
-        gui::showError(QString::fromUtf8("Nie można skasować pozycji !\r") + gui::fromCp1250(item->Title));
+        gui::showError(Utf8("Nie można skasować pozycji !\r") + gui::fromCp1250(item->Title));
         return false;
     }
-    // Every node of the item goes (a menu opened from two places shows its items twice), then the item.
-    form.RemoveNodesOf(item);
-    holder->Delete(static_cast<std::size_t>(index));
-    form.SetModified(true);
+    // Every node of the item goes (a menu opened from two places shows its items twice), then the item,
+    // which the history keeps.
+    host.RemoveNodesOf(item);
+    change.ItemRemoved(*holder, static_cast<std::size_t>(index), holder->Extract(static_cast<std::size_t>(index)));
     return true;
+}
+
+void TMenuCommands::Skasuj1Click() {
+    const NodePath before = host.PathOf(host.Tree().currentItem());
+    MenuChange change;
+    if (Delete(change))
+        host.Record(Utf8(DeleteText), std::move(change), before, host.PathOf(host.Tree().currentItem()));
 }
 
 void TMenuCommands::Kopiuj1Click() {
     if (BatchEditorFocused()) {
-        form.BatchPage->Editor->copy();
+        host.Batch().Copy();
         return;
     }
-    QTreeWidgetItem* node = form.MenuView->currentItem();
-    const menu::TDosMenuItem* item = Nodes::Item(node);
-    if (!item || clipboard)
+    const menu::TDosMenuItem* item = Nodes::Item(host.Tree().currentItem());
+    if (!TreeFocused() || !item || clipboard)
         return;
-    form.MenuViewChanging(node);
+    // What the page showed was committed before the command ran.
     clipboard = ClipboardCopy(*item);
-    form.UpdateCommandStates();
 }
 
 void TMenuCommands::Wytnij1Click() {
     if (BatchEditorFocused()) {
-        form.BatchPage->Editor->cut();
+        host.Batch().Cut();
         return;
     }
-    if (clipboard || !Nodes::Item(form.MenuView->currentItem()))
+    QTreeWidgetItem* node = host.Tree().currentItem();
+    const menu::TDosMenuItem* item = Nodes::Item(node);
+    if (!TreeFocused() || clipboard || !item)
         return;
-    Kopiuj1Click();
-    if (!Skasuj1Click())
-        clipboard.reset(); // nothing was cut
-    form.UpdateCommandStates();
+    const NodePath before = host.PathOf(node);
+    std::unique_ptr<menu::TDosMenuItem> copy = ClipboardCopy(*item);
+    MenuChange change;
+    if (!Delete(change))
+        return; // nothing was cut
+    clipboard = std::move(copy);
+    change.SlotChanged(clipboard, nullptr);
+    host.Record(Utf8(CutText), std::move(change), before, host.PathOf(host.Tree().currentItem()));
 }
 
 void TMenuCommands::Wklej1Click() {
     if (BatchEditorFocused()) {
-        form.BatchPage->Editor->paste();
+        host.Batch().Paste();
         return;
     }
     Target target;
     // Without a place to paste to, the clipboard keeps its item: a cut item is not lost.
-    if (!clipboard || !InsertionTarget(target))
+    if (!TreeFocused() || !clipboard || !InsertionTarget(target))
         return;
-    menu::TMenuFile& file = *form.CurrentMenu();
+    menu::TMenuFile& file = *host.Menu();
     const bool submenu = clipboard->Command.Flags & menu::cfSubMenu;
     if (submenu && target.menu == file.ButtonBar.get())
         return;
-    form.MenuView->setUpdatesEnabled(false);
-    QTreeWidgetItem* node = Nowakomenda1Click(false);
+    const NodePath before = host.PathOf(target.selected);
+    QTreeWidget& tree = host.Tree();
+    tree.setUpdatesEnabled(false);
+    MenuChange change;
+    QTreeWidgetItem* node = InsertCommand(change);
     menu::TDosMenuItem* pasted = Nodes::Item(node);
+    const std::size_t menus = file.Count();
     menu::TDosMenu* opened = SubmenuForPaste(file, *clipboard);
+    change.MenusAppended(file, menus);
     AssignPasted(*pasted, *clipboard, opened);
     if (menu::TDosMenu* holder = Nodes::HolderMenu(node); holder && holder->IndexOfItem(pasted) >= 0)
         holder->SetStrings(static_cast<std::size_t>(holder->IndexOfItem(pasted)), pasted->Title);
     node->setData(0, Nodes::StateImageRole, opened ? 1 : 3);
     if (opened)
-        form.AddMenuNodes(node, opened);
+        host.AddMenuNodes(node, opened);
     node->setText(0, gui::fromCp1250(clipboard->Title));
-    form.MenuView->setUpdatesEnabled(true);
-    form.MenuViewChange(node);
-    clipboard.reset();
-    form.UpdateCommandStates();
+    tree.setUpdatesEnabled(true);
+    tree.setCurrentItem(node);
+    host.ShowNode(node);
+    change.SlotChanged(clipboard, std::move(clipboard));
+    host.Record(Utf8(PasteText), std::move(change), before, host.PathOf(node));
 }
 
 void TMenuCommands::Cofnij1Click() {
-    if (BatchEditorFocused())
-        form.BatchPage->UndoBtnClick();
-    else
-        form.BtnUndoClick();
+    if (BatchEditorFocused()) {
+        host.Batch().UndoBtnClick();
+        return;
+    }
+    // What the page showed was committed as a step of its own before; undo takes it back first.
+    host.UndoStack().undo();
+}
+
+void TMenuCommands::Ponow1Click() {
+    if (BatchEditorFocused()) {
+        host.Batch().RedoBtnClick();
+        return;
+    }
+    host.UndoStack().redo();
+}
+
+QTreeWidgetItem* TMenuCommands::FindNext(const SearchQuery& query) const {
+    const MenuMatcher matcher(query);
+    QTreeWidget& tree = host.Tree();
+    if (matcher.Empty() || tree.topLevelItemCount() == 0)
+        return nullptr;
+    std::vector<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
+        nodes.push_back(*it);
+    QTreeWidgetItem* current = tree.currentItem();
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i] == current)
+            start = i + 1;
+    for (std::size_t step = 0; step < nodes.size(); ++step) {
+        QTreeWidgetItem* node = nodes[(start + step) % nodes.size()];
+        const menu::TDosMenuItem* item = Nodes::Item(node);
+        const menu::TDosMenu* dosMenu = Nodes::Menu(node);
+        if ((item && matcher.Matches(*item)) || (dosMenu && matcher.Matches(*dosMenu)))
+            return node;
+    }
+    return nullptr;
+}
+
+void TMenuCommands::ShowFound(const SearchQuery& query) {
+    QTreeWidgetItem* found = FindNext(query);
+    if (!found) {
+        host.ShowStatusText(Utf8("Nie znaleziono"));
+        return;
+    }
+    host.ShowStatusText(QString());
+    QTreeWidget& tree = host.Tree();
+    for (QTreeWidgetItem* up = found->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    tree.setCurrentItem(found);
+    tree.scrollToItem(found);
+}
+
+void TMenuCommands::Znajdz1Click() {
+    if (!host.Menu())
+        return;
+    TFindDialog dialog(lastSearch, &host.Window());
+    if (gui::runDialog(dialog) != QDialog::Accepted)
+        return;
+    lastSearch = dialog.Query();
+    ShowFound(lastSearch);
+}
+
+void TMenuCommands::ZnajdzNastepny1Click() {
+    if (!host.Menu())
+        return;
+    if (lastSearch.text.empty()) {
+        Znajdz1Click();
+        return;
+    }
+    ShowFound(lastSearch);
 }
 
 void TMenuCommands::Poprawiaj1Click() {
-    QTreeWidgetItem* node = form.MenuView->currentItem();
-    if (form.MenuViewEditing(node))
-        form.StartRename(node);
+    QTreeWidgetItem* node = host.Tree().currentItem();
+    if (host.MayRename(node))
+        host.StartRename(node);
 }
 
 namespace {
@@ -281,24 +429,26 @@ void CollapseSubtree(QTreeWidgetItem* node) {
 } // namespace
 
 bool TMenuCommands::MenuViewKeyPress(int key) {
-    QTreeWidgetItem* node = form.MenuView->currentItem();
+    QTreeWidget& tree = host.Tree();
+    QTreeWidgetItem* node = tree.currentItem();
     if (key == Qt::Key_Escape) {
-        if (node && node->childCount() > 0 && node->isExpanded()) {
-            node->setExpanded(false);
-        } else if (node && node->parent()) {
-            QTreeWidgetItem* parent = node->parent();
-            CollapseSubtree(parent);
-            form.MenuView->setCurrentItem(parent);
-        }
-        // The properties are shown again from the model, after what was typed is kept.
-        form.MenuViewChanging(form.ShownNode());
-        form.MenuViewChange(form.MenuView->currentItem());
+        host.RunCommand([&] {
+            if (node && node->childCount() > 0 && node->isExpanded()) {
+                node->setExpanded(false);
+            } else if (node && node->parent()) {
+                QTreeWidgetItem* parent = node->parent();
+                CollapseSubtree(parent);
+                tree.setCurrentItem(parent);
+            }
+            // The properties are shown again from the model, after what was typed is kept.
+            host.ShowNode(tree.currentItem());
+        });
         return true;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (node && node->childCount() > 0) {
             node->setExpanded(true);
-            form.MenuView->setCurrentItem(node->child(0));
+            tree.setCurrentItem(node->child(0));
         }
         return true;
     }
@@ -306,17 +456,18 @@ bool TMenuCommands::MenuViewKeyPress(int key) {
 }
 
 void TMenuCommands::Rozwiwszystkie1Click() {
-    form.MenuView->setUpdatesEnabled(false);
-    form.MenuView->expandAll();
-    form.MenuView->setUpdatesEnabled(true);
-    if (QTreeWidgetItem* node = form.MenuView->currentItem())
-        form.MenuView->scrollToItem(node);
+    QTreeWidget& tree = host.Tree();
+    tree.setUpdatesEnabled(false);
+    tree.expandAll();
+    tree.setUpdatesEnabled(true);
+    if (QTreeWidgetItem* node = tree.currentItem())
+        tree.scrollToItem(node);
 }
 
 void TMenuCommands::Zwiwszystkie1Click() {
-    form.MenuViewChanging(form.MenuView->currentItem());
-    form.MenuView->collapseAll();
-    form.MenuViewChange(form.MenuView->currentItem());
+    QTreeWidget& tree = host.Tree();
+    tree.collapseAll();
+    host.ShowNode(tree.currentItem());
 }
 
 } // namespace kelmo::editor

@@ -40,6 +40,10 @@ TMenuInfoPage::TMenuInfoPage(QWidget* parent) : QWidget(parent) {
     Inf_Rights = InfoField(form, "Uprawnienia zapisane w:", "Inf_Rights");
 }
 
+void TMenuInfoPage::SetRightsOrigin(const QString& text) {
+    Inf_Rights->setText(text);
+}
+
 void TMenuInfoPage::Show(const QString& fileName, const QString& sourceName, const menu::TMenuFile* file,
                          int directoryNodes) {
     Inf_FN->setText(fileName);

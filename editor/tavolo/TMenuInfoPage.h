@@ -19,7 +19,10 @@ public:
     // ShowMenuInfo: the file name, the active source's name, the header's version and mode, the numbers
     // of menus, items, directory nodes and grants. Inf_Rights is left as the reader set it.
     void Show(const QString& fileName, const QString& sourceName, const menu::TMenuFile* file, int directoryNodes);
+    // Where the rights were read from, as the reader found them.
+    void SetRightsOrigin(const QString& text);
 
+private:
     QLineEdit* Inf_FN;
     QLineEdit* inf_UsrDir;
     QLineEdit* Inf_Ver;

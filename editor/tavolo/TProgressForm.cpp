@@ -35,11 +35,16 @@ QString TProgressForm::Comment() const {
 }
 
 void TProgressForm::SetProgress(int percent, const std::optional<QString>& text) {
-    bar->setValue(std::clamp(percent, 0, 100));
-    if (text && *text != comment->text())
+    percent = std::clamp(percent, 0, 100);
+    const bool newText = text && *text != comment->text();
+    // Only a new percentage or text is shown, painted by the event loop rather than at once.
+    if (percent == bar->value() && !newText)
+        return;
+    bar->setValue(percent);
+    if (newText)
         comment->setText(*text);
     if (isVisible())
-        repaint();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 int TProgressForm::Position() const {

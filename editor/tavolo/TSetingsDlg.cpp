@@ -15,14 +15,6 @@
 namespace kelmo::editor {
 
 namespace {
-constexpr const char* AllwaysSaveKey = "AllwaysSaveRightsInFile.Checked";
-constexpr const char* SearchOnPathKey = "SearchOnPath.Checked";
-constexpr const char* BatSearchPathKey = "BatSearchPath.Text";
-constexpr const char* NewBatchPathKey = "NewBatchPath.Text";
-constexpr const char* ConfirmKey = "ConfirmMenuOperations.Checked";
-constexpr const char* ManagedDomainsKey = "ManagedDomains.Text";
-constexpr const char* NTSynchronizeKey = "NTSynchronize.Checked";
-
 QLabel* Caption(const char* text, QWidget* buddy) {
     auto* label = new QLabel(QString::fromUtf8(text));
     label->setBuddy(buddy);
@@ -34,6 +26,7 @@ TSetingsDlg::TSetingsDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("SetingsDlg");
     setWindowTitle("Ustawienia...");
     Pages = new QTabWidget(this);
+    Pages->setObjectName("Pages");
     Pages->addTab(CreateMainTab(), QString::fromUtf8("Główne"));
     Pages->addTab(CreateEditorTab(), "Edytor");
     Pages->addTab(CreateNtTab(), "Windows NT");
@@ -52,7 +45,9 @@ TSetingsDlg::TSetingsDlg(QWidget* parent) : QDialog(parent) {
     layout->addWidget(Pages);
     layout->addLayout(buttons);
     setFixedSize(440, 260);
-    RestorePlacement(*this, SetingsGroup);
+    OKBtn->setObjectName("OKBtn");
+    CancelBtn->setObjectName("CancelBtn");
+    TavoloSettings::RestorePlacement(*this, TavoloKey::SetingsPlacement);
     RestoreValues();
 }
 
@@ -120,39 +115,37 @@ QWidget* TSetingsDlg::CreateNtTab() {
 }
 
 void TSetingsDlg::RestoreValues() {
-    auto settings = TavoloSettings();
-    settings->beginGroup(SetingsGroup);
-    AllwaysSaveRightsInFile->setChecked(settings->value(AllwaysSaveKey, true).toBool());
-    ConfirmMenuOperations->setChecked(settings->value(ConfirmKey, false).toBool());
-    SearchOnPath->setChecked(settings->value(SearchOnPathKey, true).toBool());
-    BatSearchPath->setText(settings->value(BatSearchPathKey, QString()).toString());
-    NewBatchPath->setText(settings->value(NewBatchPathKey, QString()).toString());
-    NTSynchronize->setChecked(settings->value(NTSynchronizeKey, true).toBool());
-    ManagedDomains->setText(settings->value(ManagedDomainsKey, QString()).toString());
+    using Key = TavoloKey;
+    AllwaysSaveRightsInFile->setChecked(TavoloSettings::Get(Key::AllwaysSaveRightsInFile).toBool());
+    ConfirmMenuOperations->setChecked(TavoloSettings::Get(Key::ConfirmMenuOperations).toBool());
+    SearchOnPath->setChecked(TavoloSettings::Get(Key::SearchOnPath).toBool());
+    BatSearchPath->setText(TavoloSettings::Get(Key::BatSearchPath).toString());
+    NewBatchPath->setText(TavoloSettings::Get(Key::NewBatchPath).toString());
+    NTSynchronize->setChecked(TavoloSettings::Get(Key::NTSynchronize).toBool());
+    ManagedDomains->setText(TavoloSettings::Get(Key::ManagedDomains).toString());
     SearchOnPathClick();
 }
 
 void TSetingsDlg::StoreValues() const {
-    auto settings = TavoloSettings();
-    settings->beginGroup(SetingsGroup);
-    settings->setValue(AllwaysSaveKey, AllwaysSaveRightsInFile->isChecked());
-    settings->setValue(SearchOnPathKey, SearchOnPath->isChecked());
-    settings->setValue(BatSearchPathKey, BatSearchPath->text());
-    settings->setValue(NewBatchPathKey, NewBatchPath->text());
-    settings->setValue(ConfirmKey, ConfirmMenuOperations->isChecked());
-    settings->setValue(ManagedDomainsKey, ManagedDomains->text());
-    settings->setValue(NTSynchronizeKey, NTSynchronize->isChecked());
+    using Key = TavoloKey;
+    TavoloSettings::Set(Key::AllwaysSaveRightsInFile, AllwaysSaveRightsInFile->isChecked());
+    TavoloSettings::Set(Key::SearchOnPath, SearchOnPath->isChecked());
+    TavoloSettings::Set(Key::BatSearchPath, BatSearchPath->text());
+    TavoloSettings::Set(Key::NewBatchPath, NewBatchPath->text());
+    TavoloSettings::Set(Key::ConfirmMenuOperations, ConfirmMenuOperations->isChecked());
+    TavoloSettings::Set(Key::ManagedDomains, ManagedDomains->text());
+    TavoloSettings::Set(Key::NTSynchronize, NTSynchronize->isChecked());
 }
 
 void TSetingsDlg::OKBtnClick() {
     StoreValues();
-    StorePlacement(*this, SetingsGroup);
+    TavoloSettings::StorePlacement(*this, TavoloKey::SetingsPlacement);
     accept();
 }
 
 void TSetingsDlg::CancelBtnClick() {
     RestoreValues();
-    StorePlacement(*this, SetingsGroup);
+    TavoloSettings::StorePlacement(*this, TavoloKey::SetingsPlacement);
     QDialog::reject();
 }
 

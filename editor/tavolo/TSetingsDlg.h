@@ -35,6 +35,14 @@ public:
     bool NTSynchronizeChecked() const;
     QString ManagedDomainsText() const;
 
+public slots:
+    void reject() override;
+
+private:
+    QWidget* CreateMainTab();
+    QWidget* CreateEditorTab();
+    QWidget* CreateNtTab();
+
     QCheckBox* AllwaysSaveRightsInFile;
     QCheckBox* ConfirmMenuOperations;
     QLineEdit* BatSearchPath;
@@ -46,14 +54,6 @@ public:
     QTabWidget* Pages;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
-
-public slots:
-    void reject() override;
-
-private:
-    QWidget* CreateMainTab();
-    QWidget* CreateEditorTab();
-    QWidget* CreateNtTab();
 };
 
 } // namespace kelmo::editor

@@ -1,5 +1,7 @@
 #include "editor/tavolo/TSetingsForm.h"
 
+#include "gui/Effects.h"
+
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -32,6 +34,7 @@ TSetingsForm::TSetingsForm(UserSourceChooser& sourceChooser, QWidget* parent)
     setWindowTitle(QString::fromUtf8("Katalog użytkowników..."));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     SourceGroup = new QGroupBox(QString::fromUtf8(" Odczytaj dane o użytkownikach z: "));
+    SourceGroup->setObjectName("SourceGroup");
     auto* groupLayout = new QVBoxLayout(SourceGroup);
     for (int source = 0; source < UserSourceCount; ++source) {
         const ButtonText& text = buttonTexts[source];
@@ -71,15 +74,14 @@ void TSetingsForm::rbClick(int tag) {
     chooser.SetChoice(tag - 1);
 }
 
-int TSetingsForm::exec() {
+bool TSetingsForm::Run() {
     const int before = chooser.Choice();
     SyncFromChooser();
-    const int result = QDialog::exec();
-    if (result != QDialog::Accepted) {
-        chooser.SetChoice(before);
-        SyncFromChooser();
-    }
-    return result;
+    if (gui::runDialog(*this) == QDialog::Accepted)
+        return true;
+    chooser.SetChoice(before);
+    SyncFromChooser();
+    return false;
 }
 
 } // namespace kelmo::editor

@@ -23,18 +23,18 @@ public:
     void SyncFromChooser();
     // Selects source s by the chooser's scan and shows it.
     void SelectSource(int s);
+    // Runs the dialog (through the effects seam); Cancel leaves the choice as it was before. Answers
+    // whether the user confirmed.
+    bool Run();
+
+private:
     // A radio button was clicked: its tag (source + 1).
     void rbClick(int tag);
 
-    // The radio buttons by source number; each one's tag (property "tag") is its source number plus 1.
+    // The radio buttons by source number (object names rbMenu, rbLocal, rbNT, rbNDS, rbBindery); each one's
+    // tag (property "tag") is its source number plus 1.
     std::array<QRadioButton*, UserSourceCount> Buttons{};
     QGroupBox* SourceGroup;
-
-public slots:
-    // Runs the dialog; Cancel leaves the choice as it was before.
-    int exec() override;
-
-private:
     UserSourceChooser& chooser;
 };
 

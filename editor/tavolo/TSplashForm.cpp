@@ -4,6 +4,7 @@
 #include "menu/MenuOptions.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QProgressBar>
@@ -83,8 +84,14 @@ void TSplashForm::SetState(int newState) {
 }
 
 void TSplashForm::SetProgress(int percent) {
-    progress->setValue(std::clamp(percent, 0, 100));
-    Repaint();
+    percent = std::clamp(percent, 0, 100);
+    // A reader reports far more often than the bar can move: only a new percentage is shown, painted by
+    // the event loop rather than at once.
+    if (percent == progress->value())
+        return;
+    progress->setValue(percent);
+    if (isVisible())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TSplashForm::SetStatusText(const QString& text) {

@@ -6,6 +6,7 @@
 
 #include "base/Cp1250Text.h"
 #include "gui/Cp1250Codec.h"
+#include "gui/WaitCursor.h"
 #include "menu/TMenuFile.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ void CopyNode(const QTreeWidgetItem* from, QTreeWidgetItem* to) {
     for (int role : {DirectoryTreeWidget::ImageRole, DirectoryTreeWidget::ObjectNameRole})
         to->setData(0, role, from->data(0, role));
     for (int i = 0; i < from->childCount(); ++i)
-        CopyNode(from->child(i), new QTreeWidgetItem(to));
+        CopyNode(from->child(i), new DirectoryItem(to));
 }
 } // namespace
 
@@ -83,7 +84,7 @@ TUsersRightsForm::TUsersRightsForm(QWidget* parent) : QWidget(parent, Qt::Tool) 
     layout->addWidget(tools);
     layout->addWidget(main, 1);
     resize(440, 340);
-    RestorePlacement(*this, UserRightsGroup);
+    TavoloSettings::RestorePlacement(*this, TavoloKey::UserRightsPlacement);
 
     connect(UsersView, &QTreeWidget::currentItemChanged, this, &TUsersRightsForm::ShowObjectRights);
     connect(AllRights, &QListWidget::itemActivated, this, &TUsersRightsForm::AllRightsDblClick);
@@ -111,7 +112,7 @@ void TUsersRightsForm::showEvent(QShowEvent* event) {
 }
 
 void TUsersRightsForm::hideEvent(QHideEvent* event) {
-    StorePlacement(*this, UserRightsGroup);
+    TavoloSettings::StorePlacement(*this, TavoloKey::UserRightsPlacement);
     if (host.SetMenuChecked)
         host.SetMenuChecked(false);
     QWidget::hideEvent(event);
@@ -130,13 +131,14 @@ void TUsersRightsForm::SetUserTree(const QTreeWidget& source) {
         ShowObjectRights();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    UsersView->setUpdatesEnabled(false);
-    for (int i = 0; i < source.topLevelItemCount(); ++i)
-        CopyNode(source.topLevelItem(i), new QTreeWidgetItem(UsersView));
-    UsersView->topLevelItem(0)->setExpanded(true);
-    UsersView->setUpdatesEnabled(true);
-    QApplication::restoreOverrideCursor();
+    {
+        const gui::WaitCursor wait;
+        UsersView->setUpdatesEnabled(false);
+        for (int i = 0; i < source.topLevelItemCount(); ++i)
+            CopyNode(source.topLevelItem(i), new DirectoryItem(UsersView));
+        UsersView->topLevelItem(0)->setExpanded(true);
+        UsersView->setUpdatesEnabled(true);
+    }
     ShowObjectRights();
 }
 
@@ -189,18 +191,27 @@ void TUsersRightsForm::MoveSelected(QListWidget* from, bool grant) {
     const QList<QListWidgetItem*> selected = from->selectedItems();
     if (selected.isEmpty())
         return;
-    for (QListWidgetItem* item : selected) {
-        const std::string label = gui::toCp1250(item->text());
-        if (grant)
-            locks->AddAccess(label, name);
-        else
-            locks->DelAccess(label, name, host.RightsInMenuFile && host.RightsInMenuFile());
+    std::vector<std::string> labels;
+    for (QListWidgetItem* item : selected)
+        labels.push_back(gui::toCp1250(item->text()));
+    const bool dropEmpty = host.RightsInMenuFile && host.RightsInMenuFile();
+    auto change = [&] {
+        for (const std::string& label : labels) {
+            if (grant)
+                locks->AddAccess(label, name);
+            else
+                locks->DelAccess(label, name, dropEmpty);
+        }
+    };
+    const QString text = QString::fromUtf8(grant ? "Nadanie uprawnień" : "Odebranie uprawnień");
+    if (host.ChangeRights)
+        host.ChangeRights(text, change);
+    else
+        change();
+    for (const std::string& label : labels)
         if (host.RefreshRightsIfCurrent)
             host.RefreshRightsIfCurrent(label);
-    }
     ShowObjectRights();
-    if (host.MarkModified)
-        host.MarkModified();
 }
 
 void TUsersRightsForm::AllRightsDblClick() {

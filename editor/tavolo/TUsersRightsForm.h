@@ -3,6 +3,7 @@
 // those of the menu it does not (AllRights), with buttons and double clicks that move labels between them.
 // Every move changes the menu's rights lists at once.
 
+#include <QString>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -26,7 +27,8 @@ struct UsersRightsHost {
     std::function<bool()> RightsInMenuFile;
     // The rights page shows the holders of this label again when it shows the label.
     std::function<void(const std::string& label)> RefreshRightsIfCurrent;
-    std::function<void()> MarkModified;
+    // Runs a change of the rights lists, which the window records under the text.
+    std::function<void(const QString& text, const std::function<void()>& change)> ChangeRights;
     // The check mark of "Użytkowników i uprawnienia".
     std::function<void(bool shown)> SetMenuChecked;
 };
@@ -50,12 +52,6 @@ public:
     // The object name of the selected leaf node (Windows 1250), or empty.
     std::string SelectedObjectName() const;
 
-    QTreeWidget* UsersView;
-    QListWidget* GivenRights;
-    QListWidget* AllRights;
-    QToolButton* AddBtn;
-    QToolButton* DelBtn;
-
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -66,6 +62,11 @@ private:
     menu::TMenuLocks* SelectedLocks() const;
     void MoveSelected(QListWidget* from, bool grant);
 
+    QTreeWidget* UsersView;
+    QListWidget* GivenRights;
+    QListWidget* AllRights;
+    QToolButton* AddBtn;
+    QToolButton* DelBtn;
     UsersRightsHost host;
 };
 

@@ -1,21 +1,45 @@
 #pragma once
-// Where the editor keeps its choices between runs: QSettings("Kelmo", "Tavolo"), one group per window.
+// Every value the editor keeps between runs, in one table: QSettings("Kelmo", "Tavolo"), one group per window
+// ("MainForm", "Setings", "User Rights"), the keys named after the controls whose state they keep.
 
-#include <QSettings>
-#include <memory>
+#include <QVariant>
 
 class QWidget;
 
 namespace kelmo::editor {
 
-inline constexpr const char* MainFormGroup = "MainForm";
-inline constexpr const char* SetingsGroup = "Setings";
-inline constexpr const char* UserRightsGroup = "User Rights";
+enum class TavoloKey {
+    // "MainForm"
+    MainFormPlacement,
+    MnuToolBarChecked,
+    ToolPanelVisible,
+    AllObjectsViewTag,
+    AutoSaveDown,
+    MainSplitterSizes,
+    // "User Rights"
+    UserRightsPlacement,
+    // "Setings"
+    SetingsPlacement,
+    AllwaysSaveRightsInFile,
+    SearchOnPath,
+    BatSearchPath,
+    NewBatchPath,
+    ConfirmMenuOperations,
+    ManagedDomains,
+    NTSynchronize,
+};
 
-std::unique_ptr<QSettings> TavoloSettings();
+class TavoloSettings {
+public:
+    // The stored value, or the key's default.
+    static QVariant Get(TavoloKey key);
+    static void Set(TavoloKey key, const QVariant& value);
+    // "Group/Key" as stored.
+    static QString Path(TavoloKey key);
 
-// The window's position and size (and whether it is maximized) under the key "Placement" of a group.
-void StorePlacement(const QWidget& window, const char* group);
-void RestorePlacement(QWidget& window, const char* group);
+    // A window's position and size (and whether it is maximized) under a placement key.
+    static void StorePlacement(const QWidget& window, TavoloKey key);
+    static void RestorePlacement(QWidget& window, TavoloKey key);
+};
 
 } // namespace kelmo::editor

@@ -9,6 +9,8 @@ namespace kelmo::editor {
 
 inline constexpr const char* ProductName = "Kelmo Tavolo";
 
+// The suite's version as the build gives it (base::SuiteVersion, the one place it comes from).
+QString SuiteVersionText();
 // "Version 0.1.0 (Build 0)": the first three numbers of the file version and the fourth as the build.
 QString VersionLine();
 // The entries of the version information, name and value.

@@ -1,4 +1,5 @@
 // tavolo, the menu editor of the VELDAR shell.
+#include "editor/tavolo/PolishLocale.h"
 #include "editor/tavolo/TMainForm.h"
 #include "editor/tavolo/TSetingsDlg.h"
 #include "editor/tavolo/TSplashForm.h"
@@ -6,7 +7,6 @@
 
 #include "base/CommandLine.h"
 #include "gui/Prompt.h"
-#include "gui/Translations.h"
 #include "netware/emulation/Backend.h"
 
 #include <QApplication>
@@ -34,11 +34,12 @@ int main(int argc, char** argv) {
         return *answered;
     // The NetWare network this build reaches: the emulated one.
     kelmo::netware::emulation::InstallEmulatedNetWare();
+    kelmo::editor::PreparePolishEnvironment();
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Kelmo");
     QApplication::setApplicationName("Tavolo");
     QApplication::setApplicationDisplayName(kelmo::editor::ProductName);
-    kelmo::gui::installPolishTranslations(app);
+    kelmo::editor::InstallPolishLocale(app);
 
     auto* splash = new kelmo::editor::TSplashForm;
     splash->show();

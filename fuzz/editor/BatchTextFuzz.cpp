@@ -1,8 +1,8 @@
 // Batch file bytes through the editor's text form and back, and menu command lines through the batch file
 // lookup.
 //
-// The bytes are a batch file: decoding and encoding again must give the same text again, and a file that
-// ends its lines with LF only (or not at all) must come back byte for byte. They are also split at NUL bytes
+// The bytes are a batch file: in every code page, decoding and encoding again must give the same bytes, and
+// a line added to the text must leave the bytes of the others as they were. They are also split at NUL bytes
 // into a command line, a working directory and a search path, looked up on a network where every path
 // holding "OK" exists: the answer must be upper case and offered only for BAT files or names without
 // extension.
@@ -23,12 +23,16 @@ using namespace kelmo::editor;
 namespace {
 
 void CheckRoundTrip(std::string_view bytes) {
-    const BatchText text = DecodeBatch(bytes);
-    const std::string encoded = EncodeBatch(text);
-    if (DecodeBatch(encoded).text != text.text)
-        std::abort();
-    if (!text.crlf && encoded != bytes)
-        std::abort();
+    for (BatchCodePage page : {BatchCodePage::Mazovia, BatchCodePage::Latin2, BatchCodePage::Windows}) {
+        const BatchDocument document = BatchDocument::Decode(bytes, page);
+        if (document.Encode(document.Text()) != bytes)
+            std::abort();
+        // A new first line: everything after it is the file as it was.
+        const std::string edited = document.Encode("REM NOWA\n" + document.Text());
+        const std::string ending = document.UsesCrLf() ? "REM NOWA\r\n" : "REM NOWA\n";
+        if (edited != ending + std::string(bytes))
+            std::abort();
+    }
 }
 
 void CheckLookup(std::string_view bytes) {

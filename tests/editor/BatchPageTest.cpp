@@ -6,7 +6,10 @@
 #include "base/Utf8Text.h"
 #include "editor/core/EditorState.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +17,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <QUrl>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -37,22 +42,25 @@ protected:
             configure();
         form.OpenMenuFile(WriteSample("VELDAR.MNU"));
         Select(form, "Edytor tekstów");
-        form.ItemPage->I_Dir->setText(workDir);
-        form.ItemPage->I_Cmd->setText(command);
+        Find<QLineEdit>(form, "I_Dir")->setText(workDir);
+        Find<QLineEdit>(form, "I_Cmd")->setText(command);
         return form;
     }
     void Select(TMainForm& form, const char* utf8) {
-        for (QTreeWidgetItemIterator it(form.MenuView); *it; ++it)
+        for (QTreeWidgetItemIterator it(MenuTree(form)); *it; ++it)
             if ((*it)->text(0) == QString::fromUtf8(utf8)) {
-                form.MenuView->setCurrentItem(*it);
+                MenuTree(form)->setCurrentItem(*it);
                 return;
             }
         ADD_FAILURE() << utf8;
     }
     bool TabShown(TMainForm& form) {
-        return form.PropertiesPageControl->isTabVisible(form.PropertiesPageControl->indexOf(form.BatchPage));
+        return Find<QTabWidget>(form, "PropertiesPageControl")
+            ->isTabVisible(Find<QTabWidget>(form, "PropertiesPageControl")->indexOf(Find<QWidget>(form, "BatchPage")));
     }
-    void TurnTo(TMainForm& form, QWidget* page) { form.PropertiesPageControl->setCurrentWidget(page); }
+    void TurnTo(TMainForm& form, QWidget* page) {
+        Find<QTabWidget>(form, "PropertiesPageControl")->setCurrentWidget(page);
+    }
 
     TestNetwork network;
 };
@@ -71,7 +79,7 @@ TEST_F(BatchPageTest, TheTabFollowsTheCommand) {
                           Case{"START.BAT", "", true, "START.BAT"}, Case{"", "F:\\PUBLIC", false, ""}}) {
         TMainForm& form = ShowCommand(c.command, c.workDir);
         EXPECT_EQ(TabShown(form), c.shown) << c.command;
-        EXPECT_EQ(form.BatchPage->FileName(), c.fileName) << c.command;
+        EXPECT_EQ(Find<TBatchPage>(form, "BatchPage")->FileName(), c.fileName) << c.command;
     }
     // Never for a menu or a submenu item.
     TMainForm& form = ShowCommand("START.BAT", "F:\\PUBLIC");
@@ -84,14 +92,14 @@ TEST_F(BatchPageTest, TheTabFollowsTheCommand) {
 TEST_F(BatchPageTest, AFileOnTheSearchPathIsFoundThroughItsDrive) {
     network.WriteFile("F:\\BAT\\RUN.BAT", DosBatch);
     TMainForm& form = ShowCommand("RUN.BAT", "F:\\PUBLIC", [this] {
-        settings->SearchOnPath->setChecked(false);
-        settings->BatSearchPath->setText("C:\\DOS;F:\\BAT");
+        Find<QCheckBox>(*settings, "SearchOnPath")->setChecked(false);
+        Find<QLineEdit>(*settings, "BatSearchPath")->setText("C:\\DOS;F:\\BAT");
     });
-    EXPECT_EQ(form.BatchPage->FileName(), "F:\\BAT\\RUN.BAT");
-    TurnTo(form, form.BatchPage);
-    EXPECT_EQ(form.PropertiesPageControl->currentWidget(), form.BatchPage);
-    EXPECT_EQ(form.BatchPage->BatchName->text(), "   F:\\BAT\\RUN.BAT");
-    EXPECT_TRUE(form.BatchPage->Editor->toPlainText().startsWith("@ECHO OFF\nREM"));
+    EXPECT_EQ(Find<TBatchPage>(form, "BatchPage")->FileName(), "F:\\BAT\\RUN.BAT");
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    EXPECT_EQ(Find<QTabWidget>(form, "PropertiesPageControl")->currentWidget(), Find<QWidget>(form, "BatchPage"));
+    EXPECT_EQ(Find<QLabel>(form, "BatchName")->text(), "   F:\\BAT\\RUN.BAT");
+    EXPECT_TRUE(Find<QPlainTextEdit>(form, "Editor")->toPlainText().startsWith("@ECHO OFF\nREM"));
 }
 
 TEST_F(BatchPageTest, MissingFileIsCreatedOnlyWhenWanted) {
@@ -99,22 +107,23 @@ TEST_F(BatchPageTest, MissingFileIsCreatedOnlyWhenWanted) {
         TMainForm& form = ShowCommand("START.BAT", "F:\\PUBLIC");
         scripted->messages.clear();
         scripted->answer(answer);
-        TurnTo(form, form.BatchPage);
+        TurnTo(form, Find<QWidget>(form, "BatchPage"));
         ASSERT_EQ(scripted->messages.size(), 1u);
         EXPECT_EQ(
             scripted->messages[0].text,
             QString::fromUtf8("Plik F:\\PUBLIC\\START.BAT nie został znaleziony.\rCzy chcesz utworzyć nowy plik?"));
         EXPECT_EQ(scripted->messages[0].buttons, PromptButton::Yes | PromptButton::No);
         if (answer == PromptButton::No) {
-            EXPECT_EQ(form.PropertiesPageControl->currentWidget(), form.ItemPage);
+            EXPECT_EQ(Find<QTabWidget>(form, "PropertiesPageControl")->currentWidget(),
+                      Find<QWidget>(form, "ItemPage"));
             EXPECT_FALSE(network.Exists("F:\\PUBLIC\\START.BAT"));
             continue;
         }
-        EXPECT_EQ(form.PropertiesPageControl->currentWidget(), form.BatchPage);
-        EXPECT_TRUE(form.BatchPage->Editor->toPlainText().isEmpty());
+        EXPECT_EQ(Find<QTabWidget>(form, "PropertiesPageControl")->currentWidget(), Find<QWidget>(form, "BatchPage"));
+        EXPECT_TRUE(Find<QPlainTextEdit>(form, "Editor")->toPlainText().isEmpty());
         // Written at the first save: with AutoSave down, leaving the page saves.
-        form.BatchPage->Editor->insertPlainText("ECHO Nowy\nPAUSE\n");
-        TurnTo(form, form.ItemPage);
+        Find<QPlainTextEdit>(form, "Editor")->insertPlainText("ECHO Nowy\nPAUSE\n");
+        TurnTo(form, Find<QWidget>(form, "ItemPage"));
         EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\START.BAT"), "ECHO Nowy\r\nPAUSE\r\n");
         EXPECT_FALSE(network.Exists("F:\\PUBLIC\\START.BAK"));
     }
@@ -123,18 +132,18 @@ TEST_F(BatchPageTest, MissingFileIsCreatedOnlyWhenWanted) {
 TEST_F(BatchPageTest, SavesKeepTheBytesAndABackup) {
     network.WriteFile("F:\\PUBLIC\\START.BAT", DosBatch);
     TMainForm& form = ShowCommand("START.BAT", "F:\\PUBLIC");
-    EXPECT_TRUE(form.BatchPage->AutoSaveDown());
-    TurnTo(form, form.BatchPage);
+    EXPECT_TRUE(Find<TBatchPage>(form, "BatchPage")->AutoSaveDown());
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
     // Saved without an edit: the same bytes.
-    form.BatchPage->Editor->document()->setModified(true);
-    ASSERT_TRUE(form.BatchPage->SaveBatchBtnClick());
+    Find<QPlainTextEdit>(form, "Editor")->document()->setModified(true);
+    ASSERT_TRUE(Find<TBatchPage>(form, "BatchPage")->SaveBatchBtnClick());
     EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\START.BAT"), DosBatch);
     // An edit is saved when the command field changes, the old version kept as .BAK.
-    form.BatchPage->Editor->moveCursor(QTextCursor::End);
-    form.BatchPage->Editor->insertPlainText("PAUSE\n");
-    EXPECT_TRUE(form.BatchPage->UndoBtn->isEnabled());
-    EXPECT_FALSE(form.BatchPage->SaveBatchBtn->isEnabled()) << "AutoSave is down";
-    form.ItemPage->I_Cmd->setText("START.BAT /Y");
+    Find<QPlainTextEdit>(form, "Editor")->moveCursor(QTextCursor::End);
+    Find<QPlainTextEdit>(form, "Editor")->insertPlainText("PAUSE\n");
+    EXPECT_TRUE(Find<QToolButton>(form, "UndoBtn")->isEnabled());
+    EXPECT_FALSE(Find<QToolButton>(form, "SaveBatchBtn")->isEnabled()) << "AutoSave is down";
+    Find<QLineEdit>(form, "I_Cmd")->setText("START.BAT /Y");
     EXPECT_TRUE(scripted->messages.empty());
     EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\START.BAT"), DosBatch + "PAUSE\r\n");
     EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\START.BAK"), DosBatch);
@@ -144,18 +153,18 @@ TEST_F(BatchPageTest, NoToTheSaveQuestionNeverWritesOneFileIntoAnother) {
     network.WriteFile("F:\\PUBLIC\\A.BAT", "ECHO A\r\n");
     network.WriteFile("F:\\PUBLIC\\B.BAT", "ECHO B\r\n");
     TMainForm& form = ShowCommand("A.BAT", "F:\\PUBLIC");
-    form.BatchPage->SetAutoSaveDown(false);
-    TurnTo(form, form.BatchPage);
-    form.BatchPage->Editor->insertPlainText("REM zmiana A\n");
-    EXPECT_TRUE(form.BatchPage->SaveBatchBtn->isEnabled());
+    Find<TBatchPage>(form, "BatchPage")->SetAutoSaveDown(false);
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    Find<QPlainTextEdit>(form, "Editor")->insertPlainText("REM zmiana A\n");
+    EXPECT_TRUE(Find<QToolButton>(form, "SaveBatchBtn")->isEnabled());
     scripted->answer(PromptButton::No);
-    form.ItemPage->I_Cmd->setText("B.BAT");
+    Find<QLineEdit>(form, "I_Cmd")->setText("B.BAT");
     ASSERT_EQ(scripted->messages.size(), 1u);
     EXPECT_EQ(scripted->messages[0].text, QString::fromUtf8("Plik został zmodyfikowany\rCzy chcesz zapisać zmiany ?"));
-    EXPECT_EQ(form.BatchPage->FileName(), "F:\\PUBLIC\\B.BAT");
+    EXPECT_EQ(Find<TBatchPage>(form, "BatchPage")->FileName(), "F:\\PUBLIC\\B.BAT");
     // Whatever happens to B now, A's dropped text is gone.
-    TurnTo(form, form.ItemPage);
-    form.BatchPage->SaveBatchBtnClick();
+    TurnTo(form, Find<QWidget>(form, "ItemPage"));
+    Find<TBatchPage>(form, "BatchPage")->SaveBatchBtnClick();
     EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\A.BAT"), "ECHO A\r\n");
     EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\B.BAT"), "ECHO B\r\n");
 }
@@ -163,18 +172,142 @@ TEST_F(BatchPageTest, NoToTheSaveQuestionNeverWritesOneFileIntoAnother) {
 TEST_F(BatchPageTest, FailedSaveIsReportedAndKeepsTheTextModified) {
     // Drive X: is mapped nowhere, so its file cannot be written.
     TMainForm& form = ShowCommand("NOWY.BAT", "X:\\NIC");
-    EXPECT_EQ(form.BatchPage->FileName(), "X:\\NIC\\NOWY.BAT");
+    EXPECT_EQ(Find<TBatchPage>(form, "BatchPage")->FileName(), "X:\\NIC\\NOWY.BAT");
     scripted->answer(PromptButton::Yes);
-    TurnTo(form, form.BatchPage);
-    form.BatchPage->Editor->insertPlainText("ECHO\n");
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    Find<QPlainTextEdit>(form, "Editor")->insertPlainText("ECHO\n");
     scripted->messages.clear();
-    EXPECT_FALSE(form.BatchPage->SaveBatchBtnClick());
+    EXPECT_FALSE(Find<TBatchPage>(form, "BatchPage")->SaveBatchBtnClick());
     ASSERT_EQ(scripted->messages.size(), 1u);
     EXPECT_EQ(scripted->messages[0].kind, gui::PromptKind::Error);
-    EXPECT_TRUE(form.BatchPage->IsModified());
+    EXPECT_TRUE(Find<TBatchPage>(form, "BatchPage")->IsModified());
     // No host file named with backslashes was made anywhere.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
         EXPECT_EQ(entry.path().filename().string().find('\\'), std::string::npos) << entry.path();
+}
+
+TEST_F(BatchPageTest, NoDropsTheEditsButThePageStaysWithTheFile) {
+    network.WriteFile("F:\\PUBLIC\\A.BAT", "ECHO A\r\n");
+    TMainForm& form = ShowCommand("A.BAT", "F:\\PUBLIC");
+    Find<TBatchPage>(form, "BatchPage")->SetAutoSaveDown(false);
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    auto* editor = Find<QPlainTextEdit>(form, "Editor");
+    editor->insertPlainText("REM stara zmiana\n");
+    scripted->answer(PromptButton::No);
+    TurnTo(form, Find<QWidget>(form, "ItemPage"));
+    ASSERT_EQ(scripted->messages.size(), 1u);
+    // Back on the page: the file as it is on disk, and a new edit is an edit like any other.
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    EXPECT_EQ(editor->toPlainText(), "ECHO A\n");
+    EXPECT_EQ(Find<QLabel>(form, "BatchName")->text(), "   F:\\PUBLIC\\A.BAT");
+    EXPECT_FALSE(Find<QToolButton>(form, "SaveBatchBtn")->isEnabled());
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText("PAUSE\n");
+    EXPECT_TRUE(Find<TBatchPage>(form, "BatchPage")->IsModified());
+    ASSERT_TRUE(Find<QToolButton>(form, "SaveBatchBtn")->isEnabled());
+    Find<QToolButton>(form, "SaveBatchBtn")->click();
+    EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\A.BAT"), "ECHO A\r\nPAUSE\r\n");
+    EXPECT_EQ(scripted->messages.size(), 1u);
+}
+
+TEST_F(BatchPageTest, ASaveWithoutAFileSaysWhy) {
+    TMainForm& form = ShowCommand("", "");
+    scripted->messages.clear();
+    EXPECT_FALSE(Find<TBatchPage>(form, "BatchPage")->SaveBatchBtnClick());
+    ASSERT_EQ(scripted->messages.size(), 1u);
+    EXPECT_FALSE(scripted->messages[0].text.isEmpty());
+}
+
+TEST_F(BatchPageTest, CallRunsTheBatchFileNamedAfterIt) {
+    network.WriteFile("F:\\APPS\\FK\\MAPUJ.BAT", "MAP G:=SYS:APPS\r\n");
+    TMainForm& form = ShowCommand("CALL F:\\APPS\\FK\\MAPUJ.BAT", "F:\\APPS\\FK");
+    EXPECT_TRUE(TabShown(form));
+    EXPECT_EQ(Find<TBatchPage>(form, "BatchPage")->FileName(), "F:\\APPS\\FK\\MAPUJ.BAT");
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    EXPECT_EQ(Find<QPlainTextEdit>(form, "Editor")->toPlainText(), "MAP G:=SYS:APPS\n");
+    EXPECT_TRUE(scripted->messages.empty());
+}
+
+TEST_F(BatchPageTest, AFailedSaveIsReportedOnceUntilTheTextChanges) {
+    // Drive X: leads nowhere.
+    TMainForm& form = ShowCommand("CALL NOWY.BAT", "X:\\NIC");
+    ASSERT_EQ(Find<TBatchPage>(form, "BatchPage")->FileName(), "X:\\NIC\\NOWY.BAT");
+    scripted->answer(PromptButton::Yes);
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    Find<QPlainTextEdit>(form, "Editor")->insertPlainText("ECHO\n");
+    scripted->messages.clear();
+    auto errors = [this] {
+        return std::count_if(scripted->messages.begin(), scripted->messages.end(),
+                             [](const gui::MessageRequest& m) { return m.kind == gui::PromptKind::Error; });
+    };
+    TurnTo(form, Find<QWidget>(form, "ItemPage"));
+    EXPECT_EQ(errors(), 1);
+    EXPECT_TRUE(scripted->messages.back().text.startsWith(QString::fromUtf8("Błąd zapisu pliku X:\\NIC\\NOWY.BAT")));
+    // Tabs and other leaves do not repeat it.
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    TurnTo(form, Find<QWidget>(form, "ItemPage"));
+    Find<QLineEdit>(form, "I_Cmd")->setText("CALL NOWY.BAT /Q");
+    EXPECT_EQ(errors(), 1);
+    EXPECT_TRUE(Find<TBatchPage>(form, "BatchPage")->IsModified());
+}
+
+TEST_F(BatchPageTest, LettersAreReadAndWrittenInTheChosenDosCodePage) {
+    // "Zamknięcie miesiąca" in Mazovia.
+    network.WriteFile("F:\\PUBLIC\\KONIEC.BAT", std::string("REM Zamkni\x91") + "cie miesi\x86" + "ca\r\n");
+    TMainForm& form = ShowCommand("KONIEC.BAT", "F:\\PUBLIC");
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    auto* editor = Find<QPlainTextEdit>(form, "Editor");
+    EXPECT_EQ(editor->toPlainText(), QString::fromUtf8("REM Zamknięcie miesiąca\n"));
+    EXPECT_EQ(Find<QToolButton>(form, "CodePageButton")->text(), "Mazovia");
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText(QString::fromUtf8("ECHO Gotowe, żółw\n"));
+    TurnTo(form, Find<QWidget>(form, "ItemPage")); // AutoSave is down: saved on leaving
+    EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\KONIEC.BAT"),
+              std::string("REM Zamkni\x91") + "cie miesi\x86" + "ca\r\nECHO Gotowe, \xA7\xA2\x92w\r\n");
+
+    // Read as Latin 2 the same bytes are other letters; a character no DOS page has is refused.
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    Find<QAction>(form, "CodePageLatin2")->trigger();
+    EXPECT_EQ(Find<QToolButton>(form, "CodePageButton")->text(), "Latin2");
+    EXPECT_TRUE(editor->toPlainText().startsWith(QString::fromUtf8("REM Zamkni")));
+    EXPECT_FALSE(editor->toPlainText().contains(QString::fromUtf8("ę")));
+    editor->moveCursor(QTextCursor::End);
+    editor->insertPlainText(QString::fromUtf8("ECHO 100 €\n"));
+    scripted->messages.clear();
+    EXPECT_FALSE(Find<TBatchPage>(form, "BatchPage")->SaveBatchBtnClick());
+    ASSERT_EQ(scripted->messages.size(), 1u);
+    EXPECT_TRUE(scripted->messages[0].text.contains(QString::fromUtf8("€")));
+    EXPECT_TRUE(scripted->messages[0].text.contains("Latin2"));
+    EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\KONIEC.BAT").find("100"), std::string::npos);
+}
+
+TEST_F(BatchPageTest, TheWorkingDirectoryBrowserOpensOnTheNetworkDrives) {
+    network.WriteFile("F:\\PUBLIC\\LOGIN.EXE", "MZ");
+    const QString driveRoot = QString::fromStdString(network.HostPath("F:\\"));
+    struct Case {
+        const char* workDir;
+        QString opensIn;
+    };
+    for (const Case& c :
+         {Case{"", driveRoot}, Case{"F:\\PUBLIC", QString::fromStdString(network.HostPath("F:\\PUBLIC"))},
+          Case{"X:\\NIGDZIE", driveRoot}}) {
+        TMainForm& form = ShowCommand("EDIT.COM", c.workDir);
+        scripted->fileRequests.clear();
+        Find<QToolButton>(form, "I_DirButton")->click(); // cancelled: no answer queued
+        ASSERT_EQ(scripted->fileRequests.size(), 1u) << c.workDir;
+        const gui::FileRequest& request = scripted->fileRequests[0];
+        EXPECT_EQ(request.title, "Katalogi...");
+        EXPECT_EQ(request.mode, gui::FileDialogMode::Directory);
+        EXPECT_EQ(QDir(request.directory).canonicalPath(), QDir(c.opensIn).canonicalPath()) << c.workDir;
+        // The real dialog: its heading, and the network's drives among its places.
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+        request.customize(dialog);
+        EXPECT_EQ(Find<QLabel>(dialog, "BrowseHeading")->text(),
+                  QString::fromUtf8("Wskaż katalog roboczy dla programu..."));
+        EXPECT_TRUE(dialog.sidebarUrls().contains(QUrl::fromLocalFile(driveRoot))) << c.workDir;
+        EXPECT_EQ(Find<QLineEdit>(form, "I_Dir")->text(), c.workDir);
+    }
 }
 
 TEST_F(BatchPageTest, BrowsersAnswerTheStationsDosPaths) {
@@ -184,27 +317,25 @@ TEST_F(BatchPageTest, BrowsersAnswerTheStationsDosPaths) {
     struct Case {
         const char* what;
         QString chosen;
-        QLineEdit* TItemPage::*field;
-        std::function<void(TItemPage&)> browse;
+        const char* field;
+        const char* button;
         const char* expected; // nullptr: refused, the field keeps its text
     };
     const std::vector<Case> cases = {
-        {"folder", folder, &TItemPage::I_Dir, [](TItemPage& p) { p.OvcAttachedButton1Click(); }, "F:\\APPS\\WP51"},
-        {"program", program, &TItemPage::I_Cmd, [](TItemPage& p) { p.CommandPickerClick(); }, "F:\\APPS\\WP51\\WP.EXE"},
-        {"folder off the network", QString::fromStdString(dir.Path().string()), &TItemPage::I_Dir,
-         [](TItemPage& p) { p.OvcAttachedButton1Click(); }, nullptr},
+        {"folder", folder, "I_Dir", "I_DirButton", "F:\\APPS\\WP51"},
+        {"program", program, "I_Cmd", "I_CmdButton", "F:\\APPS\\WP51\\WP.EXE"},
+        {"folder off the network", QString::fromStdString(dir.Path().string()), "I_Dir", "I_DirButton", nullptr},
     };
     for (const Case& c : cases) {
         TMainForm& form = ShowCommand("EDIT.COM", "F:\\PUBLIC");
         scripted->messages.clear();
         scripted->answerFile(gui::FileAnswer{{c.chosen}, 0, {}});
-        const QString before = (form.ItemPage->*c.field)->text();
-        c.browse(*form.ItemPage);
+        const QString before = Find<QLineEdit>(form, c.field)->text();
+        Find<QToolButton>(form, c.button)->click();
         ASSERT_FALSE(scripted->fileRequests.empty());
-        EXPECT_EQ((form.ItemPage->*c.field)->text(), c.expected ? QString(c.expected) : before) << c.what;
+        EXPECT_EQ(Find<QLineEdit>(form, c.field)->text(), c.expected ? QString(c.expected) : before) << c.what;
         EXPECT_EQ(scripted->messages.size(), c.expected ? 0u : 1u) << c.what;
     }
-    EXPECT_EQ(scripted->fileRequests.front().title, QString::fromUtf8("Wskaż katalog roboczy dla programu..."));
 }
 
 } // namespace

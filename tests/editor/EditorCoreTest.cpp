@@ -5,9 +5,11 @@
 
 #include "base/Utf8Text.h"
 #include "menu/MenuOptions.h"
+#include "menu/TBindery.h"
 #include "menu/TMenuFile.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -199,6 +201,45 @@ TEST_F(EditorCoreTest, FileNamesChooseTheFormat) {
     EXPECT_EQ(RightsFileName("/a/menu.txt"), "/a/menu.ini");
     EXPECT_EQ(RightsFileName("/a/MENU.TXT"), "/a/MENU.INI");
     EXPECT_EQ(WithExtension("/a.b/menu", "mnu"), "/a.b/menu.mnu");
+}
+
+} // namespace
+} // namespace kelmo::editor
+
+namespace kelmo::editor {
+namespace {
+
+TEST_F(EditorCoreTest, TheLocalDatabaseIsListedWheneverItHoldsObjects) {
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "bind-dat-objects";
+    std::filesystem::create_directories(folder);
+    ProgramDirectory = folder.string();
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::uint8_t, const char*>> objects;
+        int nodes; // 0: nothing listed
+    };
+    for (const Case& c :
+         {Case{"a print queue only", {{3, "DRUKARKA"}}, 3},
+          Case{"users and a group", {{menu::otUser, "JAN"}, {menu::otUser, "EWA"}, {menu::otGroup, "KADRY"}}, 6},
+          Case{"no objects", {}, 0}}) {
+        menu::TBindery bindery;
+        std::uint32_t id = 0x10;
+        for (const auto& [type, name] : c.objects) {
+            auto object = std::make_unique<menu::TBinderyObject>();
+            object->ObjectId = id++;
+            object->ObjectType = type;
+            object->ObjectName = name;
+            bindery.Add(std::move(object));
+        }
+        bindery.Save(BindDatPath());
+        MemoryTree tree;
+        BuiltInOperations().FillUserTree(tree);
+        EXPECT_EQ(tree.NodeCount(), c.nodes) << c.what;
+        if (c.nodes > 0) {
+            EXPECT_EQ(tree.Children(nullptr).front()->text, "BIND.DAT") << c.what;
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

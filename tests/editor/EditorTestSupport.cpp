@@ -9,7 +9,14 @@
 #include "netware/emulation/NetworkAdmin.h"
 #include "netware/emulation/PasswordHash.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
 #include <QSettings>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +24,62 @@
 #include <stdexcept>
 
 namespace kelmo::editor::test {
+
+void Trigger(const QObject& window, const char* actionName) {
+    QAction* action = Find<QAction>(window, actionName);
+    if (!action->isEnabled())
+        throw std::runtime_error(std::string(actionName) + " is disabled");
+    action->trigger();
+}
+
+QTreeWidget* MenuTree(const QObject& window) {
+    return Find<QTreeWidget>(window, "MenuView");
+}
+
+QTreeWidgetItem* FindNode(const QObject& window, const QString& text) {
+    for (QTreeWidgetItemIterator it(MenuTree(window)); *it; ++it)
+        if ((*it)->text(0) == text)
+            return *it;
+    return nullptr;
+}
+
+QTreeWidgetItem* FindNode(const QObject& window, const char* utf8) {
+    return FindNode(window, QString::fromUtf8(utf8));
+}
+
+bool FocusOn(QWidget& window, const char* controlName) {
+    window.show();
+    QApplication::setActiveWindow(&window);
+    if (!QTest::qWaitForWindowActive(&window)) {
+        ADD_FAILURE() << "the window did not become active";
+        return false;
+    }
+    QWidget* control = Find<QWidget>(window, controlName);
+    control->setFocus(Qt::MouseFocusReason);
+    if (!control->hasFocus())
+        ADD_FAILURE() << controlName << " did not take the focus; the focus is on "
+                      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                                      : "nothing");
+    return control->hasFocus();
+}
+
+QWidget* ActivePage(const QObject& window) {
+    return Find<QTabWidget>(window, "PropertiesPageControl")->currentWidget();
+}
+
+bool TabShown(const QObject& window, const char* pageName) {
+    auto* pages = Find<QTabWidget>(window, "PropertiesPageControl");
+    return pages->isTabVisible(pages->indexOf(Find<QWidget>(window, pageName)));
+}
+
+void Activate(QObject& view) {
+    if (auto* tree = qobject_cast<QTreeWidget*>(&view))
+        emit tree->itemActivated(tree->currentItem(), 0);
+    else if (auto* list = qobject_cast<QListWidget*>(&view))
+        emit list->itemActivated(list->currentItem());
+    else
+        throw std::runtime_error("not a list or tree");
+}
 
 QString TempDir::File(const QString& name) const {
     return QString::fromStdString(Path().string()) + "/" + name;

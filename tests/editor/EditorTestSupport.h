@@ -11,13 +11,42 @@
 #include "netware/NetWareClient.h"
 
 #include "tests/support/TestFiles.h"
+#include <QObject>
 #include <QString>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 
+class QAction;
+class QTreeWidget;
+class QTreeWidgetItem;
+
 namespace kelmo::editor::test {
+
+// A control of a window, found by its object name as the user sees it; a missing one fails the test.
+template <class T> T* Find(const QObject& window, const char* name) {
+    T* found = window.findChild<T*>(QString::fromUtf8(name));
+    if (!found)
+        throw std::runtime_error(std::string("no control named ") + name);
+    return found;
+}
+
+// Runs an action of the window as its menu entry, tool button or key would (it must be enabled).
+void Trigger(const QObject& window, const char* actionName);
+// The window's menu tree and the node whose text this is (nullptr: none).
+QTreeWidget* MenuTree(const QObject& window);
+QTreeWidgetItem* FindNode(const QObject& window, const QString& text);
+QTreeWidgetItem* FindNode(const QObject& window, const char* utf8);
+// Shows the window, makes it the active one and gives the keyboard focus to the named control, as a user's
+// click would. Answers whether the control has the focus.
+bool FocusOn(QWidget& window, const char* controlName);
+// The page the property pages show, and whether a page's tab is shown.
+QWidget* ActivePage(const QObject& window);
+bool TabShown(const QObject& window, const char* pageName);
+// The user double-clicks (or presses Enter on) the current item of a list or tree.
+void Activate(QObject& view);
 
 // A private temporary folder whose files the windows name as QStrings.
 class TempDir : public kelmo::test::TempDir {

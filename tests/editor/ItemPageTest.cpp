@@ -4,6 +4,7 @@
 #include "tests/editor/EditorTestSupport.h"
 
 #include "base/Utf8Text.h"
+#include "editor/tavolo/MenuTreeNodes.h"
 #include "editor/tavolo/TItemPage.h"
 #include "editor/tavolo/TMenuCommands.h"
 #include "menu/HotKeys.h"
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <functional>
@@ -23,25 +25,14 @@ namespace {
 
 using gui::PromptButton;
 
-QTreeWidgetItem* FindNode(TMainForm& form, const QString& text) {
-    for (QTreeWidgetItemIterator it(form.MenuView); *it; ++it)
-        if ((*it)->text(0) == text)
-            return *it;
-    return nullptr;
-}
-
-QTreeWidgetItem* FindNode(TMainForm& form, const char* utf8) {
-    return FindNode(form, QString::fromUtf8(utf8));
-}
-
 QCheckBox* Box(TMainForm& form, const char* name) {
-    return form.ItemPage->findChild<QCheckBox*>(name);
+    return Find<TItemPage>(form, "ItemPage")->findChild<QCheckBox*>(name);
 }
 
 void ChooseHotKey(TMainForm& form, const char* name) {
     const int index = menu::HotKeyIndexOfName(name);
-    form.ItemPage->I_Key->setCurrentIndex(index);
-    emit form.ItemPage->I_Key->activated(index); // as the user's choice in the list
+    Find<QComboBox>(form, "I_Key")->setCurrentIndex(index);
+    emit Find<QComboBox>(form, "I_Key")->activated(index); // as the user's choice in the list
 }
 
 class ItemPageTest : public EditorTest {
@@ -58,7 +49,7 @@ protected:
     void Select(TMainForm& form, const char* utf8) {
         QTreeWidgetItem* node = FindNode(form, utf8);
         ASSERT_NE(node, nullptr) << utf8;
-        form.MenuView->setCurrentItem(node);
+        MenuTree(form)->setCurrentItem(node);
     }
     menu::TDosMenu& Main(TMainForm& form) { return form.CurrentMenu()->Menu(0); }
 };
@@ -74,11 +65,14 @@ TEST_F(ItemPageTest, EachFieldIsShownEditedAndCommittedWhenTheSelectionMoves) {
     };
     using Item = const menu::TDosMenuItem&;
     const std::vector<Case> cases = {
-        {"command", [](TMainForm& f) { f.ItemPage->I_Cmd->setText("VI.EXE"); },
+        {"command", [](TMainForm& f) { Find<QLineEdit>(f, "I_Cmd")->setText("VI.EXE"); },
          [](Item i) { return i.Command.Text() == "VI.EXE"; }},
-        {"folder", [](TMainForm& f) { f.ItemPage->I_Dir->setText("F:\\PUBLIC"); },
+        {"folder", [](TMainForm& f) { Find<QLineEdit>(f, "I_Dir")->setText("F:\\PUBLIC"); },
          [](Item i) { return i.Command.WorkDir() == "F:\\PUBLIC" && (i.Command.Flags & menu::cfPDir); }},
-        {"title", [](TMainForm& f) { f.MenuView->currentItem()->setText(0, QString::fromUtf8("Notatnik Łódź")); },
+        {"title",
+         [](TMainForm& f) {
+             Find<QTreeWidget>(f, "MenuView")->currentItem()->setText(0, QString::fromUtf8("Notatnik Łódź"));
+         },
          [](Item i) { return i.Title == base::Utf8ToCp1250("Notatnik Łódź"); }},
         {"wait", [](TMainForm& f) { Box(f, "I_OWait")->setChecked(true); },
          [](Item i) { return i.Command.Flags & menu::cfWait; }},
@@ -98,20 +92,20 @@ TEST_F(ItemPageTest, EachFieldIsShownEditedAndCommittedWhenTheSelectionMoves) {
          [](Item i) { return !(i.Command.Flags & menu::cfLocal); }},
         {"no audit", [](TMainForm& f) { Box(f, "I_Audit")->setChecked(false); },
          [](Item i) { return i.Command.Flags & menu::cfNoAudit; }},
-        {"code page Mazovia", [](TMainForm& f) { f.ItemPage->I_CP->setCurrentIndex(1); },
+        {"code page Mazovia", [](TMainForm& f) { Find<QComboBox>(f, "I_CP")->setCurrentIndex(1); },
          [](Item i) { return i.Command.CodePage == menu::cpMazovia; }},
     };
     for (const Case& c : cases) {
         TMainForm& form = OpenSample(menu::cfLocal);
         Select(form, "Edytor tekstów");
         // Shown as stored.
-        EXPECT_EQ(form.ItemPage->I_Cmd->text(), "EDIT.COM") << c.what;
-        EXPECT_TRUE(form.ItemPage->I_Cmd->isEnabled());
+        EXPECT_EQ(Find<QLineEdit>(form, "I_Cmd")->text(), "EDIT.COM") << c.what;
+        EXPECT_TRUE(Find<QLineEdit>(form, "I_Cmd")->isEnabled());
         EXPECT_TRUE(Box(form, "I_OLOCAL")->isChecked());
         EXPECT_TRUE(Box(form, "I_OCLRSCR")->isChecked());
-        EXPECT_EQ(form.ItemPage->I_CP->currentText(), "Default");
-        EXPECT_TRUE(form.ItemPage->I_Key->isHidden());
-        EXPECT_TRUE(form.ItemPage->c_SubMenu->isHidden());
+        EXPECT_EQ(Find<QComboBox>(form, "I_CP")->currentText(), "Default");
+        EXPECT_TRUE(Find<QComboBox>(form, "I_Key")->isHidden());
+        EXPECT_TRUE(Find<QCheckBox>(form, "c_SubMenu")->isHidden());
         c.edit(form);
         EXPECT_FALSE(form.IsModified()) << c.what << ": nothing is stored before the node is left";
         Select(form, "Koniec pracy");
@@ -132,12 +126,12 @@ TEST_F(ItemPageTest, LeavingAnUnchangedItemKeepsTheMenuUnmodified) {
 TEST_F(ItemPageTest, AcceptCommitsAndUndoShowsTheModelAgain) {
     TMainForm& form = OpenSample();
     Select(form, "Edytor tekstów");
-    form.ItemPage->I_Cmd->setText("PIERWSZY.EXE");
-    form.BtnAcceptClick();
+    Find<QLineEdit>(form, "I_Cmd")->setText("PIERWSZY.EXE");
+    Trigger(form, "BtnAccept");
     EXPECT_EQ(Main(form).Item(0).Command.Text(), "PIERWSZY.EXE");
-    form.ItemPage->I_Cmd->setText("DRUGI.EXE");
-    form.BtnUndoClick();
-    EXPECT_EQ(form.ItemPage->I_Cmd->text(), "PIERWSZY.EXE");
+    Find<QLineEdit>(form, "I_Cmd")->setText("DRUGI.EXE");
+    Trigger(form, "BtnUndo");
+    EXPECT_EQ(Find<QLineEdit>(form, "I_Cmd")->text(), "PIERWSZY.EXE");
     Select(form, "Koniec pracy");
     EXPECT_EQ(Main(form).Item(0).Command.Text(), "PIERWSZY.EXE");
 }
@@ -145,12 +139,12 @@ TEST_F(ItemPageTest, AcceptCommitsAndUndoShowsTheModelAgain) {
 TEST_F(ItemPageTest, MenuWideViewShowsMixedOptionsAndAppliesOnlyWhatChanged) {
     TMainForm& form = OpenSample(menu::cfWait);
     Select(form, "Menu Główne");
-    EXPECT_FALSE(form.ItemPage->I_Cmd->isEnabled());
-    EXPECT_TRUE(form.ItemPage->I_Cmd->text().isEmpty());
-    EXPECT_FALSE(form.ItemPage->c_SubMenu->isHidden());
-    EXPECT_TRUE(form.ItemPage->I_Key->isHidden());
-    EXPECT_EQ(form.ItemPage->I_CP->currentIndex(), -1);
-    EXPECT_EQ(form.ItemPage->I_ID->text(), QString::fromUtf8("Menu Główne"));
+    EXPECT_FALSE(Find<QLineEdit>(form, "I_Cmd")->isEnabled());
+    EXPECT_TRUE(Find<QLineEdit>(form, "I_Cmd")->text().isEmpty());
+    EXPECT_FALSE(Find<QCheckBox>(form, "c_SubMenu")->isHidden());
+    EXPECT_TRUE(Find<QComboBox>(form, "I_Key")->isHidden());
+    EXPECT_EQ(Find<QComboBox>(form, "I_CP")->currentIndex(), -1);
+    EXPECT_EQ(Find<QLineEdit>(form, "I_ID")->text(), QString::fromUtf8("Menu Główne"));
     EXPECT_EQ(Box(form, "I_OWait")->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(Box(form, "I_OWAITERR")->checkState(), Qt::Unchecked);
 
@@ -160,7 +154,7 @@ TEST_F(ItemPageTest, MenuWideViewShowsMixedOptionsAndAppliesOnlyWhatChanged) {
 
     // One box changed, with the nested menus: every item gets it, the mixed bit stays as it was.
     Select(form, "Menu Główne");
-    form.ItemPage->c_SubMenu->setChecked(true);
+    Find<QCheckBox>(form, "c_SubMenu")->setChecked(true);
     Box(form, "I_OWAITERR")->setChecked(true);
     Select(form, "Edytor tekstów");
     EXPECT_TRUE(form.IsModified());
@@ -178,12 +172,12 @@ TEST_F(ItemPageTest, MenuWideViewShowsMixedOptionsAndAppliesOnlyWhatChanged) {
 
 TEST_F(ItemPageTest, MenuWideFolderAndCodePageMarkTheMenuModified) {
     TMainForm& form = OpenSample();
-    form.ItemPage->SetCodePageEnabled(true);
+    Find<TItemPage>(form, "ItemPage")->SetCodePageEnabled(true);
     Select(form, "Narzędzia");
-    EXPECT_TRUE(form.ItemPage->IsMenuWide());
-    EXPECT_EQ(form.ItemPage->I_ID->text(), "NARZ");
-    form.ItemPage->I_Dir->setText("  F:\\NARZ  ");
-    form.ItemPage->I_CP->setCurrentIndex(2);
+    EXPECT_TRUE(Find<TItemPage>(form, "ItemPage")->IsMenuWide());
+    EXPECT_EQ(Find<QLineEdit>(form, "I_ID")->text(), "NARZ");
+    Find<QLineEdit>(form, "I_Dir")->setText("  F:\\NARZ  ");
+    Find<QComboBox>(form, "I_CP")->setCurrentIndex(2);
     Select(form, "Edytor tekstów");
     EXPECT_TRUE(form.IsModified());
     const menu::TDosMenuItem& tool = form.CurrentMenu()->FindMenu("NARZ")->Item(0);
@@ -207,9 +201,9 @@ TEST_F(ItemPageTest, HotKeyChoiceRewritesOnlyTheLeadingPrefix) {
         TMainForm& form = StartWindow();
         form.OpenMenuFile(path);
         Select(form, c.title);
-        EXPECT_FALSE(form.ItemPage->I_Key->isHidden()) << c.title;
+        EXPECT_FALSE(Find<QComboBox>(form, "I_Key")->isHidden()) << c.title;
         ChooseHotKey(form, c.key);
-        EXPECT_EQ(form.MenuView->currentItem()->text(0), c.expected);
+        EXPECT_EQ(MenuTree(form)->currentItem()->text(0), c.expected);
         Select(form, "Edytor tekstów");
         const menu::TDosMenuItem& button = form.CurrentMenu()->ButtonBar->Item(0);
         EXPECT_EQ(button.Title, c.expected);
@@ -224,29 +218,32 @@ TEST_F(ItemPageTest, CodePageListIsOfferedForScrambledMenusOnly) {
         const QString path = WriteSample("VELDAR.MNU", std::move(sample), mode);
         TMainForm& form = StartWindow();
         form.FormShow({path});
-        EXPECT_EQ(form.ItemCodePageEnabled(), mode == menu::hmScrambled);
+        EXPECT_EQ(Find<QComboBox>(form, "I_CP")->isEnabled(), mode == menu::hmScrambled);
     }
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Editing commands
 
-TEST_F(ItemPageTest, InsertAtTheStartItemGoesFirstAfterTheSpecialNodes) {
+TEST_F(ItemPageTest, InsertAtTheFirstItemGoesFirstAfterTheSpecialNodes) {
     TMainForm& form = OpenSample();
     QTreeWidgetItem* tools = FindNode(form, "Narzędzia");
-    form.MenuView->setCurrentItem(tools->child(0));
-    form.Commands().Nowakomenda1Click();
+    // A start item is no place to insert at.
+    MenuTree(form)->setCurrentItem(tools->child(0));
+    EXPECT_FALSE(Find<QAction>(form, "Nowakomenda1")->isEnabled());
+    MenuTree(form)->setCurrentItem(tools->child(2));
+    Trigger(form, "Nowakomenda1");
     const menu::TDosMenu& narz = *form.CurrentMenu()->FindMenu("NARZ");
     ASSERT_EQ(narz.Count(), 2u);
     EXPECT_EQ(narz.Item(0).Title, "Nowa komenda");
     EXPECT_EQ(narz.Item(0).Command.Flags, menu::cfLocal | menu::cfPDir);
     EXPECT_EQ(tools->child(2)->text(0), "Nowa komenda");
-    EXPECT_EQ(form.MenuView->currentItem(), tools->child(2));
-    EXPECT_EQ(form.PropertiesPageControl->currentWidget(), form.ItemPage);
+    EXPECT_EQ(MenuTree(form)->currentItem(), tools->child(2));
+    EXPECT_EQ(Find<QTabWidget>(form, "PropertiesPageControl")->currentWidget(), Find<QWidget>(form, "ItemPage"));
     EXPECT_TRUE(form.IsModified());
     // Before a plain item: right before it, in tree and model.
     Select(form, "Koniec pracy");
-    form.Commands().Nowakomenda1Click();
+    Trigger(form, "Nowakomenda1");
     EXPECT_EQ(Main(form).Item(3).Title, "Nowa komenda");
     EXPECT_EQ(Main(form).Item(4).Title, "Koniec pracy");
 }
@@ -254,54 +251,55 @@ TEST_F(ItemPageTest, InsertAtTheStartItemGoesFirstAfterTheSpecialNodes) {
 TEST_F(ItemPageTest, ButtonBarItemsGetTheirHotKeyDefaults) {
     TMainForm& form = OpenSample();
     Select(form, "@F10@ Koniec");
-    form.Commands().Nowakomenda1Click();
+    Trigger(form, "Nowakomenda1");
     const menu::TDosMenuItem& added = form.CurrentMenu()->ButtonBar->Item(0);
     EXPECT_EQ(added.Title, "@F1@ Nowa komenda");
     EXPECT_EQ(added.Command.Flags, menu::cfButton);
-    EXPECT_FALSE(form.ItemPage->I_Key->isHidden());
-    EXPECT_EQ(form.ItemPage->I_Key->currentText(), "F1");
+    EXPECT_FALSE(Find<QComboBox>(form, "I_Key")->isHidden());
+    EXPECT_EQ(Find<QComboBox>(form, "I_Key")->currentText(), "F1");
     Select(form, "Edytor tekstów");
     EXPECT_EQ(added.HotKey, 0x3B00);
     EXPECT_TRUE(added.Command.Flags & menu::cfButton);
     // A submenu cannot go into the button bar.
     Select(form, "@F1@ Nowa komenda");
-    EXPECT_FALSE(form.Nowemenu1->isEnabled());
+    EXPECT_FALSE(Find<QAction>(form, "Nowemenu1")->isEnabled());
 }
 
 TEST_F(ItemPageTest, NewSubmenuComesWithItsMenu) {
     TMainForm& form = OpenSample();
     const std::size_t menus = form.CurrentMenu()->Count();
     Select(form, "Koniec pracy");
-    form.Commands().Nowemenu1Click();
+    Trigger(form, "Nowemenu1");
     ASSERT_EQ(form.CurrentMenu()->Count(), menus + 1);
     const menu::TDosMenu& created = form.CurrentMenu()->Menu(menus);
     EXPECT_EQ(created.Title, "Nowe menu");
     const menu::TDosMenuItem& opener = Main(form).Item(3);
     EXPECT_EQ(opener.Command.Flags, menu::cfSubMenu);
     EXPECT_EQ(opener.Command.Text(), created.Id);
-    QTreeWidgetItem* node = form.MenuView->currentItem();
+    QTreeWidgetItem* node = MenuTree(form)->currentItem();
     EXPECT_EQ(node->text(0), "Nowe menu");
     ASSERT_EQ(node->childCount(), 3);
     EXPECT_EQ(node->child(2)->text(0), "Nowa komenda");
-    EXPECT_EQ(node->data(0, TMainForm::StateImageRole).toInt(), 1);
+    EXPECT_EQ(node->data(0, MenuTreeNodes::StateImageRole).toInt(), 1);
 }
 
 TEST_F(ItemPageTest, CutAndPasteMovesASubmenuWhileCopyMakesFreshMenus) {
     for (bool cut : {true, false}) {
         TMainForm& form = OpenSample();
+        ASSERT_TRUE(FocusOn(form, "MenuView"));
         menu::TMenuFile& file = *form.CurrentMenu();
         const std::size_t menus = file.Count();
         Select(form, "Narzędzia");
-        cut ? form.Commands().Wytnij1Click() : form.Commands().Kopiuj1Click();
+        cut ? Trigger(form, "Wytnij1") : Trigger(form, "Kopiuj1");
         ASSERT_NE(form.Commands().Clipboard(), nullptr);
-        EXPECT_FALSE(form.Kopiuj1->isEnabled()) << "a second copy waits for the paste";
+        EXPECT_FALSE(Find<QAction>(form, "Kopiuj1")->isEnabled()) << "a second copy waits for the paste";
         EXPECT_EQ(FindNode(form, "Narzędzia") == nullptr, cut);
         Select(form, "Koniec pracy");
-        EXPECT_TRUE(form.Wklej1->isEnabled());
-        form.Commands().Wklej1Click();
+        EXPECT_TRUE(Find<QAction>(form, "Wklej1")->isEnabled());
+        Trigger(form, "Wklej1");
         EXPECT_EQ(form.Commands().Clipboard(), nullptr);
-        QTreeWidgetItem* node = form.MenuView->currentItem();
-        const menu::TDosMenuItem* pastedItem = TMainForm::NodeItem(node);
+        QTreeWidgetItem* node = MenuTree(form)->currentItem();
+        const menu::TDosMenuItem* pastedItem = MenuTreeNodes::Item(node);
         ASSERT_NE(pastedItem, nullptr);
         const menu::TDosMenuItem& pasted = *pastedItem;
         EXPECT_GE(Main(form).IndexOfItem(pastedItem), 0);
@@ -322,10 +320,11 @@ TEST_F(ItemPageTest, CutAndPasteMovesASubmenuWhileCopyMakesFreshMenus) {
 TEST_F(ItemPageTest, CopyOfAMenuThatOpensItselfEnds) {
     TMainForm& form = StartWindow();
     form.OpenMenuFile(WriteSample("PETLA.MNU", SelfOpeningMenu()));
+    ASSERT_TRUE(FocusOn(form, "MenuView"));
     Select(form, "Pętla");
-    form.Commands().Kopiuj1Click();
+    Trigger(form, "Kopiuj1");
     Select(form, "Koniec pracy");
-    form.Commands().Wklej1Click();
+    Trigger(form, "Wklej1");
     menu::TMenuFile& file = *form.CurrentMenu();
     ASSERT_EQ(file.Count(), 2u);
     const menu::TDosMenu& copy = file.Menu(1);
@@ -337,10 +336,11 @@ TEST_F(ItemPageTest, CopyOfAMenuThatOpensItselfEnds) {
 
 TEST_F(ItemPageTest, PasteWithoutPlaceKeepsTheClipboard) {
     TMainForm& form = OpenSample();
+    ASSERT_TRUE(FocusOn(form, "MenuView"));
     Select(form, "Księgowość");
-    form.Commands().Wytnij1Click();
-    form.MenuView->setCurrentItem(form.MenuView->topLevelItem(0));
-    form.Commands().Wklej1Click();
+    Trigger(form, "Wytnij1");
+    MenuTree(form)->setCurrentItem(MenuTree(form)->topLevelItem(0));
+    Find<QAction>(form, "Wklej1")->trigger();
     ASSERT_NE(form.Commands().Clipboard(), nullptr);
     EXPECT_EQ(form.Commands().Clipboard()->Title, base::Utf8ToCp1250("Księgowość"));
 }
@@ -349,17 +349,18 @@ TEST_F(ItemPageTest, DeleteRemovesItemAndNodeAndRefusesSpecialItems) {
     TMainForm& form = OpenSample();
     const std::size_t count = Main(form).Count();
     Select(form, "Księgowość");
-    EXPECT_TRUE(form.Skasuj1->isEnabled());
-    form.Commands().Skasuj1Click();
+    EXPECT_TRUE(Find<QAction>(form, "Skasuj1")->isEnabled());
+    Trigger(form, "Skasuj1");
     EXPECT_EQ(Main(form).Count(), count - 1);
     EXPECT_EQ(FindNode(form, "Księgowość"), nullptr);
     EXPECT_TRUE(form.IsModified());
-    // A start item is not in the list.
-    form.MenuView->setCurrentItem(FindNode(form, "Narzędzia")->child(0));
-    EXPECT_FALSE(form.Skasuj1->isEnabled());
-    form.Commands().Skasuj1Click();
-    ASSERT_FALSE(scripted->messages.empty());
-    EXPECT_TRUE(scripted->messages.back().text.startsWith(QString::fromUtf8("Nie można skasować pozycji !")));
+    // A start item is not in the list: the command is not offered, and its key does nothing.
+    MenuTree(form)->setCurrentItem(FindNode(form, "Narzędzia")->child(0));
+    EXPECT_FALSE(Find<QAction>(form, "Skasuj1")->isEnabled());
+    ASSERT_TRUE(FocusOn(form, "MenuView"));
+    QTest::keyClick(MenuTree(form), Qt::Key_Delete, Qt::AltModifier);
+    EXPECT_EQ(Main(form).Count(), count - 1);
+    EXPECT_NE(FindNode(form, "Narzędzia")->child(0), nullptr);
 }
 
 TEST_F(ItemPageTest, CommandStatesFollowTheSelection) {
@@ -373,27 +374,27 @@ TEST_F(ItemPageTest, CommandStatesFollowTheSelection) {
     for (const Case& c : {Case{"VELDAR.MNU", false, false, false}, Case{"Edytor tekstów", true, true, true},
                           Case{"@F10@ Koniec", true, false, true}, Case{"button bar", false, false, false}}) {
         if (std::string(c.node) == "button bar")
-            form.MenuView->setCurrentItem(form.MenuView->topLevelItem(0)->child(1));
+            MenuTree(form)->setCurrentItem(MenuTree(form)->topLevelItem(0)->child(1));
         else
             Select(form, c.node);
-        EXPECT_EQ(form.Skasuj1->isEnabled(), c.remove) << c.node;
-        EXPECT_EQ(form.DelBtn->isEnabled(), c.remove) << c.node;
-        EXPECT_EQ(form.Nowemenu1->isEnabled(), c.insertMenu) << c.node;
-        EXPECT_EQ(form.Poprawiaj1->isEnabled(), c.rename) << c.node;
-        EXPECT_FALSE(form.Cofnij1->isEnabled());
-        EXPECT_FALSE(form.Znajdz1->isEnabled());
+        EXPECT_EQ(Find<QAction>(form, "Skasuj1")->isEnabled(), c.remove) << c.node;
+        EXPECT_EQ(Find<QAction>(form, "DelBtn")->isEnabled(), c.remove) << c.node;
+        EXPECT_EQ(Find<QAction>(form, "Nowemenu1")->isEnabled(), c.insertMenu) << c.node;
+        EXPECT_EQ(Find<QAction>(form, "Poprawiaj1")->isEnabled(), c.rename) << c.node;
+        EXPECT_FALSE(Find<QAction>(form, "Cofnij1")->isEnabled());
+        EXPECT_TRUE(Find<QAction>(form, "Znajdz1")->isEnabled());
     }
 }
 
 TEST_F(ItemPageTest, CollapseAllCommitsAndExpandAllOpensEveryNode) {
     TMainForm& form = OpenSample();
     Select(form, "Zarządzanie dyskami");
-    form.ItemPage->I_Cmd->setText("DYSKI2.BAT");
-    form.Commands().Zwiwszystkie1Click();
+    Find<QLineEdit>(form, "I_Cmd")->setText("DYSKI2.BAT");
+    Trigger(form, "Zwiwszystkie1");
     EXPECT_EQ(form.CurrentMenu()->FindMenu("NARZ")->Item(0).Command.Text(), "DYSKI2.BAT");
     EXPECT_FALSE(FindNode(form, "Narzędzia")->isExpanded());
-    form.Commands().Rozwiwszystkie1Click();
-    for (QTreeWidgetItemIterator it(form.MenuView); *it; ++it) {
+    Trigger(form, "Rozwiwszystkie1");
+    for (QTreeWidgetItemIterator it(MenuTree(form)); *it; ++it) {
         if ((*it)->childCount() > 0) {
             EXPECT_TRUE((*it)->isExpanded()) << (*it)->text(0).toStdString();
         }
@@ -403,20 +404,24 @@ TEST_F(ItemPageTest, CollapseAllCommitsAndExpandAllOpensEveryNode) {
 TEST_F(ItemPageTest, RenamingInPlaceCommitsTheTitle) {
     TMainForm& form = OpenSample();
     Select(form, "Narzędzia");
-    QTreeWidgetItem* node = form.MenuView->currentItem();
-    EXPECT_TRUE(form.MenuViewEditing(node));
-    EXPECT_FALSE(form.MenuViewEditing(form.MenuView->topLevelItem(0)));
-    EXPECT_FALSE(form.MenuViewEditing(node->child(0)));
+    QTreeWidgetItem* node = MenuTree(form)->currentItem();
+    // The root and start or exit items keep their texts.
+    ASSERT_TRUE(FocusOn(form, "MenuView"));
+    for (QTreeWidgetItem* fixed : {MenuTree(form)->topLevelItem(0), node->child(0)}) {
+        MenuTree(form)->setCurrentItem(fixed);
+        Find<QAction>(form, "Poprawiaj1")->trigger();
+        EXPECT_EQ(MenuTree(form)->viewport()->findChild<QLineEdit*>(), nullptr) << fixed->text(0).toStdString();
+    }
+    MenuTree(form)->setCurrentItem(node);
     // Typed in the tree's own editor and ended with Enter, which must not also open the submenu's node.
-    form.show();
-    form.Commands().Poprawiaj1Click();
-    auto* editor = form.MenuView->viewport()->findChild<QLineEdit*>();
+    Trigger(form, "Poprawiaj1");
+    auto* editor = MenuTree(form)->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
     editor->setText("Serwis");
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(editor, &enter);
     QApplication::processEvents(); // the editor is closed after the key
-    EXPECT_EQ(form.MenuView->currentItem(), node);
+    EXPECT_EQ(MenuTree(form)->currentItem(), node);
     EXPECT_EQ(node->text(0), "Serwis");
     EXPECT_EQ(Main(form).Item(2).Title, "Serwis");
     // The submenu item's title is its menu's title too.

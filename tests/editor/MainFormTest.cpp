@@ -3,6 +3,8 @@
 #include "base/Utf8Text.h"
 #include "editor/core/EditorState.h"
 #include "editor/tavolo/MenuFileDialogs.h"
+#include "editor/tavolo/MenuTreeNodes.h"
+#include "editor/tavolo/PolishLocale.h"
 #include "editor/tavolo/TAboutBox.h"
 #include "editor/tavolo/TSplashForm.h"
 #include "menu/MenuOptions.h"
@@ -12,19 +14,24 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QProgressBar>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <functional>
+#include <system_error>
 
 namespace kelmo::editor::test {
 namespace {
@@ -34,18 +41,11 @@ using gui::PromptButton;
 
 // The root node; a missing root fails the test and yields an empty stand-in.
 QTreeWidgetItem& Root(TMainForm& form) {
-    if (QTreeWidgetItem* root = form.MenuView->topLevelItem(0))
+    if (QTreeWidgetItem* root = MenuTree(form)->topLevelItem(0))
         return *root;
     ADD_FAILURE() << "the menu tree has no root";
     static QTreeWidgetItem empty;
     return empty;
-}
-
-QTreeWidgetItem* FindNode(TMainForm& form, const QString& text) {
-    for (QTreeWidgetItemIterator it(form.MenuView); *it; ++it)
-        if ((*it)->text(0) == text)
-            return *it;
-    return nullptr;
 }
 
 QString ChildText(const QTreeWidgetItem* node, int index) {
@@ -82,17 +82,17 @@ TEST_F(MainFormTest, StartsWithoutMenuUntilOneIsOpened) {
     form.FormShow({});
     EXPECT_EQ(form.windowTitle(), "Kelmo Tavolo");
     EXPECT_EQ(form.CurrentMenu(), nullptr);
-    EXPECT_TRUE(form.MainSplitter->isHidden());
-    EXPECT_EQ(form.MenuView->topLevelItemCount(), 0);
+    EXPECT_TRUE(Find<QSplitter>(form, "MainSplitter")->isHidden());
+    EXPECT_EQ(MenuTree(form)->topLevelItemCount(), 0);
     EXPECT_TRUE(scripted->fileRequests.empty());
     // Pages of later work are in place; the batch editor and information tabs start hidden.
-    QTabWidget* pages = form.PropertiesPageControl;
-    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(form.ItemPage)));
-    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(form.RightsPage)));
-    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(form.BatchPage)));
-    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(form.InfoPage)));
-    EXPECT_FALSE(form.Zapiszjako1->isEnabled());
-    EXPECT_FALSE(form.Nowakomenda1->isEnabled());
+    QTabWidget* pages = Find<QTabWidget>(form, "PropertiesPageControl");
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(Find<QWidget>(form, "ItemPage"))));
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(Find<QWidget>(form, "RightsPage"))));
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(Find<QWidget>(form, "BatchPage"))));
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(Find<QWidget>(form, "InfoPage"))));
+    EXPECT_FALSE(Find<QAction>(form, "Zapiszjako1")->isEnabled());
+    EXPECT_FALSE(Find<QAction>(form, "Nowakomenda1")->isEnabled());
 }
 
 TEST_F(MainFormTest, StartsWithBinaryMenuOnCommandLine) {
@@ -102,7 +102,7 @@ TEST_F(MainFormTest, StartsWithBinaryMenuOnCommandLine) {
 
     ASSERT_NE(form.CurrentMenu(), nullptr);
     EXPECT_EQ(form.CurrentFileName(), path);
-    EXPECT_FALSE(form.MainSplitter->isHidden());
+    EXPECT_FALSE(Find<QSplitter>(form, "MainSplitter")->isHidden());
     EXPECT_FALSE(form.IsModified());
     EXPECT_TRUE(scripted->messages.empty());
     QTreeWidgetItem* root = &Root(form);
@@ -111,11 +111,11 @@ TEST_F(MainFormTest, StartsWithBinaryMenuOnCommandLine) {
     EXPECT_EQ(ChildText(root, 0), QString::fromUtf8("Menu Główne"));
     EXPECT_TRUE(ChildText(root, 1).startsWith(" PRZYCISKI"));
     EXPECT_EQ(form.CurrentMenu()->Menu(0).Id, "MAIN");
-    EXPECT_EQ(form.Inf_Rights->text(), "Plik");
+    EXPECT_EQ(Find<QLineEdit>(form, "Inf_Rights")->text(), "Plik");
     // The menu file source lists the users and groups of the rights lists.
-    ASSERT_EQ(form.AllObjectsView->topLevelItemCount(), 1);
-    EXPECT_EQ(form.AllObjectsView->topLevelItem(0)->text(0), "VELDAR.MNU");
-    EXPECT_EQ(form.MenuView->currentItem(), root);
+    ASSERT_EQ(Find<QTreeWidget>(form, "AllObjectsView")->topLevelItemCount(), 1);
+    EXPECT_EQ(Find<QTreeWidget>(form, "AllObjectsView")->topLevelItem(0)->text(0), "VELDAR.MNU");
+    EXPECT_EQ(MenuTree(form)->currentItem(), root);
     EXPECT_TRUE(root->isExpanded());
 }
 
@@ -131,7 +131,7 @@ TEST_F(MainFormTest, StartsWithTextMenuAndItsRightsFile) {
     EXPECT_NE(FindNode(form, QString::fromUtf8("Zarządzanie dyskami")), nullptr);
     EXPECT_TRUE(form.CurrentMenu()->UserLocks->GetObjectLocks("JAN"));
     EXPECT_TRUE(form.CurrentMenu()->GroupLocks->GetObjectLocks("STAFF"));
-    EXPECT_EQ(form.Inf_Rights->text(), "MENU.INI");
+    EXPECT_EQ(Find<QLineEdit>(form, "Inf_Rights")->text(), "MENU.INI");
 }
 
 TEST_F(MainFormTest, TextMenuWithoutRightsFileOpensWithEmptyRights) {
@@ -205,7 +205,7 @@ TEST_F(MainFormTest, StartKeepsSplashInformedAndFreesIt) {
     EXPECT_TRUE(watch.isNull());
     ASSERT_NE(window->CurrentMenu(), nullptr);
     ShowStatus("Po starcie");
-    EXPECT_EQ(window->StatusPanel1->text(), "Po starcie");
+    EXPECT_EQ(Find<QLabel>(*window, "StatusPanel1")->text(), "Po starcie");
 }
 
 TEST_F(MainFormTest, StartUpQuestionsAreNotHiddenBehindTheSplash) {
@@ -262,7 +262,7 @@ TEST_F(MainFormTest, UnreadableMenuShowsErrorAndEndsWithoutMenu) {
     form.FormShow({path});
 
     EXPECT_EQ(form.CurrentMenu(), nullptr);
-    EXPECT_TRUE(form.MainSplitter->isHidden());
+    EXPECT_TRUE(Find<QSplitter>(form, "MainSplitter")->isHidden());
     ASSERT_EQ(scripted->messages.size(), 1u);
     EXPECT_EQ(scripted->messages[0].kind, gui::PromptKind::Error);
     EXPECT_EQ(scripted->messages[0].buttons, gui::PromptButtons(PromptButton::Abort));
@@ -322,7 +322,7 @@ TEST_F(MainFormTest, TreeShowsImagesAndStateImagesOfTheModel) {
         QTreeWidgetItem* node = FindNode(form, QString::fromUtf8(c.text));
         ASSERT_NE(node, nullptr) << c.text;
         EXPECT_EQ(form.NodeImage(node), c.image) << c.text;
-        const QVariant state = node->data(0, TMainForm::StateImageRole);
+        const QVariant state = node->data(0, MenuTreeNodes::StateImageRole);
         EXPECT_EQ(state.isValid() ? state.toInt() : -1, c.stateImage) << c.text;
     }
     EXPECT_EQ(form.NodeImage(&Root(form)), 6);
@@ -335,10 +335,10 @@ TEST_F(MainFormTest, TreeShowsImagesAndStateImagesOfTheModel) {
     EXPECT_EQ(ChildText(main, 0), QString::fromUtf8("<Przed wejściem>"));
     EXPECT_EQ(ChildText(main, 1), QString::fromUtf8("Edytor tekstów"));
     // Submenu items are linked to their menus.
-    EXPECT_EQ(form.NodeItem(tools)->SubMenu, form.CurrentMenu()->FindMenu("NARZ"));
+    EXPECT_EQ(MenuTreeNodes::Item(tools)->SubMenu, form.CurrentMenu()->FindMenu("NARZ"));
     // Labels of the menu fill the label box.
-    EXPECT_GE(form.LabelComboBox->findText("ADMIN"), 0);
-    EXPECT_GE(form.LabelComboBox->findText("KSIEGI"), 0);
+    EXPECT_GE(Find<QComboBox>(form, "LabelComboBox")->findText("ADMIN"), 0);
+    EXPECT_GE(Find<QComboBox>(form, "LabelComboBox")->findText("KSIEGI"), 0);
 }
 
 TEST_F(MainFormTest, LongTitlesScrollInsteadOfBeingCutShort) {
@@ -351,9 +351,9 @@ TEST_F(MainFormTest, LongTitlesScrollInsteadOfBeingCutShort) {
     ASSERT_NE(main, nullptr);
     main->setExpanded(true);
     QApplication::processEvents();
-    const int textWidth = form.MenuView->fontMetrics().horizontalAdvance(main->child(1)->text(0));
-    ASSERT_LT(form.MenuView->viewport()->width(), textWidth);
-    EXPECT_GT(form.MenuView->columnWidth(0), textWidth);
+    const int textWidth = MenuTree(form)->fontMetrics().horizontalAdvance(main->child(1)->text(0));
+    ASSERT_LT(MenuTree(form)->viewport()->width(), textWidth);
+    EXPECT_GT(MenuTree(form)->columnWidth(0), textWidth);
 }
 
 // A chain of menus M1 -> M2 -> ... each opened by one item of the one before.
@@ -398,7 +398,7 @@ TEST_F(MainFormTest, DeepOrLoopedMenusStopWithOneWarning) {
     };
     for (const Case& c : {Case{"self-opening", SelfOpeningMenu, 2, 10},
                           Case{"twenty self-openers", [] { return ManySelfOpeners(20); }, 2, 30},
-                          Case{"chain of ten", [] { return ChainOfMenus(10); }, TMainForm::MaxMenuDepth + 1, 40}}) {
+                          Case{"chain of ten", [] { return ChainOfMenus(10); }, MenuTreeNodes::MaxMenuDepth + 1, 40}}) {
         scripted->messages.clear();
         TMainForm& form = StartWindow();
         form.OpenMenuFile(WriteSample("PETLA.MNU", c.make()));
@@ -409,7 +409,7 @@ TEST_F(MainFormTest, DeepOrLoopedMenusStopWithOneWarning) {
         EXPECT_EQ(scripted->messages[0].buttons, gui::PromptButtons(PromptButton::Ignore));
         int deepest = 0;
         int nodes = 0;
-        for (QTreeWidgetItemIterator it(form.MenuView); *it; ++it, ++nodes)
+        for (QTreeWidgetItemIterator it(MenuTree(form)); *it; ++it, ++nodes)
             deepest = std::max(deepest, Depth(*it));
         EXPECT_EQ(deepest, c.deepest) << c.what;
         EXPECT_LE(nodes, c.nodeLimit) << c.what;
@@ -417,12 +417,12 @@ TEST_F(MainFormTest, DeepOrLoopedMenusStopWithOneWarning) {
     // A loop cut short still shows as a submenu; the model keeps the menu.
     QTreeWidgetItem* loop = FindNode(*window, "Do M1");
     ASSERT_NE(loop, nullptr);
-    EXPECT_EQ(loop->data(0, TMainForm::StateImageRole).toInt(), 1);
+    EXPECT_EQ(loop->data(0, MenuTreeNodes::StateImageRole).toInt(), 1);
     StartWindow().OpenMenuFile(WriteSample("PETLA.MNU", SelfOpeningMenu()));
     QTreeWidgetItem* cut = FindNode(*window, QString::fromUtf8("Pętla"));
     ASSERT_NE(cut, nullptr);
     EXPECT_EQ(cut->childCount(), 0);
-    EXPECT_EQ(cut->data(0, TMainForm::StateImageRole).toInt(), 1);
+    EXPECT_EQ(cut->data(0, MenuTreeNodes::StateImageRole).toInt(), 1);
     EXPECT_EQ(window->CurrentMenu()->Count(), 1u);
 }
 
@@ -433,40 +433,41 @@ TEST_F(MainFormTest, EscapeAndEnterWalkTheTree) {
     QTreeWidgetItem* main = root->child(0);
     ASSERT_NE(main, nullptr);
 
-    form.MenuView->setCurrentItem(main);
-    EXPECT_TRUE(form.MenuViewKeyPress(Qt::Key_Return));
+    QTreeWidget* tree = MenuTree(form);
+    tree->setCurrentItem(main);
+    QTest::keyClick(tree, Qt::Key_Return);
     EXPECT_TRUE(main->isExpanded());
-    EXPECT_EQ(form.MenuView->currentItem(), main->child(0));
+    EXPECT_EQ(tree->currentItem(), main->child(0));
 
-    EXPECT_TRUE(form.MenuViewKeyPress(Qt::Key_Escape));
+    QTest::keyClick(tree, Qt::Key_Escape);
     EXPECT_FALSE(main->isExpanded());
-    EXPECT_EQ(form.MenuView->currentItem(), main);
+    EXPECT_EQ(tree->currentItem(), main);
 
-    form.MenuView->setCurrentItem(main);
+    tree->setCurrentItem(main);
     main->setExpanded(true);
-    EXPECT_TRUE(form.MenuViewKeyPress(Qt::Key_Escape));
+    QTest::keyClick(tree, Qt::Key_Escape);
     EXPECT_FALSE(main->isExpanded());
-    EXPECT_FALSE(form.MenuViewKeyPress(Qt::Key_A));
+    EXPECT_EQ(tree->currentItem(), main);
 }
 
 TEST_F(MainFormTest, RootShowsMenuInformation) {
     TMainForm& form = StartWindow();
     const QString path = WriteSample("VELDAR.MNU");
     form.OpenMenuFile(path);
-    form.MenuView->setCurrentItem(Root(form).child(0));
-    form.MenuView->setCurrentItem(&Root(form));
-    QTabWidget* pages = form.PropertiesPageControl;
-    EXPECT_EQ(pages->currentWidget(), form.InfoPage);
-    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(form.ItemPage)));
-    EXPECT_EQ(form.Inf_FN->text(), path);
-    EXPECT_EQ(form.inf_UsrDir->text(), "Plik menu");
-    EXPECT_EQ(form.Inf_Ver->text(), "2.2");
-    EXPECT_EQ(form.Inf_MnuCnt->text(), "2");
-    EXPECT_EQ(form.Inf_PosCnt->text(), "5");
+    MenuTree(form)->setCurrentItem(Root(form).child(0));
+    MenuTree(form)->setCurrentItem(&Root(form));
+    QTabWidget* pages = Find<QTabWidget>(form, "PropertiesPageControl");
+    EXPECT_EQ(pages->currentWidget(), Find<QWidget>(form, "InfoPage"));
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(Find<QWidget>(form, "ItemPage"))));
+    EXPECT_EQ(Find<QLineEdit>(form, "Inf_FN")->text(), path);
+    EXPECT_EQ(Find<QLineEdit>(form, "inf_UsrDir")->text(), "Plik menu");
+    EXPECT_EQ(Find<QLineEdit>(form, "Inf_Ver")->text(), "2.2");
+    EXPECT_EQ(Find<QLineEdit>(form, "Inf_MnuCnt")->text(), "2");
+    EXPECT_EQ(Find<QLineEdit>(form, "Inf_PosCnt")->text(), "5");
     // SUPERVISOR holds *, JAN and STAFF hold ADMIN.
-    EXPECT_EQ(form.Inf_RightsCnt->text(), "3");
+    EXPECT_EQ(Find<QLineEdit>(form, "Inf_RightsCnt")->text(), "3");
     // VELDAR.MNU, Użytkownicy, Grupy, SUPERVISOR, JAN, STAFF.
-    EXPECT_EQ(form.Inf_UsrCnt->text(), "6");
+    EXPECT_EQ(Find<QLineEdit>(form, "Inf_UsrCnt")->text(), "6");
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -474,15 +475,15 @@ TEST_F(MainFormTest, RootShowsMenuInformation) {
 
 TEST_F(MainFormTest, NewMenuIsTheDefaultFileUnmodified) {
     TMainForm& form = StartWindow();
-    form.Nowy1Click();
+    Trigger(form, "Nowy1");
     ASSERT_NE(form.CurrentMenu(), nullptr);
     EXPECT_TRUE(form.CurrentFileName().isEmpty());
     EXPECT_EQ(Root(form).text(0), "VELDAR.MNU");
     EXPECT_EQ(ChildText(&Root(form), 0), QString::fromUtf8("Menu Główne"));
     EXPECT_FALSE(form.IsModified());
-    EXPECT_FALSE(form.MainSplitter->isHidden());
-    EXPECT_TRUE(form.Zapiszjako1->isEnabled());
-    EXPECT_FALSE(form.BtnSave->isEnabled());
+    EXPECT_FALSE(Find<QSplitter>(form, "MainSplitter")->isHidden());
+    EXPECT_TRUE(Find<QAction>(form, "Zapiszjako1")->isEnabled());
+    EXPECT_FALSE(Find<QAction>(form, "BtnSave")->isEnabled());
 }
 
 TEST_F(MainFormTest, AppendMergesIntoCurrentMenuAndKeepsItsName) {
@@ -502,10 +503,10 @@ TEST_F(MainFormTest, AppendMergesIntoCurrentMenuAndKeepsItsName) {
 
     TMainForm& form = StartWindow();
     form.OpenMenuFile(first);
-    form.SetModified(true);
+    form.MarkModified();
     scripted->answer(PromptButton::No);
     scripted->answerFile(Answer(second, 0, {{AppendExtra, true}}));
-    form.Otwrz1Click();
+    Trigger(form, "Otwrz1");
 
     ASSERT_EQ(scripted->fileRequests.size(), 1u);
     ASSERT_NE(form.CurrentMenu(), nullptr);
@@ -524,7 +525,7 @@ TEST_F(MainFormTest, AppendIsNotOfferedWithoutMenu) {
     const QString path = WriteSample("A.MNU");
     TMainForm& form = StartWindow();
     scripted->answerFile(Answer(path, 0, {{AppendExtra, true}}));
-    form.Otwrz1Click();
+    Trigger(form, "Otwrz1");
     ASSERT_NE(form.CurrentMenu(), nullptr);
     EXPECT_EQ(form.CurrentFileName(), path);
 
@@ -548,13 +549,13 @@ TEST_F(MainFormTest, SaveWritesCurrentFileWithBackupAndClearsModified) {
     TMainForm& form = StartWindow();
     form.OpenMenuFile(path);
     form.CurrentMenu()->Menu(0).Title = Cp("Zmienione");
-    form.SetModified(true);
-    EXPECT_EQ(form.StatusPanel0->text(), "Zmodyfikowany");
-    EXPECT_TRUE(form.BtnSave->isEnabled());
+    form.MarkModified();
+    EXPECT_EQ(Find<QLabel>(form, "StatusPanel0")->text(), "Zmodyfikowany");
+    EXPECT_TRUE(Find<QAction>(form, "BtnSave")->isEnabled());
 
     ASSERT_TRUE(form.Zachowaj1Click());
     EXPECT_FALSE(form.IsModified());
-    EXPECT_TRUE(form.StatusPanel0->text().isEmpty());
+    EXPECT_TRUE(Find<QLabel>(form, "StatusPanel0")->text().isEmpty());
     EXPECT_TRUE(QFileInfo::exists(dir.File("VELDAR.BAK")));
     auto reread = menu::TMenuFile::Load(path.toStdString());
     EXPECT_EQ(reread->Menu(0).Title, "Zmienione");
@@ -628,8 +629,8 @@ TEST_F(MainFormTest, TextSaveWithoutRightsLeavesNoRightsFile) {
 
 TEST_F(MainFormTest, NewMenuSaveRunsSaveAsAndCancelWritesNothing) {
     TMainForm& form = StartWindow();
-    form.Nowy1Click();
-    form.SetModified(true);
+    Trigger(form, "Nowy1");
+    form.MarkModified();
     EXPECT_FALSE(form.Zachowaj1Click());
     ASSERT_EQ(scripted->fileRequests.size(), 1u);
     EXPECT_EQ(scripted->fileRequests[0].title, "Zapis menu...");
@@ -704,7 +705,7 @@ TEST_F(MainFormTest, SaveQuestionAnswers) {
         TMainForm& form = StartWindow();
         form.OpenMenuFile(path);
         form.CurrentMenu()->Menu(0).Title = "Nowy tytul";
-        form.SetModified(true);
+        form.MarkModified();
         scripted->messages.clear();
         scripted->answer(c.answer);
         EXPECT_EQ(form.QuerySaveChanges(), c.allowed);
@@ -717,7 +718,7 @@ TEST_F(MainFormTest, SaveQuestionAnswers) {
         if (c.answer == PromptButton::Yes) {
             EXPECT_TRUE(form.QuerySaveChanges());
             EXPECT_TRUE(scripted->messages.empty());
-            form.SetModified(true);
+            form.MarkModified();
             scripted->answer(PromptButton::Cancel);
             EXPECT_FALSE(form.QuerySaveChanges());
         }
@@ -728,7 +729,7 @@ TEST_F(MainFormTest, RightsChangedAfterASaveAreAskedAboutAgain) {
     const QString path = WriteSample("PRAWA.MNU");
     TMainForm& form = StartWindow();
     form.OpenMenuFile(path);
-    form.SetModified(true);
+    form.MarkModified();
     ASSERT_TRUE(form.Zachowaj1Click());
     // Granting a label changes a rights list, which marks only the list modified.
     form.CurrentMenu()->UserLocks->AddAccess("KSIEGI", "EWA");
@@ -747,7 +748,7 @@ TEST_F(MainFormTest, YesAtCloseWritesTextMenuInItsFormat) {
     TMainForm& form = StartWindow();
     form.OpenMenuFile(path);
     form.CurrentMenu()->Menu(0).Title = Cp("Po zmianie");
-    form.SetModified(true);
+    form.MarkModified();
     scripted->answer(PromptButton::Yes);
     EXPECT_TRUE(form.close());
     auto reread = menu::TMenuFile::CreateEmpty();
@@ -757,8 +758,8 @@ TEST_F(MainFormTest, YesAtCloseWritesTextMenuInItsFormat) {
 
 TEST_F(MainFormTest, CancelAtCloseKeepsWindowOpen) {
     TMainForm& form = StartWindow();
-    form.Nowy1Click();
-    form.SetModified(true);
+    Trigger(form, "Nowy1");
+    form.MarkModified();
     scripted->answer(PromptButton::Cancel);
     EXPECT_FALSE(form.close());
     EXPECT_NE(form.CurrentMenu(), nullptr);
@@ -766,8 +767,8 @@ TEST_F(MainFormTest, CancelAtCloseKeepsWindowOpen) {
 
 TEST_F(MainFormTest, FailedSaveKeepsTheMenuModified) {
     TMainForm& form = StartWindow();
-    form.Nowy1Click();
-    form.SetModified(true);
+    Trigger(form, "Nowy1");
+    form.MarkModified();
     scripted->answer(PromptButton::Yes);
     scripted->answerFile(Answer(dir.File("brak/katalogu/x.mnu")));
     EXPECT_FALSE(form.QuerySaveChanges());
@@ -781,15 +782,14 @@ TEST_F(MainFormTest, FailedSaveKeepsTheMenuModified) {
 
 TEST_F(MainFormTest, WindowValuesSurviveRestart) {
     TMainForm& first = StartWindow();
-    first.MnuToolBar->setChecked(false);
-    first.MnuToolBarClick();
-    EXPECT_TRUE(first.ToolPanel->isHidden());
+    Trigger(first, "MnuToolBar"); // checked at the start: the click unchecks it
+    EXPECT_TRUE(Find<QToolBar>(first, "ToolPanel")->isHidden());
     first.resize(640, 480);
     CloseWindow();
 
     TMainForm& second = StartWindow();
-    EXPECT_FALSE(second.MnuToolBar->isChecked());
-    EXPECT_TRUE(second.ToolPanel->isHidden());
+    EXPECT_FALSE(Find<QAction>(second, "MnuToolBar")->isChecked());
+    EXPECT_TRUE(Find<QToolBar>(second, "ToolPanel")->isHidden());
     EXPECT_EQ(second.size(), QSize(640, 480));
 }
 
@@ -823,7 +823,7 @@ TEST_F(MainFormTest, SplashShowsStatesVersionAndProgressOnlyWhileReading) {
 
 TEST_F(MainFormTest, AboutBoxListsVersionInformationInTwoColumns) {
     TMainForm& form = StartWindow();
-    TAboutBox* about = form.AboutBox();
+    TAboutBox* about = Find<TAboutBox>(form, "AboutBox");
     EXPECT_EQ(about->windowTitle(), "O programie...");
     QTreeWidget* list = about->VersionList();
     ASSERT_EQ(list->columnCount(), 2);
@@ -854,6 +854,82 @@ TEST_F(MainFormTest, CommandFilePickerOffersExecutablesUnderItsOwnLabels) {
     auto* types = dialog.findChild<QWidget*>("fileTypeCombo");
     ASSERT_NE(types, nullptr);
     EXPECT_TRUE(types->isHidden());
+}
+
+} // namespace
+} // namespace kelmo::editor::test
+
+namespace kelmo::editor::test {
+namespace {
+
+TEST_F(MainFormTest, FieldsTakeNoMoreThanAMenuFileHolds) {
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(WriteSample("VELDAR.MNU"));
+    MenuTree(form)->setCurrentItem(FindNode(form, "Edytor tekstów"));
+    const QString tooLong(300, QChar('A'));
+    for (const char* field : {"I_Cmd", "I_Dir"}) {
+        auto* edit = Find<QLineEdit>(form, field);
+        EXPECT_EQ(edit->maxLength(), 255) << field;
+        ASSERT_TRUE(FocusOn(form, field));
+        edit->clear();
+        QTest::keyClicks(edit, tooLong);
+        EXPECT_EQ(edit->text().size(), 255) << field;
+    }
+    ASSERT_TRUE(FocusOn(form, "MenuView"));
+    Trigger(form, "Poprawiaj1");
+    auto* title = MenuTree(form)->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->maxLength(), 255);
+}
+
+TEST_F(MainFormTest, TheInformationPageFollowsASaveAs) {
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(WriteSample("VELDAR.MNU"));
+    ASSERT_EQ(ActivePage(form), Find<QWidget>(form, "InfoPage"));
+    EXPECT_EQ(Find<QLineEdit>(form, "Inf_FN")->text(), dir.File("VELDAR.MNU"));
+    EXPECT_EQ(Find<QLineEdit>(form, "Inf_Ver")->text(), "2.2");
+    scripted->answerFile(Answer(dir.File("KODOWANE.MNU"), SaveScrambledFilter));
+    Trigger(form, "Zapiszjako1");
+    EXPECT_EQ(Find<QLineEdit>(form, "Inf_FN")->text(), dir.File("KODOWANE.MNU"));
+    EXPECT_EQ(Find<QLineEdit>(form, "Inf_Ver")->text(), "2.3");
+    EXPECT_EQ(MenuTree(form)->topLevelItem(0)->text(0), "KODOWANE.MNU");
+}
+
+TEST_F(MainFormTest, TheTreePaneStartsWideAndKeepsTheWidthItWasGiven) {
+    {
+        TMainForm& form = StartWindow();
+        form.OpenMenuFile(WriteSample("VELDAR.MNU"));
+        form.show();
+        auto* splitter = Find<QSplitter>(form, "MainSplitter");
+        EXPECT_GE(splitter->sizes().value(0), 300);
+        splitter->setSizes({420, form.width() - 420});
+        CloseWindow();
+    }
+    TMainForm& again = StartWindow();
+    again.OpenMenuFile(WriteSample("VELDAR.MNU"));
+    again.show();
+    EXPECT_EQ(Find<QSplitter>(again, "MainSplitter")->sizes().value(0), 420);
+}
+
+TEST_F(MainFormTest, DatesQtTextsAndSystemErrorsArePolish) {
+    const QLocale previous;
+    PreparePolishEnvironment();
+    EXPECT_EQ(qgetenv("LC_TIME"), "pl_PL.UTF-8");
+    EXPECT_EQ(qgetenv("LC_MESSAGES"), "pl_PL.UTF-8");
+    InstallPolishLocale(*qApp);
+    EXPECT_EQ(QLocale().name(), "pl_PL");
+    EXPECT_EQ(QLocale().toString(QDate(2024, 12, 13), "d MMM"), QString::fromUtf8("13 gru"));
+    // The file dialogs name a file of unknown type in Polish.
+    EXPECT_NE(QMimeDatabase().mimeTypeForName("application/octet-stream").comment(), "unknown");
+    // Qt's own buttons.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Anuluj");
+    QLocale::setDefault(previous);
+
+    const std::system_error denied(std::make_error_code(std::errc::permission_denied), "/x/VELDAR.MNU");
+    const QString text = FailureText(denied);
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("brak uprawnień"))) << text.toStdString();
+    EXPECT_TRUE(text.contains("/x/VELDAR.MNU")) << text.toStdString();
+    EXPECT_EQ(FailureText(std::runtime_error("Błędny plik menu")), QString::fromUtf8("Błędny plik menu"));
 }
 
 } // namespace

@@ -292,7 +292,7 @@ TEST(CommandStates, TableOfSelections) {
         std::function<void(CommandContext&)> set;
         std::set<Command> enabled;
     };
-    const std::set<Command> always = {Command::UserRights, Command::SaveAs, Command::AcceptUndo};
+    const std::set<Command> always = {Command::UserRights, Command::SaveAs, Command::AcceptUndo, Command::Find};
     auto with = [&](std::set<Command> extra) {
         extra.insert(always.begin(), always.end());
         return extra;
@@ -333,8 +333,20 @@ TEST(CommandStates, TableOfSelections) {
         {"other page active",
          [](CommandContext& c) { c.itemPageActive = false; },
          {Command::Delete, Command::Cut, Command::Copy, Command::InsertCommand, Command::InsertMenu, Command::Rename,
-          Command::UserRights, Command::SaveAs}},
+          Command::UserRights, Command::SaveAs, Command::Find}},
+        {"history both ways",
+         [](CommandContext& c) {
+             c.canUndo = c.canRedo = true;
+             c.specialItem = true;
+         },
+         with({Command::Undo, Command::Redo})},
         {"nothing loaded", [](CommandContext& c) { c = {}; }, {Command::Rename}},
+        {"nothing loaded, a history left",
+         [](CommandContext& c) {
+             c = {};
+             c.canUndo = c.canRedo = true;
+         },
+         {Command::Rename}},
     };
     for (const Case& c : cases) {
         CommandContext context = EditableItem();
@@ -377,6 +389,10 @@ TEST(BatchFileLocator, FindsTheProgramThroughDosPaths) {
              Case{"EDIT.COM", "F:\\PUBLIC", "", "F:\\PUBLIC\\EDIT.COM", false},
              Case{"X:\\BRAK\\INNY.BAT", "F:\\PUBLIC", "F:\\PUBLIC", "", false},
              Case{"", "F:\\PUBLIC", "", "", false},
+             // CALL runs the batch file named after it.
+             Case{"CALL F:\\PUBLIC\\START.BAT", "F:\\APPS", "", "F:\\PUBLIC\\START.BAT", true},
+             Case{"call  run.bat /Q", "F:\\PUBLIC", "G:\\BIN", "G:\\BIN\\RUN.BAT", true},
+             Case{"CALLER.BAT", "F:\\PUBLIC", "", "F:\\PUBLIC\\CALLER.BAT", true},
          }) {
         const BatchLookup found = FindBatchFile({c.command, c.workDir, c.searchPath, "H:\\NOWE"}, resolve);
         EXPECT_EQ(found.fileName, c.fileName) << c.command;
@@ -385,17 +401,83 @@ TEST(BatchFileLocator, FindsTheProgramThroughDosPaths) {
     std::remove(hostFile.c_str());
 }
 
-TEST(BatchFile, BytesComeBackAsTheyWere) {
-    for (const std::string& bytes :
-         {std::string("@ECHO OFF\r\nREM \x86\x8D\xA5\x81\r\n"), std::string("A\nB\n"),
-          std::string("BEZ KONCA\r\nLINII"), std::string(), std::string("\x1A"), std::string("\r\n\r\n")}) {
-        const BatchText text = DecodeBatch(bytes);
-        EXPECT_EQ(text.text.find('\r'), std::string::npos);
-        EXPECT_EQ(EncodeBatch(text), bytes);
+TEST(BatchFile, BytesComeBackAsTheyWereInEveryCodePage) {
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\n' && b != '\r')
+            everyByte += static_cast<char>(b);
+    for (BatchCodePage page : {BatchCodePage::Mazovia, BatchCodePage::Latin2, BatchCodePage::Windows}) {
+        for (const std::string& bytes :
+             {std::string("@ECHO OFF\r\nREM \x86\x8D\xA5\x81\r\n"), std::string("A\nB\n"),
+              std::string("BEZ KONCA\r\nLINII"), std::string(), std::string("\x1A"), std::string("\r\n\r\n"),
+              std::string("A\r\nB\nC"), everyByte + "\r\n" + everyByte}) {
+            const BatchDocument document = BatchDocument::Decode(bytes, page);
+            EXPECT_EQ(document.Text().find('\r'), std::string::npos);
+            EXPECT_EQ(document.Encode(document.Text()), bytes) << BatchCodePageName(page);
+            // Every byte stands for a character of its own, so even a changed line keeps its other bytes.
+            EXPECT_EQ(EncodeDosText(DecodeDosText(everyByte, page), page), everyByte) << BatchCodePageName(page);
+        }
     }
-    // A file that mixes line ends gets CR LF throughout.
-    EXPECT_EQ(EncodeBatch(DecodeBatch("A\r\nB\nC")), "A\r\nB\r\nC");
     EXPECT_EQ(kelmo::base::BackupFileName("/x/START.BAT"), "/x/START.BAK");
+}
+
+TEST(BatchFile, PolishLettersAreReadAndWrittenInTheChosenCodePage) {
+    // "Zamknięcie miesiąca" in Mazovia and in Latin 2.
+    const std::string mazovia = "REM Zamkni\x91"
+                                "cie miesi\x86"
+                                "ca\r\n";
+    const std::string latin2 = "REM Zamkni\xA9"
+                               "cie miesi\xA5"
+                               "ca\r\n";
+    EXPECT_EQ(BatchDocument::Decode(mazovia, BatchCodePage::Mazovia).Text(), "REM Zamknięcie miesiąca\n");
+    EXPECT_EQ(BatchDocument::Decode(latin2, BatchCodePage::Latin2).Text(), "REM Zamknięcie miesiąca\n");
+    // A box-drawing character of a DOS screen stays one.
+    EXPECT_EQ(DecodeDosText("\xC4", BatchCodePage::Mazovia), "─");
+    struct Case {
+        BatchCodePage page;
+        const char* letter;
+        const char* bytes;
+    };
+    for (const Case& c : {Case{BatchCodePage::Mazovia, "ą", "\x86"}, Case{BatchCodePage::Latin2, "ą", "\xA5"},
+                          Case{BatchCodePage::Windows, "ą", "\xB9"}, Case{BatchCodePage::Mazovia, "Ż", "\xA1"},
+                          Case{BatchCodePage::Latin2, "ś", "\x98"}})
+        EXPECT_EQ(EncodeDosText(c.letter, c.page), c.bytes) << BatchCodePageName(c.page) << " " << c.letter;
+}
+
+TEST(BatchFile, EditedTextKeepsTheBytesOfUntouchedLinesAndRefusesWhatTheCodePageLacks) {
+    // Bare line feeds and CR LF mixed, and a last line without an end.
+    const std::string bytes = "@ECHO OFF\nREM \x86\r\nLOGIN";
+    const BatchDocument document = BatchDocument::Decode(bytes, BatchCodePage::Mazovia);
+    ASSERT_EQ(document.Text(), "@ECHO OFF\nREM ą\nLOGIN");
+    // A new line between: the others keep their own ends; new ones end with CR LF, also after LOGIN now.
+    EXPECT_EQ(document.Encode("@ECHO OFF\nREM ą\nECHO żółw\nLOGIN\nPAUSE"),
+              "@ECHO OFF\nREM \x86\r\nECHO \xA7\xA2\x92w\r\nLOGIN\r\nPAUSE");
+    // Moved lines are still the lines as read.
+    EXPECT_EQ(document.Encode("LOGIN\n@ECHO OFF\n"), "LOGIN\r\n@ECHO OFF\n");
+    try {
+        document.Encode("@ECHO OFF\nECHO 100 €\n");
+        ADD_FAILURE() << "the euro sign has no Mazovia byte";
+    } catch (const UnencodableCharacter& refused) {
+        EXPECT_EQ(refused.Character(), U'€');
+        EXPECT_EQ(refused.Line(), 2u);
+    }
+    // Windows 1250 has the euro sign.
+    EXPECT_EQ(EncodeDosText("€", BatchCodePage::Windows), "\x80");
+}
+
+TEST(BatchFile, AnotherCodePageReadsTheSameBytesAgain) {
+    const std::string bytes = "REM \x86\xA5\r\n";
+    const BatchDocument mazovia = BatchDocument::Decode(bytes, BatchCodePage::Mazovia);
+    EXPECT_EQ(mazovia.Text(), "REM ąŃ\n");
+    const BatchDocument latin2 = mazovia.Reinterpret(mazovia.Text(), BatchCodePage::Latin2);
+    EXPECT_EQ(latin2.CodePage(), BatchCodePage::Latin2);
+    EXPECT_EQ(latin2.Text(), "REM ćą\n");
+    EXPECT_EQ(latin2.Encode(latin2.Text()), bytes);
+    // An item's code page chooses the page a batch file is read in.
+    EXPECT_EQ(BatchCodePageOfItem(255), BatchCodePage::Mazovia);
+    EXPECT_EQ(BatchCodePageOfItem(1), BatchCodePage::Mazovia);
+    EXPECT_EQ(BatchCodePageOfItem(2), BatchCodePage::Latin2);
+    EXPECT_EQ(BatchCodePageOfItem(3), BatchCodePage::Windows);
 }
 
 TEST(BatchFileLocator, SearchPathOfTheSettings) {

@@ -11,15 +11,20 @@
 #include "menu/MenuOptions.h"
 #include "menu/TMenuFile.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace kelmo::editor::test {
@@ -65,12 +70,16 @@ protected:
             changed.push_back(name);
             usersForm.ObjectRightsChanged(name);
         };
-        host.MarkModified = [this] { ++modifications; };
+        host.ChangeRights = [this](const QString& text, const std::function<void()>& change) {
+            change();
+            changeTexts.push_back(text);
+            ++modifications;
+        };
         page = std::make_unique<TRightsPage>(host);
         UsersRightsHost formHost;
         formHost.Menu = host.Menu;
         formHost.RefreshRightsIfCurrent = [this](const std::string& l) { page->RefreshRightsIfCurrent(l); };
-        formHost.MarkModified = host.MarkModified;
+        formHost.ChangeRights = host.ChangeRights;
         usersForm.SetHost(formHost);
         InstallFixedDirectory();
     }
@@ -82,12 +91,12 @@ protected:
     }
     Names Holders() const {
         Names names;
-        for (int i = 0; i < page->RightsView->count(); ++i)
-            names.push_back(gui::toCp1250(page->RightsView->item(i)->text()));
+        for (int i = 0; i < Find<QListWidget>(*page, "RightsView")->count(); ++i)
+            names.push_back(gui::toCp1250(Find<QListWidget>(*page, "RightsView")->item(i)->text()));
         return names;
     }
     QTreeWidgetItem* Branch(const char* caption) const {
-        QTreeWidgetItem* root = page->AllObjectsView->topLevelItem(0);
+        QTreeWidgetItem* root = Find<QTreeWidget>(*page, "AllObjectsView")->topLevelItem(0);
         for (int i = 0; root && i < root->childCount(); ++i)
             if (root->child(i)->text(0) == QString::fromUtf8(caption))
                 return root->child(i);
@@ -105,14 +114,14 @@ protected:
         ASSERT_NE(branch, nullptr);
         for (int i = 0; i < branch->childCount(); ++i)
             if (branch->child(i)->text(0) == name)
-                page->AllObjectsView->setCurrentItem(branch->child(i));
+                Find<QTreeWidget>(*page, "AllObjectsView")->setCurrentItem(branch->child(i));
         page->AllObjectsViewDblClick();
     }
     // Selects the entries of these names (of one kind when kind is not -1).
     void SelectEntries(const Names& names, int kind = -1) {
-        page->RightsView->clearSelection();
-        for (int i = 0; i < page->RightsView->count(); ++i) {
-            QListWidgetItem* entry = page->RightsView->item(i);
+        Find<QListWidget>(*page, "RightsView")->clearSelection();
+        for (int i = 0; i < Find<QListWidget>(*page, "RightsView")->count(); ++i) {
+            QListWidgetItem* entry = Find<QListWidget>(*page, "RightsView")->item(i);
             for (const std::string& name : names)
                 if (entry->text().toStdString() == name &&
                     (kind < 0 || entry->data(TRightsPage::KindRole).toInt() == kind))
@@ -120,9 +129,9 @@ protected:
         }
     }
     int KindOf(const std::string& name) const {
-        for (int i = 0; i < page->RightsView->count(); ++i)
-            if (page->RightsView->item(i)->text().toStdString() == name)
-                return page->RightsView->item(i)->data(TRightsPage::KindRole).toInt();
+        for (int i = 0; i < Find<QListWidget>(*page, "RightsView")->count(); ++i)
+            if (Find<QListWidget>(*page, "RightsView")->item(i)->text().toStdString() == name)
+                return Find<QListWidget>(*page, "RightsView")->item(i)->data(TRightsPage::KindRole).toInt();
         return -1;
     }
 
@@ -131,6 +140,7 @@ protected:
     std::string label;
     int repaints = 0;
     int modifications = 0;
+    std::vector<QString> changeTexts;
     Names changed;
     TUsersRightsForm usersForm;
     std::unique_ptr<TRightsPage> page;
@@ -144,8 +154,8 @@ TEST_F(RightsEditingTest, HoldersLeaveTheDirectoryAndUnknownOnesAreMarked) {
     EXPECT_EQ(KindOf("STAFF"), ImageGroup);
     EXPECT_EQ(Texts("Użytkownicy"), (Names{"EWA", "PIOTR"}));
     EXPECT_EQ(Texts("Grupy"), (Names{"KADRY"}));
-    EXPECT_FALSE(page->Skasuj->isEnabled());
-    EXPECT_TRUE(page->Czysc1->isEnabled());
+    EXPECT_FALSE(Find<QAction>(*page, "Skasuj")->isEnabled());
+    EXPECT_TRUE(Find<QAction>(*page, "Czysc1")->isEnabled());
 }
 
 TEST_F(RightsEditingTest, GrantingUsersAndGroupsChangesTheirListAndMarksTheMenu) {
@@ -162,9 +172,10 @@ TEST_F(RightsEditingTest, GrantingUsersAndGroupsChangesTheirListAndMarksTheMenu)
     EXPECT_EQ(modifications, 2);
 
     // Branches and the root are no objects.
-    page->AllObjectsView->setCurrentItem(Branch("Grupy"));
+    Find<QTreeWidget>(*page, "AllObjectsView")->setCurrentItem(Branch("Grupy"));
     EXPECT_FALSE(page->CanGrant());
-    page->AllObjectsView->setCurrentItem(page->AllObjectsView->topLevelItem(0));
+    Find<QTreeWidget>(*page, "AllObjectsView")
+        ->setCurrentItem(Find<QTreeWidget>(*page, "AllObjectsView")->topLevelItem(0));
     EXPECT_FALSE(page->CanGrant());
 }
 
@@ -235,27 +246,27 @@ TEST_F(RightsEditingTest, ASourceWithoutObjectsFallsBackToTheMenuFile) {
     Show("ADMIN");
     ProgramDirectory = programDirectory;
     EXPECT_EQ(UserSource, SourceMenuFile);
-    EXPECT_EQ(page->AllObjectsView->topLevelItem(0)->text(0), "VELDAR.MNU");
+    EXPECT_EQ(Find<QTreeWidget>(*page, "AllObjectsView")->topLevelItem(0)->text(0), "VELDAR.MNU");
     EXPECT_EQ(Holders(), (Names{"GHOST", "JAN", "STAFF"}));
     EXPECT_EQ(KindOf("GHOST"), ImageUsers);
 }
 
 TEST_F(RightsEditingTest, BothWindowsAgreeAfterEveryChange) {
     Show("ADMIN");
-    usersForm.SetUserTree(*page->AllObjectsView);
+    usersForm.SetUserTree(*Find<QTreeWidget>(*page, "AllObjectsView"));
     usersForm.show();
-    QTreeWidgetItem* users = usersForm.UsersView->topLevelItem(0)->child(1);
+    QTreeWidgetItem* users = Find<QTreeWidget>(usersForm, "UsersView")->topLevelItem(0)->child(1);
     ASSERT_EQ(gui::toCp1250(users->text(0)), Cp("Użytkownicy"));
     QTreeWidgetItem* ewa = nullptr;
     for (int i = 0; i < users->childCount(); ++i)
         if (users->child(i)->text(0) == "EWA")
             ewa = users->child(i);
     ASSERT_NE(ewa, nullptr);
-    usersForm.UsersView->setCurrentItem(ewa);
+    Find<QTreeWidget>(usersForm, "UsersView")->setCurrentItem(ewa);
     auto given = [&] {
         Names labels;
-        for (int i = 0; i < usersForm.GivenRights->count(); ++i)
-            labels.push_back(usersForm.GivenRights->item(i)->text().toStdString());
+        for (int i = 0; i < Find<QListWidget>(usersForm, "GivenRights")->count(); ++i)
+            labels.push_back(Find<QListWidget>(usersForm, "GivenRights")->item(i)->text().toStdString());
         return labels;
     };
     EXPECT_EQ(given(), (Names{"KSIEGI"}));
@@ -265,8 +276,8 @@ TEST_F(RightsEditingTest, BothWindowsAgreeAfterEveryChange) {
     EXPECT_EQ(given(), (Names{"ADMIN", "KSIEGI"}));
 
     // Taken away in the window: the page shows EWA back in the directory.
-    usersForm.GivenRights->findItems("ADMIN", Qt::MatchExactly).front()->setSelected(true);
-    EXPECT_TRUE(usersForm.DelBtn->isEnabled());
+    Find<QListWidget>(usersForm, "GivenRights")->findItems("ADMIN", Qt::MatchExactly).front()->setSelected(true);
+    EXPECT_TRUE(Find<QToolButton>(usersForm, "DelBtn")->isEnabled());
     usersForm.GivenRightsDblClick();
     EXPECT_EQ(given(), (Names{"KSIEGI"}));
     EXPECT_EQ(Holders(), (Names{"GHOST", "JAN", "STAFF"}));
@@ -276,7 +287,7 @@ TEST_F(RightsEditingTest, BothWindowsAgreeAfterEveryChange) {
     file->UserLocks->DelAccess("KSIEGI", "EWA", true);
     usersForm.ShowObjectRights();
     EXPECT_TRUE(given().empty());
-    EXPECT_EQ(usersForm.AllRights->count(), static_cast<int>(file->GetLabels().Count()));
+    EXPECT_EQ(Find<QListWidget>(usersForm, "AllRights")->count(), static_cast<int>(file->GetLabels().Count()));
 }
 
 TEST(LabelKeyFilter, TypedCharacters) {
@@ -352,19 +363,20 @@ protected:
         return form;
     }
     static void Select(TMainForm& form, const char* title) {
-        for (QTreeWidgetItemIterator it(form.MenuView); *it; ++it)
+        for (QTreeWidgetItemIterator it(MenuTree(form)); *it; ++it)
             if ((*it)->text(0) == QString::fromUtf8(title))
-                form.MenuView->setCurrentItem(*it);
+                MenuTree(form)->setCurrentItem(*it);
     }
-    // What typing a label into the box does.
+    // What typing a label into the box does: the box's editor reports the text as the user's edit.
     static void TypeLabel(TMainForm& form, const char* label) {
-        form.LabelComboBox->setEditText(label);
-        form.LabelComboBoxChange(label);
+        QLineEdit* editor = Find<QComboBox>(form, "LabelComboBox")->lineEdit();
+        editor->setText(label);
+        emit editor->textEdited(label);
     }
     static std::vector<std::string> Holders(TMainForm& form) {
         std::vector<std::string> names;
-        for (int i = 0; i < form.RightsView->count(); ++i)
-            names.push_back(gui::toCp1250(form.RightsView->item(i)->text()));
+        for (int i = 0; i < Find<QListWidget>(form, "RightsView")->count(); ++i)
+            names.push_back(gui::toCp1250(Find<QListWidget>(form, "RightsView")->item(i)->text()));
         return names;
     }
 };
@@ -380,16 +392,20 @@ TEST_F(RightsInWindowTest, ChangingTheLabelShowsTheOtherHoldersAndMarksTheMenu) 
     EXPECT_EQ(form.CurrentMenu()->Menu(0).Item(0).Label, "KSIEGI");
     EXPECT_EQ(Holders(form), (std::vector<std::string>{"EWA"}));
     // The holders of ADMIN are back in the directory; no right changed, yet the new label is an edit.
-    EXPECT_EQ(form.AllObjectsView->findItems("JAN", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
-    EXPECT_EQ(form.AllObjectsView->findItems("STAFF", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
+    EXPECT_EQ(Find<QTreeWidget>(form, "AllObjectsView")->findItems("JAN", Qt::MatchExactly | Qt::MatchRecursive).size(),
+              1);
+    EXPECT_EQ(
+        Find<QTreeWidget>(form, "AllObjectsView")->findItems("STAFF", Qt::MatchExactly | Qt::MatchRecursive).size(), 1);
     EXPECT_TRUE(form.CurrentMenu()->UserLocks->GetObjectLocks("JAN")->Contains("ADMIN"));
     EXPECT_TRUE(form.IsModified());
-    EXPECT_EQ(form.PropertiesPageControl->currentWidget(), form.RightsPage);
+    EXPECT_EQ(Find<QTabWidget>(form, "PropertiesPageControl")->currentWidget(), Find<QWidget>(form, "RightsPage"));
 
     // No label: the rights page goes away.
     TypeLabel(form, "");
-    EXPECT_FALSE(form.PropertiesPageControl->isTabVisible(form.PropertiesPageControl->indexOf(form.RightsPage)));
-    EXPECT_NE(form.PropertiesPageControl->currentWidget(), form.RightsPage);
+    EXPECT_FALSE(Find<QTabWidget>(form, "PropertiesPageControl")
+                     ->isTabVisible(
+                         Find<QTabWidget>(form, "PropertiesPageControl")->indexOf(Find<QWidget>(form, "RightsPage"))));
+    EXPECT_NE(Find<QTabWidget>(form, "PropertiesPageControl")->currentWidget(), Find<QWidget>(form, "RightsPage"));
     EXPECT_TRUE(Holders(form).empty());
 }
 
@@ -398,14 +414,93 @@ TEST_F(RightsInWindowTest, GrantingInTheWindowRepaintsNoLongerUnheldItems) {
     Select(form, "Księgowość");
     TypeLabel(form, "NOWA");
     ASSERT_TRUE(Holders(form).empty());
-    EXPECT_EQ(form.NodeImage(form.MenuView->currentItem()), 5); // a label nobody holds
-    const QList<QTreeWidgetItem*> jan = form.AllObjectsView->findItems("JAN", Qt::MatchExactly | Qt::MatchRecursive);
+    EXPECT_EQ(form.NodeImage(MenuTree(form)->currentItem()), 5); // a label nobody holds
+    const QList<QTreeWidgetItem*> jan =
+        Find<QTreeWidget>(form, "AllObjectsView")->findItems("JAN", Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(jan.size(), 1);
-    form.AllObjectsView->setCurrentItem(jan.front());
-    form.RightsPageControl()->AllObjectsViewDblClick();
+    Find<QTreeWidget>(form, "AllObjectsView")->setCurrentItem(jan.front());
+    Activate(*Find<QTreeWidget>(form, "AllObjectsView"));
     EXPECT_EQ(Holders(form), (std::vector<std::string>{"JAN"}));
-    EXPECT_EQ(form.NodeImage(form.MenuView->currentItem()), 2);
+    EXPECT_EQ(form.NodeImage(MenuTree(form)->currentItem()), 2);
     EXPECT_TRUE(form.CurrentMenu()->UserLocks->GetObjectLocks("JAN")->Contains("NOWA"));
+}
+
+TEST_F(RightsInWindowTest, ALabelBoxLeftEmptyNeverOpensTheBatchPage) {
+    struct Case {
+        const char* what;
+        const char* label;                  // the item's label before
+        std::function<void(QWidget*)> type; // keys typed into the control that has the focus
+        const char* pageAfter;
+    };
+    const std::vector<Case> cases = {
+        // Refused before it reaches the box: nothing changes.
+        {"a refused first character", "", [](QWidget* focused) { QTest::keyClick(focused, Qt::Key_1); }, "RightsPage"},
+        // No label, no rights page: "Właściwości" takes its place.
+        {"the label cleared", "ADMIN",
+         [](QWidget* focused) {
+             QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClick(focused, Qt::Key_Backspace);
+         },
+         "ItemPage"},
+    };
+    for (const Case& c : cases) {
+        auto sample = SampleMenu();
+        // A command whose batch file does not exist: its page would ask whether to create it.
+        sample->Menu(0).Item(1).Command.SetText("NDIR /SORT SIZE");
+        sample->Menu(0).Item(1).Label = c.label;
+        TMainForm& form = StartWindow();
+        form.OpenMenuFile(WriteSample("veldar.mnu", std::move(sample)));
+        Select(form, "Księgowość");
+        ASSERT_TRUE(TabShown(form, "BatchPage")) << c.what;
+        auto* box = Find<QComboBox>(form, "LabelComboBox");
+        ASSERT_TRUE(FocusOn(form, "LabelComboBox")) << c.what;
+        ASSERT_EQ(ActivePage(form), Find<QWidget>(form, "RightsPage")) << c.what;
+        scripted->messages.clear();
+        c.type(QApplication::focusWidget());
+        EXPECT_EQ(box->currentText(), "") << c.what;
+        EXPECT_EQ(form.CurrentMenu()->Menu(0).Item(1).Label, "") << c.what;
+        EXPECT_EQ(ActivePage(form), Find<QWidget>(form, c.pageAfter)) << c.what;
+        EXPECT_EQ(TabShown(form, "RightsPage"), std::string(c.pageAfter) == "RightsPage") << c.what;
+        EXPECT_TRUE(scripted->messages.empty()) << c.what;
+        // The next keys go where the user typed them, not into a question.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_K);
+        EXPECT_EQ(box->currentText(), "K") << c.what;
+        EXPECT_TRUE(scripted->messages.empty()) << c.what;
+    }
+}
+
+TEST_F(RightsInWindowTest, UsersAndGroupsAreSortedAsAReaderExpects) {
+    auto sample = SampleMenu();
+    for (const char* name : {"EWA", "jolanta", "ZOFIA", "admin", "Łukasz", "Lucyna"})
+        sample->UserLocks->AddAccess("KSIEGI", Cp(name));
+    TMainForm& form = StartWindow();
+    form.OpenMenuFile(WriteSample("veldar.mnu", std::move(sample)));
+    auto names = [](const QTreeWidget* tree) {
+        QStringList texts;
+        const QTreeWidgetItem* root = tree->topLevelItem(0);
+        const QTreeWidgetItem* users = root ? root->child(1) : nullptr;
+        for (int i = 0; users && i < users->childCount(); ++i)
+            texts << users->child(i)->text(0);
+        return texts;
+    };
+    const QStringList expected = {"admin",      "EWA",  "JAN", "jolanta", "Lucyna", QString::fromUtf8("Łukasz"),
+                                  "SUPERVISOR", "ZOFIA"};
+    EXPECT_EQ(names(Find<QTreeWidget>(form, "AllObjectsView")), expected);
+    Trigger(form, "MnuUserRights");
+    EXPECT_EQ(names(Find<QTreeWidget>(form, "UsersView")), expected);
+}
+
+TEST_F(RightsInWindowTest, TheUsersAndRightsEntryOnlyShowsItsWindow) {
+    TMainForm& form = Open();
+    form.show();
+    auto* users = Find<QWidget>(form, "UsersRightsForm");
+    for (int click = 0; click < 2; ++click) {
+        Trigger(form, "MnuUserRights");
+        EXPECT_TRUE(users->isVisible()) << click;
+        EXPECT_TRUE(Find<QAction>(form, "MnuUserRights")->isChecked()) << click;
+    }
+    users->close();
+    EXPECT_FALSE(Find<QAction>(form, "MnuUserRights")->isChecked());
 }
 
 } // namespace

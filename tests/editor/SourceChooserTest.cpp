@@ -2,13 +2,19 @@
 #include "tests/editor/EditorTestSupport.h"
 
 #include "editor/tavolo/TSetingsForm.h"
+#include "gui/ScriptedEffects.h"
 
 #include <QRadioButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace kelmo::editor::test {
 namespace {
+
+// The radio buttons by source number.
+QRadioButton* Button(const TSetingsForm& form, int source) {
+    static constexpr const char* names[] = {"rbMenu", "rbLocal", "rbNT", "rbNDS", "rbBindery"};
+    return Find<QRadioButton>(form, names[source]);
+}
 
 TEST(SourceChooserDialog, ButtonsShowWhatTheProbeFoundAndCarryTheirTags) {
     UserSourceChooser chooser;
@@ -17,12 +23,12 @@ TEST(SourceChooserDialog, ButtonsShowWhatTheProbeFoundAndCarryTheirTags) {
     chooser.Select(SourceNds);
     TSetingsForm form(chooser);
     for (int source = 0; source < UserSourceCount; ++source) {
-        QRadioButton* button = form.Buttons[static_cast<std::size_t>(source)];
+        QRadioButton* button = Button(form, source);
         EXPECT_EQ(button->property("tag").toInt(), source + 1);
         EXPECT_EQ(button->isEnabled(), source == SourceMenuFile || source >= SourceNds) << source;
         EXPECT_EQ(button->isChecked(), source == SourceNds) << source;
     }
-    EXPECT_EQ(form.Buttons[SourceMenuFile]->toolTip(), QString::fromUtf8("Lista użytkowników \"off-line\""));
+    EXPECT_EQ(Button(form, SourceMenuFile)->toolTip(), QString::fromUtf8("Lista użytkowników \"off-line\""));
 }
 
 TEST(SourceChooserDialog, SelectingScansDownToAnOfferedSource) {
@@ -31,10 +37,10 @@ TEST(SourceChooserDialog, SelectingScansDownToAnOfferedSource) {
     TSetingsForm form(chooser);
     form.SelectSource(SourceBindery); // NDS and the bindery are not offered
     EXPECT_EQ(chooser.Choice(), SourceNtDomain);
-    EXPECT_TRUE(form.Buttons[SourceNtDomain]->isChecked());
+    EXPECT_TRUE(Button(form, SourceNtDomain)->isChecked());
     form.SelectSource(SourceLocalBindery); // not offered: down to the menu file
     EXPECT_EQ(chooser.Choice(), SourceMenuFile);
-    EXPECT_TRUE(form.Buttons[SourceMenuFile]->isChecked());
+    EXPECT_TRUE(Button(form, SourceMenuFile)->isChecked());
 }
 
 TEST(SourceChooserDialog, OkKeepsTheClickedSourceAndCancelRestoresTheChoice) {
@@ -42,18 +48,15 @@ TEST(SourceChooserDialog, OkKeepsTheClickedSourceAndCancelRestoresTheChoice) {
     chooser.SetEnabled(SourceBindery, true);
     chooser.Select(SourceMenuFile);
     TSetingsForm form(chooser);
+    gui::ScriptedEffectsGuard effects;
     for (bool confirm : {false, true}) {
-        QTimer::singleShot(0, &form, [&form, confirm] {
-            form.Buttons[SourceBindery]->click();
-            if (confirm)
-                form.accept();
-            else
-                form.reject();
+        effects->answerDialog([confirm](QDialog& dialog) {
+            Button(static_cast<TSetingsForm&>(dialog), SourceBindery)->click();
+            return confirm ? QDialog::Accepted : QDialog::Rejected;
         });
-        const int result = form.exec();
-        EXPECT_EQ(result, confirm ? QDialog::Accepted : QDialog::Rejected);
+        EXPECT_EQ(form.Run(), confirm);
         EXPECT_EQ(chooser.Choice(), confirm ? SourceBindery : SourceMenuFile);
-        EXPECT_EQ(form.Buttons[SourceBindery]->isChecked(), confirm);
+        EXPECT_EQ(Button(form, SourceBindery)->isChecked(), confirm);
     }
 }
 

@@ -22,6 +22,9 @@ namespace kelmo::plugins::test {
 namespace {
 
 using namespace kelmo::editor;
+using editor::test::Activate;
+using editor::test::Find;
+using editor::test::MenuTree;
 using Names = std::vector<std::string>;
 
 class EditorWithNetWareTest : public editor::test::EditorTest {
@@ -30,9 +33,9 @@ protected:
 
     // Selects the menu item titled so (UTF-8), which shows its label's holders.
     void SelectItem(TMainForm& form, const char* title) {
-        for (QTreeWidgetItemIterator it(form.MenuView); *it; ++it)
+        for (QTreeWidgetItemIterator it(MenuTree(form)); *it; ++it)
             if ((*it)->text(0) == QString::fromUtf8(title)) {
-                form.MenuView->setCurrentItem(*it);
+                MenuTree(form)->setCurrentItem(*it);
                 return;
             }
         FAIL() << "no item " << title;
@@ -41,9 +44,11 @@ protected:
         QTreeWidgetItem* node = nullptr;
         for (const QString& text : path) {
             QTreeWidgetItem* next = nullptr;
-            const int count = node ? node->childCount() : form.AllObjectsView->topLevelItemCount();
+            const int count =
+                node ? node->childCount() : Find<QTreeWidget>(form, "AllObjectsView")->topLevelItemCount();
             for (int i = 0; i < count && !next; ++i) {
-                QTreeWidgetItem* child = node ? node->child(i) : form.AllObjectsView->topLevelItem(i);
+                QTreeWidgetItem* child =
+                    node ? node->child(i) : Find<QTreeWidget>(form, "AllObjectsView")->topLevelItem(i);
                 if (child->text(0) == text)
                     next = child;
             }
@@ -55,15 +60,15 @@ protected:
     }
     static Names Holders(TMainForm& form) {
         Names names;
-        for (int i = 0; i < form.RightsView->count(); ++i)
-            names.push_back(gui::toCp1250(form.RightsView->item(i)->text()));
+        for (int i = 0; i < Find<QListWidget>(form, "RightsView")->count(); ++i)
+            names.push_back(gui::toCp1250(Find<QListWidget>(form, "RightsView")->item(i)->text()));
         return names;
     }
     void Grant(TMainForm& form, const QStringList& path) {
         QTreeWidgetItem* node = DirectoryNode(form, path);
         ASSERT_NE(node, nullptr) << path.join("/").toStdString();
-        form.AllObjectsView->setCurrentItem(node);
-        form.RightsPageControl()->AllObjectsViewDblClick();
+        Find<QTreeWidget>(form, "AllObjectsView")->setCurrentItem(node);
+        Activate(*Find<QTreeWidget>(form, "AllObjectsView"));
     }
 
     DemoNetworkSeed network;
@@ -87,12 +92,12 @@ TEST_F(EditorWithNetWareTest, NdsUserGivenALabelKeepsItAcrossSaveAndReopen) {
     form.OpenMenuFile(path);
     SelectItem(form, "Edytor tekstów");
     EXPECT_EQ(Holders(form), (Names{"JAN", "JKowalski.Sales.Acme", "STAFF"}));
-    EXPECT_EQ(form.RightsView->item(1)->data(TRightsPage::KindRole).toInt(), ImageUser);
+    EXPECT_EQ(Find<QListWidget>(form, "RightsView")->item(1)->data(TRightsPage::KindRole).toInt(), ImageUser);
     EXPECT_EQ(DirectoryNode(form, {"ACME", "Acme", "Sales", "JKowalski"}), nullptr);
 
     // Revoked, the user goes back to Sales.
-    form.RightsView->item(1)->setSelected(true);
-    form.RightsPageControl()->RightsViewDblClick();
+    Find<QListWidget>(form, "RightsView")->item(1)->setSelected(true);
+    Activate(*Find<QListWidget>(form, "RightsView"));
     EXPECT_NE(DirectoryNode(form, {"ACME", "Acme", "Sales", "JKowalski"}), nullptr);
 }
 
@@ -104,7 +109,7 @@ TEST_F(EditorWithNetWareTest, RightsKeptInTheBinderyAreStoredOnSaveAndFailuresKe
     const QString path = WriteSample("veldar.mnu", std::move(sample), menu::hmScrambled);
     TMainForm& form = StartWindow();
     ASSERT_EQ(UserSource, SourceBindery);
-    form.SetingsDlg().AllwaysSaveRightsInFile->setChecked(false);
+    Find<QCheckBox>(*settings, "AllwaysSaveRightsInFile")->setChecked(false);
     form.OpenMenuFile(path);
     SelectItem(form, "Edytor tekstów");
     Grant(form, {"FS2", QString::fromUtf8("Użytkownicy"), "JNOWAK"});
