@@ -1,6 +1,7 @@
 // nwemu mail send and the demo's mail on the emulated network: the mailbox made as the configuration
 // program makes it, messages the notifier reads back, and the errors an operator can make.
 
+#include "base/CommandLine.h"
 #include "mailnotify/MailboxPath.h"
 #include "mailnotify/TMailConnection.h"
 #include "netware/NetWareClient.h"
@@ -23,9 +24,15 @@ protected:
         full.insert(full.end(), args.begin(), args.end());
         std::ostringstream out;
         std::ostringstream err;
-        const int code = nwemu::runMailCommand(*client, full, out, err);
-        lastError = err.str();
-        return code;
+        try {
+            const int code = nwemu::runMailCommand(*client, full, out, err);
+            lastError = err.str();
+            return code;
+        } catch (const base::UsageError& usage) {
+            // The program's main reports a usage error as one line and exits with the usage code.
+            lastError = std::string("nwemu: ") + usage.what() + "\n";
+            return base::ExitUsage;
+        }
     }
     TMailList unread(const std::string& server, const std::string& user, bool unreadOnly = true) {
         TMailConnection connection;
@@ -81,7 +88,6 @@ TEST_F(NwemuMailTest, SendRefusesWhatItCannotDeliver) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(send(c.args), c.code) << c.error;
-        // The first line says what was wrong; usage errors add the usage after it.
         EXPECT_EQ(lastError.substr(0, lastError.find('\n') + 1), c.error);
     }
     for (const auto& entry : fs::directory_iterator(serverFolder("FS2") / "SYS" / "MAIL"))
