@@ -273,8 +273,7 @@ void TMainForm::readFiles() {
 void TMainForm::readHeader() {
     header.reset();
     try {
-        headerPath = HostPathOf(LoginFileUnc(server, ShellHeaderFileName));
-        header = ReadShellHeader(headerPath);
+        header = ReadShellHeader(HostPathOf(LoginFileUnc(server, ShellHeaderFileName)));
     } catch (const std::exception&) {
         gui::showError(QString::fromUtf8(HeaderReadErrorText));
         headerLoaded = false;
@@ -320,10 +319,11 @@ bool TMainForm::saveHeader() {
         return true;
     header->SetLines(shell->HeaderLines());
     header->SetShortHeader(shell->ShortHeader());
+    const std::string unc = LoginFileUnc(server, ShellHeaderFileName);
     try {
-        WriteShellHeader(*header, headerPath);
+        WriteShellHeader(*header, HostPathForWriting(unc));
     } catch (const std::exception& error) {
-        gui::showError(FileError(LoginFileUnc(server, ShellHeaderFileName), error));
+        gui::showError(FileError(unc, error));
         return false;
     }
     return true;
@@ -334,7 +334,7 @@ bool TMainForm::saveShellConfig() {
         return true;
     const std::string unc = LoginFileUnc(server, ShellConfigFileName);
     try {
-        WriteShellSettings(HostPathOf(unc), shell->Settings());
+        WriteShellSettings(HostPathForWriting(unc), shell->Settings());
     } catch (const std::exception& error) {
         gui::showError(FileError(unc, error));
         return false;

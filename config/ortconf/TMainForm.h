@@ -93,7 +93,6 @@ private:
     bool headerLoaded = false;
     bool switching = false;
     ShellFileState shellFile = ShellFileState::Missing;
-    std::string headerPath;
     std::optional<TShellHeader> header;
 };
 

@@ -27,4 +27,13 @@ std::string HostPathOf(const std::string& path) {
     return host;
 }
 
+std::string HostPathForWriting(const std::string& path) {
+    if (!IsUncPath(path))
+        return path;
+    std::string host;
+    if (const netware::NWCCode code = netware::Client().localPathForWriting(path, host))
+        throw EConfigError(path + ": " + netware::NetWareErrorText(code));
+    return host;
+}
+
 } // namespace kelmo::config

@@ -18,5 +18,8 @@ bool IsUncPath(const std::string& path);
 // A UNC path's host path through the client API; any other path is a host path already. Throws
 // EConfigError naming the path and the NetWare error when the network does not resolve it.
 std::string HostPathOf(const std::string& path);
+// The same for a file that will be written there: a server path the connection may not write (or a
+// server not logged in to) is refused with EConfigError.
+std::string HostPathForWriting(const std::string& path);
 
 } // namespace kelmo::config

@@ -184,6 +184,7 @@ FileKind KindOfFile(const std::string& path) {
 ConfigDocument ConfigDocument::Load(const std::string& path, bool createMissing) {
     ConfigDocument document;
     document.kind = KindOfFile(path);
+    document.path = path;
     document.hostPath = HostPathOf(path);
     const bool missing = !std::filesystem::exists(document.hostPath);
     switch (document.kind) {
@@ -322,15 +323,16 @@ void ConfigDocument::Apply(const json& document) {
 }
 
 void ConfigDocument::Save() const {
+    const std::string target = HostPathForWriting(path);
     switch (kind) {
     case FileKind::ShellConfig:
-        WriteShellSettings(hostPath, shell);
+        WriteShellSettings(target, shell);
         break;
     case FileKind::ShellHeader:
-        WriteShellHeader(header, hostPath);
+        WriteShellHeader(header, target);
         break;
     case FileKind::TerminalSettings:
-        WriteTerminalSettingsFile(hostPath, terminal);
+        WriteTerminalSettingsFile(target, terminal);
         break;
     }
 }

@@ -37,11 +37,13 @@ public:
     // is refused with UsageError naming the limit. VELDAR.HEA's record is derived again from its lines, as
     // the program saves it, also when the document leaves them out.
     void Apply(const nlohmann::json& document);
-    // Saves as the program saves; throws std::system_error, EConfigError.
+    // Saves as the program saves, to a server only where the connection may write; throws
+    // std::system_error, EConfigError.
     void Save() const;
 
 private:
     FileKind kind = FileKind::ShellConfig;
+    std::string path; // as given: a UNC path is resolved again for writing
     std::string hostPath;
     kelmo::config::TShellSettings shell;
     kelmo::config::TShellHeader header;

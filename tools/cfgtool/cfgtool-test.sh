@@ -89,6 +89,15 @@ check "demo stations" 0 "$cfgtool" dump '\\FS2\SYS\ETC\TELSRV.CFG'
 contains "demo station" "Sekretariat"
 check "unknown server" 2 "$cfgtool" dump '\\FS9\SYS\LOGIN\VELDAR.CFG'
 errors "unknown server" '\\FS9\SYS\LOGIN\VELDAR.CFG: '
+# A server file is written only where the workstation's connection may write.
+cp "$KELMO_NETWORK/FS2/SYS/LOGIN/VELDAR.CFG" "$work/fs2-veldar.cfg"
+check "logged out" 0 "$nwemu" logout FS2
+check "no write without a login" 2 "$cfgtool" apply '\\FS2\SYS\LOGIN\VELDAR.CFG' '{"loginServer":"EVIL"}'
+errors "no write without a login" 'sufficient rights'
+cmp -s "$KELMO_NETWORK/FS2/SYS/LOGIN/VELDAR.CFG" "$work/fs2-veldar.cfg" || { echo "FAIL: VELDAR.CFG changed"; failures=$((failures + 1)); }
+echo demo-haslo | "$nwemu" login FS2 JNOWAK >/dev/null 2>&1
+check "no write where the user has no rights" 2 "$cfgtool" apply '\\FS2\SYS\SYSTEM\telsrv.cfg' '{"password":"x"}'
+[ -e "$KELMO_NETWORK/FS2/SYS/SYSTEM/telsrv.cfg" ] && { echo "FAIL: telsrv.cfg made in SYS:SYSTEM"; failures=$((failures + 1)); }
 rm "$KELMO_NETWORK/FS1/SYS/LOGIN/VELDAR.CFG" && mkfifo "$KELMO_NETWORK/FS1/SYS/LOGIN/VELDAR.CFG"
 check "a FIFO on the server" 2 timeout 10 "$cfgtool" dump '\\FS1\SYS\LOGIN\VELDAR.CFG'
 errors "a FIFO on the server" "VELDAR.CFG: not a regular file"
