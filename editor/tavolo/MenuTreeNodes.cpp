@@ -5,20 +5,123 @@
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <vector>
 
 namespace kelmo::editor {
 
 namespace {
 
-void SetObject(QTreeWidgetItem* node, MenuTreeNodes::NodeKind kind, const void* object) {
-    node->setData(0, MenuTreeNodes::KindRole, kind);
-    node->setData(0, MenuTreeNodes::ObjectRole, QVariant::fromValue(reinterpret_cast<quintptr>(object)));
+// A node of the menu tree keeps what it stands for in plain members: a large menu's tens of thousands of
+// nodes are made without a variant per role.
+class MenuNodeItem : public QTreeWidgetItem {
+public:
+    MenuNodeItem(MenuTreeNodes::NodeKind nodeKind, const void* nodeObject)
+        : QTreeWidgetItem(UserType), kind(nodeKind), object(nodeObject) {}
+
+    QVariant data(int column, int role) const override {
+        if (column == 0) {
+            switch (role) {
+            case MenuTreeNodes::KindRole:
+                return kind;
+            case MenuTreeNodes::ObjectRole:
+                return object ? QVariant::fromValue(reinterpret_cast<quintptr>(object)) : QVariant();
+            case MenuTreeNodes::StateImageRole:
+                return stateImage >= 0 ? QVariant(stateImage) : QVariant();
+            default:
+                break;
+            }
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override {
+        if (column == 0 && role == MenuTreeNodes::ObjectRole) {
+            object = value.isValid() ? reinterpret_cast<const void*>(value.value<quintptr>()) : nullptr;
+            emitDataChanged();
+        } else if (column == 0 && role == MenuTreeNodes::StateImageRole) {
+            stateImage = value.isValid() ? value.toInt() : -1;
+            emitDataChanged();
+        } else {
+            QTreeWidgetItem::setData(column, role, value);
+        }
+    }
+
+    MenuTreeNodes::NodeKind kind;
+    const void* object;
+    int stateImage = -1;
+};
+
+const MenuNodeItem* NodeItem(const QTreeWidgetItem* node) {
+    return node && node->type() == QTreeWidgetItem::UserType ? static_cast<const MenuNodeItem*>(node) : nullptr;
+}
+
+MenuNodeItem* NewNode(MenuTreeNodes::NodeKind kind, const void* object, const QString& text) {
+    auto* node = new MenuNodeItem(kind, object);
+    node->setText(0, text);
+    if (kind != MenuTreeNodes::RootNode)
+        node->setFlags(node->flags() | Qt::ItemIsEditable);
+    return node;
 }
 
 void DetachSubtree(QTreeWidgetItem* node) {
-    node->setData(0, MenuTreeNodes::ObjectRole, QVariant());
+    if (auto* item = const_cast<MenuNodeItem*>(NodeItem(node)))
+        item->object = nullptr;
     for (int i = 0; i < node->childCount(); ++i)
         DetachSubtree(node->child(i));
+}
+
+} // namespace
+
+namespace {
+
+// A node that is not in a tree yet: its own children are added without the view hearing of each one.
+QTreeWidgetItem* NewItemNode(menu::TDosMenuItem* item, int stateImage) {
+    MenuNodeItem* node = NewNode(MenuTreeNodes::ItemNode, item, gui::fromCp1250(item->Title));
+    node->stateImage = stateImage;
+    return node;
+}
+
+// Fills a node at a level below the root, with the menus open on the way to it. Every child is made and
+// filled before it joins its parent, and a parent takes its children at once: a menu of thousands of items
+// is built without a model signal per node.
+void FillMenuNode(QTreeWidgetItem* node, int level, std::vector<const menu::TDosMenu*>& openAbove,
+                  menu::TDosMenu* dosMenu, menu::TMenuFile& file, const std::function<void()>& tooDeep) {
+    node->setData(0, MenuTreeNodes::StateImageRole, 1);
+    if (level > MenuTreeNodes::MaxMenuDepth) {
+        tooDeep();
+        return;
+    }
+    openAbove.push_back(dosMenu);
+    QList<QTreeWidgetItem*> children;
+    children.reserve(static_cast<qsizetype>(dosMenu->Count()) + 2);
+    const bool isButtonBar = dosMenu == file.ButtonBar.get();
+    const bool isMainMenu = file.Count() > 0 && dosMenu == &file.Menu(0);
+    if (!isButtonBar) {
+        children << NewItemNode(dosMenu->StartItem.get(), -1);
+        if (!isMainMenu)
+            children << NewItemNode(dosMenu->ExitItem.get(), -1);
+    }
+    for (std::size_t i = 0; i < dosMenu->Count(); ++i) {
+        menu::TDosMenuItem& item = dosMenu->Item(i);
+        if (!(item.Command.Flags & menu::cfSubMenu)) {
+            children << NewItemNode(&item, 3);
+            continue;
+        }
+        item.SubMenu = file.FindMenu(item.Command.Text());
+        QTreeWidgetItem* child = NewItemNode(&item, -1);
+        children << child;
+        // A menu already open on the way from the root is shown as a leaf: items that open their own menu
+        // would otherwise multiply the tree at every level below.
+        if (item.SubMenu && std::find(openAbove.begin(), openAbove.end(), item.SubMenu) != openAbove.end()) {
+            child->setData(0, MenuTreeNodes::StateImageRole, 1);
+            tooDeep();
+        } else if (item.SubMenu) {
+            FillMenuNode(child, level + 1, openAbove, item.SubMenu, file, tooDeep);
+        }
+    }
+    openAbove.pop_back();
+    node->addChildren(children);
 }
 
 } // namespace
@@ -27,35 +130,16 @@ void MenuTreeNodes::AddMenuNodes(QTreeWidgetItem* node, menu::TDosMenu* dosMenu,
                                  const std::function<void()>& tooDeep) {
     if (!dosMenu)
         return;
-    node->setData(0, StateImageRole, 1);
-    if (Level(node) > MaxMenuDepth) {
-        tooDeep();
-        return;
+    // The menus open on the way from the root to the node.
+    std::vector<const menu::TDosMenu*> openAbove;
+    for (const QTreeWidgetItem* up = node->parent(); up; up = up->parent()) {
+        const menu::TDosMenuItem* item = Item(up);
+        if (const menu::TDosMenu* shown = Menu(up))
+            openAbove.insert(openAbove.begin(), shown);
+        else if (item && item->SubMenu)
+            openAbove.insert(openAbove.begin(), item->SubMenu);
     }
-    const bool isButtonBar = dosMenu == file.ButtonBar.get();
-    const bool isMainMenu = file.Count() > 0 && dosMenu == &file.Menu(0);
-    if (!isButtonBar) {
-        AddItem(node, dosMenu->StartItem.get(), -1);
-        if (!isMainMenu)
-            AddItem(node, dosMenu->ExitItem.get(), -1);
-    }
-    for (std::size_t i = 0; i < dosMenu->Count(); ++i) {
-        menu::TDosMenuItem& item = dosMenu->Item(i);
-        if (!(item.Command.Flags & menu::cfSubMenu)) {
-            AddItem(node, &item, 3);
-            continue;
-        }
-        item.SubMenu = file.FindMenu(item.Command.Text());
-        QTreeWidgetItem* child = AddItem(node, &item, -1);
-        // A menu already open on the way from the root is shown as a leaf: items that open their own menu
-        // would otherwise multiply the tree at every level below.
-        if (item.SubMenu && IsOpenAbove(node, item.SubMenu)) {
-            child->setData(0, StateImageRole, 1);
-            tooDeep();
-        } else {
-            AddMenuNodes(child, item.SubMenu, file, tooDeep);
-        }
-    }
+    FillMenuNode(node, Level(node), openAbove, dosMenu, file, tooDeep);
 }
 
 bool MenuTreeNodes::IsOpenAbove(const QTreeWidgetItem* node, const menu::TDosMenu* dosMenu) {
@@ -68,19 +152,22 @@ bool MenuTreeNodes::IsOpenAbove(const QTreeWidgetItem* node, const menu::TDosMen
 }
 
 MenuTreeNodes::NodeKind MenuTreeNodes::Kind(const QTreeWidgetItem* node) {
-    return node ? static_cast<NodeKind>(node->data(0, KindRole).toInt()) : RootNode;
+    const MenuNodeItem* item = NodeItem(node);
+    return item ? item->kind : RootNode;
 }
 
 menu::TDosMenu* MenuTreeNodes::Menu(const QTreeWidgetItem* node) {
-    if (!node || Kind(node) != MenuNode)
+    const MenuNodeItem* item = NodeItem(node);
+    if (!item || item->kind != MenuNode)
         return nullptr;
-    return reinterpret_cast<menu::TDosMenu*>(node->data(0, ObjectRole).value<quintptr>());
+    return static_cast<menu::TDosMenu*>(const_cast<void*>(item->object));
 }
 
 menu::TDosMenuItem* MenuTreeNodes::Item(const QTreeWidgetItem* node) {
-    if (!node || Kind(node) != ItemNode)
+    const MenuNodeItem* item = NodeItem(node);
+    if (!item || item->kind != ItemNode)
         return nullptr;
-    return reinterpret_cast<menu::TDosMenuItem*>(node->data(0, ObjectRole).value<quintptr>());
+    return static_cast<menu::TDosMenuItem*>(const_cast<void*>(item->object));
 }
 
 int MenuTreeNodes::Level(const QTreeWidgetItem* node) {
@@ -108,29 +195,20 @@ bool MenuTreeNodes::InMenu(const QTreeWidgetItem* node, const menu::TDosMenu* to
 }
 
 QTreeWidgetItem* MenuTreeNodes::AddRoot(QTreeWidget* tree, const QString& text) {
-    auto* root = new QTreeWidgetItem(tree);
-    root->setText(0, text);
-    SetObject(root, RootNode, nullptr);
-    root->setData(0, ObjectRole, QVariant());
+    MenuNodeItem* root = NewNode(RootNode, nullptr, text);
+    tree->addTopLevelItem(root);
     return root;
 }
 
 QTreeWidgetItem* MenuTreeNodes::AddMenu(QTreeWidgetItem* parent, menu::TDosMenu* menu) {
-    auto* node = new QTreeWidgetItem(parent);
-    node->setText(0, gui::fromCp1250(menu->Title));
-    SetObject(node, MenuNode, menu);
-    node->setFlags(node->flags() | Qt::ItemIsEditable);
+    MenuNodeItem* node = NewNode(MenuNode, menu, gui::fromCp1250(menu->Title));
+    parent->addChild(node);
     return node;
 }
 
 QTreeWidgetItem* MenuTreeNodes::AddItem(QTreeWidgetItem* parent, menu::TDosMenuItem* item, int stateImage,
                                         QTreeWidgetItem* before) {
-    auto* node = new QTreeWidgetItem;
-    node->setText(0, gui::fromCp1250(item->Title));
-    SetObject(node, ItemNode, item);
-    if (stateImage >= 0)
-        node->setData(0, StateImageRole, stateImage);
-    node->setFlags(node->flags() | Qt::ItemIsEditable);
+    QTreeWidgetItem* node = NewItemNode(item, stateImage);
     const int index = before ? parent->indexOfChild(before) : -1;
     if (index >= 0)
         parent->insertChild(index, node);
@@ -145,8 +223,7 @@ void MenuTreeNodes::Remove(QTreeWidgetItem* node) {
 }
 
 void MenuTreeNodes::Clear(QTreeWidget* tree) {
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
-        (*it)->setData(0, ObjectRole, QVariant());
+    // The nodes go with their references; nothing reads a node while the tree deletes it.
     tree->clear();
 }
 

@@ -55,7 +55,7 @@ public:
                                     QTreeWidgetItem* before = nullptr);
     // Removes a node and its subtree; they lose their objects first.
     static void Remove(QTreeWidgetItem* node);
-    // Empties the tree; every node loses its object first.
+    // Empties the tree.
     static void Clear(QTreeWidget* tree);
     // Whether `node` is `ancestor` or lies below it.
     static bool IsWithin(const QTreeWidgetItem* node, const QTreeWidgetItem* ancestor);

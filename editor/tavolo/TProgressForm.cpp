@@ -43,8 +43,11 @@ void TProgressForm::SetProgress(int percent, const std::optional<QString>& text)
     bar->setValue(percent);
     if (newText)
         comment->setText(*text);
-    if (isVisible())
+    // The eye needs no more than a few pictures a second; each one costs the reader or writer its time.
+    if (isVisible() && (newText || !painted.isValid() || painted.elapsed() >= MinPaintIntervalMs)) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        painted.start();
+    }
 }
 
 int TProgressForm::Position() const {

@@ -4,6 +4,7 @@
 #include "menu/MenuOptions.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <optional>
 
 class QLabel;
@@ -27,8 +28,12 @@ public:
     menu::TProgressProc MenuProgress();
 
 private:
+    // The bar is painted at most this often.
+    static constexpr int MinPaintIntervalMs = 40;
+
     QLabel* comment;
     QProgressBar* bar;
+    QElapsedTimer painted;
 };
 
 } // namespace kelmo::editor

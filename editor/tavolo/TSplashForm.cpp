@@ -85,13 +85,17 @@ void TSplashForm::SetState(int newState) {
 
 void TSplashForm::SetProgress(int percent) {
     percent = std::clamp(percent, 0, 100);
-    // A reader reports far more often than the bar can move: only a new percentage is shown, painted by
-    // the event loop rather than at once.
+    // A reader reports far more often than the eye needs, and the bar paints itself at once on each new
+    // percentage: it moves at most every MinPaintIntervalMs, and to the end.
     if (percent == progress->value())
+        return;
+    const bool due = percent == 100 || !painted.isValid() || painted.elapsed() >= MinPaintIntervalMs;
+    if (!due)
         return;
     progress->setValue(percent);
     if (isVisible())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    painted.start();
 }
 
 void TSplashForm::SetStatusText(const QString& text) {

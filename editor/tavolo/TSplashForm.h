@@ -3,6 +3,7 @@
 
 #include "menu/MenuOptions.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 
@@ -37,8 +38,12 @@ public:
 private:
     void Repaint();
 
+    // The bar is painted at most this often while a menu is read.
+    static constexpr int MinPaintIntervalMs = 40;
+
     QLabel* stateLabel;
     QProgressBar* progress;
+    QElapsedTimer painted;
     int state = Loading;
     bool keepOnTop = false;
 };
