@@ -29,7 +29,7 @@ run: build
 
 bench: deps
 	cmake -S . -B $(BENCHBUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELMO_TESTS=OFF -DKELMO_BENCH=ON \
-	    -DKELMO_MODULES="menu;gui;netware;terminal;mailnotify;tools"
+	    -DKELMO_MODULES="menu;gui;netware;editor;terminal;mailnotify;tools"
 	cmake --build $(BENCHBUILD) -j $(JOBS)
 	@scripts/run-benchmarks $(BENCHBUILD)
 

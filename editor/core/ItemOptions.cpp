@@ -46,7 +46,8 @@ std::uint16_t CommittedFlags(std::uint16_t oldFlags, const BoxStates& boxes, boo
 }
 
 bool FlagsChangeMenu(std::uint16_t oldFlags, std::uint16_t newFlags) {
-    constexpr std::uint16_t ignored = cfPDir | cfCmd;
+    // cfHasCodePage only marks the code page byte in the file; the writer sets it from the code page.
+    constexpr std::uint16_t ignored = cfPDir | cfCmd | cfHasCodePage;
     return (oldFlags & ~ignored) != (newFlags & ~ignored);
 }
 

@@ -35,7 +35,7 @@ BoxStates BoxesOfFlags(std::uint16_t flags);
 // keyboard-and-screen box both cfNoScrSav and cfNoLock), cfButton when the item has a hot key; every other
 // bit is dropped. A mixed box counts as unchecked.
 std::uint16_t CommittedFlags(std::uint16_t oldFlags, const BoxStates& boxes, bool hasHotKey);
-// Whether a flag change is a change of the menu (cfPDir and cfCmd do not count).
+// Whether a flag change is a change of the menu (cfPDir, cfCmd and cfHasCodePage do not count).
 bool FlagsChangeMenu(std::uint16_t oldFlags, std::uint16_t newFlags);
 
 // The bits seen set and seen clear among the items of a menu-wide view.

@@ -38,7 +38,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setOrganizationName("Kelmo");
     QApplication::setApplicationName("Tavolo");
-    QApplication::setApplicationDisplayName(kelmo::editor::ProductName);
+    // Boxes asked without a title carry the program's name; no display name, which X11 would append to
+    // every window's title ("Znajdź — Kelmo Tavolo").
+    kelmo::gui::setPromptTitle(QString::fromUtf8(kelmo::editor::ProductName));
     kelmo::editor::InstallPolishLocale(app);
 
     auto* splash = new kelmo::editor::TSplashForm;

@@ -206,7 +206,8 @@ int RunWithoutWindows(int argc, char** argv, const Options& options) {
 
 int RunWizard(int argc, char** argv, const Options& options) {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Instalacja Kelmo Ortana"));
+    // Boxes asked without a title carry the wizard's; no display name, which X11 would append to every title.
+    kelmo::gui::setPromptTitle(QStringLiteral("Instalacja Kelmo Ortana"));
     return kelmo::base::RunTool("kelmo-install", [&] {
         QCommandLineParser parser;
         Describe(parser, options);

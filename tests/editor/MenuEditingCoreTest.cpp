@@ -100,6 +100,15 @@ TEST(ItemOptions, CommitOfASingleItem) {
     EXPECT_FALSE(CommitItem(item, same));
     EXPECT_EQ(item.Command.Flags, cfLocal | cfPDir);
     EXPECT_EQ(item.Command.CodePage, cpDefault);
+    // An item read with its code page shown and left as it was: the file's code-page mark is no change.
+    TDosMenuItem read;
+    read.Title = "S\xB3ownik";
+    read.Command.SetText("SLOWNIK PL-EN");
+    read.Command.Flags = cfWait | cfHasCodePage;
+    read.Command.CodePage = cpLatin2;
+    EXPECT_FALSE(CommitItem(read, {read.Title, "SLOWNIK PL-EN", "", BoxesOfFlags(read.Command.Flags), std::nullopt,
+                                   false, ListIndexOfCodePage(cpLatin2)}));
+    EXPECT_EQ(read.Command.CodePage, cpLatin2);
 
     struct Case {
         const char* what;
