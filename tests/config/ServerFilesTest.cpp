@@ -1,8 +1,8 @@
 // Where the configuration programs read and write a server's files: a write goes only where the
 // workstation's connection may write.
 
-#include "config/ConfigError.h"
 #include "config/server/ServerFiles.h"
+#include "config/ConfigError.h"
 #include "tests/support/TestNetwork.h"
 
 using namespace kelmo::config;
