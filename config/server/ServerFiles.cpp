@@ -18,22 +18,27 @@ bool IsUncPath(const std::string& path) {
     return path.starts_with("\\\\");
 }
 
-std::string HostPathOf(const std::string& path) {
+namespace {
+
+using LocalPathCall = netware::NWCCode (netware::NetWareClient::*)(const std::string&, std::string&);
+
+std::string HostPathThrough(const std::string& path, LocalPathCall call) {
     if (!IsUncPath(path))
         return path;
     std::string host;
-    if (const netware::NWCCode code = netware::Client().localPath(path, host))
+    if (const netware::NWCCode code = (netware::Client().*call)(path, host))
         throw EConfigError(path + ": " + netware::NetWareErrorText(code));
     return host;
 }
 
+} // namespace
+
+std::string HostPathOf(const std::string& path) {
+    return HostPathThrough(path, &netware::NetWareClient::localPath);
+}
+
 std::string HostPathForWriting(const std::string& path) {
-    if (!IsUncPath(path))
-        return path;
-    std::string host;
-    if (const netware::NWCCode code = netware::Client().localPathForWriting(path, host))
-        throw EConfigError(path + ": " + netware::NetWareErrorText(code));
-    return host;
+    return HostPathThrough(path, &netware::NetWareClient::localPathForWriting);
 }
 
 } // namespace kelmo::config

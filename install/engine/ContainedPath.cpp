@@ -125,24 +125,44 @@ std::optional<PathBelowRoot> FindBelow(const fs::path& path, const std::vector<f
     return std::nullopt;
 }
 
+// An entry below the root as it is, not followed if it is a link, with the folder that holds it open.
+struct EntryBelow {
+    Descriptor folder;
+    fs::path name;
+    struct stat entry {};
+};
+
+std::optional<EntryBelow> LookBelow(const PathBelowRoot& place, RemovalOutcome& outcome) {
+    std::optional<Descriptor> folder = OpenFolderBelow(place.root, place.relative.parent_path(), outcome);
+    if (!folder)
+        return std::nullopt;
+    EntryBelow found{std::move(*folder), place.relative.filename()};
+    if (::fstatat(found.folder.get(), found.name.c_str(), &found.entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        outcome = errno == ENOENT ? RemovalOutcome{Kind::Absent, {}} : Failed(errno);
+        return std::nullopt;
+    }
+    if (S_ISLNK(found.entry.st_mode)) {
+        outcome = Kept("it is a link");
+        return std::nullopt;
+    }
+    return found;
+}
+
 RemovalOutcome RemoveFileBelow(const PathBelowRoot& place, const FileFacts& expected) {
     if (place.relative.empty())
         return Kept("it is the folder itself, not a file in it");
     RemovalOutcome outcome;
-    const std::optional<Descriptor> folder = OpenFolderBelow(place.root, place.relative.parent_path(), outcome);
-    if (!folder)
+    const std::optional<EntryBelow> found = LookBelow(place, outcome);
+    if (!found)
         return outcome;
-    const fs::path name = place.relative.filename();
-    struct stat entry {};
-    if (::fstatat(folder->get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? RemovalOutcome{Kind::Absent, {}} : Failed(errno);
-    if (S_ISLNK(entry.st_mode))
-        return Kept("it is a link");
+    const int folder = found->folder.get();
+    const fs::path& name = found->name;
+    const struct stat& entry = found->entry;
     if (!S_ISREG(entry.st_mode))
         return Kept("it is not a regular file");
     if (!expected.known())
         return Kept("no size and digest were recorded for it");
-    const Descriptor file(::openat(folder->get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const Descriptor file(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!file.valid())
         return Failed(errno);
     struct stat opened {};
@@ -158,7 +178,7 @@ RemovalOutcome RemoveFileBelow(const PathBelowRoot& place, const FileFacts& expe
     }
     if (facts != expected)
         return Kept("it changed since it was installed");
-    if (::unlinkat(folder->get(), name.c_str(), 0) != 0)
+    if (::unlinkat(folder, name.c_str(), 0) != 0)
         return Failed(errno);
     return {};
 }
@@ -175,18 +195,12 @@ RemovalOutcome RemoveEmptyFolderBelow(const PathBelowRoot& place) {
         return {};
     }
     RemovalOutcome outcome;
-    const std::optional<Descriptor> folder = OpenFolderBelow(place.root, place.relative.parent_path(), outcome);
-    if (!folder)
+    const std::optional<EntryBelow> found = LookBelow(place, outcome);
+    if (!found)
         return outcome;
-    const fs::path name = place.relative.filename();
-    struct stat entry {};
-    if (::fstatat(folder->get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? RemovalOutcome{Kind::Absent, {}} : Failed(errno);
-    if (S_ISLNK(entry.st_mode))
-        return Kept("it is a link");
-    if (!S_ISDIR(entry.st_mode))
+    if (!S_ISDIR(found->entry.st_mode))
         return Kept("it is not a folder");
-    if (::unlinkat(folder->get(), name.c_str(), AT_REMOVEDIR) != 0)
+    if (::unlinkat(found->folder.get(), found->name.c_str(), AT_REMOVEDIR) != 0)
         return errno == ENOTEMPTY || errno == EEXIST ? Kept("it is not empty") : Failed(errno);
     return {};
 }
