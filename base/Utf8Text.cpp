@@ -88,6 +88,13 @@ std::string Cp1250ToUtf8(std::string_view text) {
     return out;
 }
 
+void Cp1250ToUtf16(std::string_view text, char16_t* out) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = static_cast<char16_t>(byte < 0x80 ? byte : HighHalf[byte - 0x80]);
+    }
+}
+
 std::string Utf8ToCp1250(std::string_view text) {
     std::string out;
     out.reserve(text.size());
