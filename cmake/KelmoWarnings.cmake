@@ -55,3 +55,16 @@ function(kelmo_fuzzer name)
         add_dependencies(kelmo_fuzzers ${F_SEEDER})
     endif()
 endfunction()
+
+# A shared library of the suite: the static helpers linked into it stay private (users link their own), and an
+# undefined symbol fails its link rather than a program's start. Under the sanitizers of a fuzz build the
+# runtime comes from the program, so the library is left with those symbols undefined.
+function(kelmo_private_shared_library target)
+    if(WIN32)
+        return()
+    endif()
+    target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
+    if(NOT KELMO_FUZZ)
+        target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
+endfunction()
