@@ -98,7 +98,7 @@ void TMainForm::LabelComboBoxChange(const QString& text) {
         before.Add(item);
         item->Label = label;
         rightsPage->FillRightsList(label);
-        // Unlike the design, a new label is an edit of the menu: closing must not lose it. What is typed
+        // A new label is an edit of the menu: closing must not lose it. What is typed
         // into the box for one item is one step of the history.
         MenuChange change;
         change.FieldsEdited(before);
