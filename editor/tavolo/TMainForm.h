@@ -218,6 +218,7 @@ private:
     void ShowLabelOf(const menu::TDosMenuItem* item);
     std::string CurrentLabel() const;
     void HandDirectoryToUsersRights();
+    void GiveUsersRightsTheDirectory();
     // Runs a change of the rights lists and records it in the history under the text.
     void ChangeRights(const QString& text, const std::function<void()>& change);
 
@@ -235,6 +236,7 @@ private:
     TProgressForm* progressForm = nullptr;
     TAboutBox* aboutBox = nullptr;
     TUsersRightsForm* usersRightsForm = nullptr;
+    bool usersTreeStale = false; // the directory changed while the users-and-rights window was hidden
     TRightsPage* rightsPage = nullptr;
     TLabelComboBox* labelBox = nullptr;
     TSetingsForm* sourceForm = nullptr;

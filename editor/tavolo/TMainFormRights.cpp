@@ -141,6 +141,8 @@ void TMainForm::LabelComboBoxExit() {
 
 void TMainForm::MnuUserRightsClick() {
     // The entry shows the window (and brings it to the front); closing it is the window's own business.
+    if (usersTreeStale)
+        GiveUsersRightsTheDirectory();
     usersRightsForm->show();
     usersRightsForm->raise();
     usersRightsForm->activateWindow();
@@ -148,8 +150,18 @@ void TMainForm::MnuUserRightsClick() {
 }
 
 void TMainForm::HandDirectoryToUsersRights() {
-    if (usersRightsForm)
-        usersRightsForm->SetUserTree(rightsPage->Directory());
+    // Copying the directory costs as much as building it: a hidden window is given it as it opens.
+    if (!usersRightsForm)
+        return;
+    if (usersRightsForm->isVisible())
+        GiveUsersRightsTheDirectory();
+    else
+        usersTreeStale = true;
+}
+
+void TMainForm::GiveUsersRightsTheDirectory() {
+    usersRightsForm->SetUserTree(rightsPage->Directory());
+    usersTreeStale = false;
 }
 
 } // namespace kelmo::editor
