@@ -413,6 +413,19 @@ ServerState StateDatabase::loadVersion1() {
     return state;
 }
 
+void StateDatabase::writeAll(const ServerState& state) {
+    Writer writer(*this);
+    writer.settings(state);
+    writer.volumes(state.volumes);
+    writer.categories(state.setCategories);
+    writer.parameters(state.setParameters);
+    writer.trustees(state.trustees);
+    for (const auto& object : state.objects) {
+        writer.objectRow(object);
+        writer.propertyRows(object);
+    }
+}
+
 void StateDatabase::convertFromVersion1() {
     if (readOnlyFiles)
         throw StateFileError("a database of version 1 that cannot be written, so not converted to version " +
@@ -428,16 +441,7 @@ void StateDatabase::convertFromVersion1() {
         execute("DROP TABLE objects");
         for (const char* sql : Schema)
             execute(sql);
-        Writer writer(*this);
-        writer.settings(state);
-        writer.volumes(state.volumes);
-        writer.categories(state.setCategories);
-        writer.parameters(state.setParameters);
-        writer.trustees(state.trustees);
-        for (const auto& object : state.objects) {
-            writer.objectRow(object);
-            writer.propertyRows(object);
-        }
+        writeAll(state);
         bump();
         execute(("PRAGMA user_version=" + std::to_string(SchemaVersion)).c_str());
         return 0;
@@ -627,16 +631,7 @@ StateDatabase::Version StateDatabase::replace(const ServerState& state) {
         for (const char* table :
              {"settings", "volumes", "categories", "parameters", "trustees", "objects", "properties", "members"})
             execute(("DELETE FROM " + std::string(table)).c_str());
-        Writer writer(*this);
-        writer.settings(state);
-        writer.volumes(state.volumes);
-        writer.categories(state.setCategories);
-        writer.parameters(state.setParameters);
-        writer.trustees(state.trustees);
-        for (const auto& object : state.objects) {
-            writer.objectRow(object);
-            writer.propertyRows(object);
-        }
+        writeAll(state);
         return bump();
     });
 }

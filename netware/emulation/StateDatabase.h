@@ -68,6 +68,8 @@ private:
     void execute(const char* sql);
     void createSchema();
     void convertFromVersion1();
+    // Every row of a state, into tables the caller emptied or just made.
+    void writeAll(const ServerState& state);
     ServerState loadVersion1();
     void loadSettings(ServerState& state);
     void loadObjects(ServerState& state);

@@ -3,6 +3,7 @@
 #include "install/engine/ServerFiles.h"
 #include "install/engine/SuitePlan.h"
 #include "install/engine/Uninstaller.h"
+#include "tests/support/TestFiles.h"
 
 #include "FolderSnapshot.h"
 #include "MemorySettings.h"
@@ -19,12 +20,7 @@ namespace fs = std::filesystem;
 using testing::MemorySettings;
 using testing::Snapshot;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using kelmo::test::ReadBytes;
 
 // The settings an installation writes here, as the program's table has them.
 const std::vector<SettingsEntry> PlannedSettings{{"Install", "Path", "%DEST%"}, {"Ortana", "Server", "%SERVER%", true}};
@@ -92,20 +88,20 @@ TEST_F(InstallerTest, InstallsLocallyAndOnTheServerAndUninstallLeavesNothing) {
     EXPECT_TRUE(monotonic);
     EXPECT_EQ(lastPercent, 100);
 
-    EXPECT_EQ(readFile(prefix / "bin" / "tavolo"), "bytes of tavolo");
-    EXPECT_EQ(readFile(prefix / "bin" / "mnutool"), "bytes of mnutool");
+    EXPECT_EQ(ReadBytes(prefix / "bin" / "tavolo"), "bytes of tavolo");
+    EXPECT_EQ(ReadBytes(prefix / "bin" / "mnutool"), "bytes of mnutool");
     EXPECT_EQ(fs::status(prefix / "bin" / "tavolo").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
-    EXPECT_EQ(readFile(prefix / "lib" / "kelmo" / "libnetpick.so.1"), "bytes of libnetpick.so.1");
-    EXPECT_EQ(readFile(prefix / "lib" / "kelmo" / "libkelmo-netware.so.1"), "bytes of libkelmo-netware.so.1");
-    EXPECT_EQ(readFile(prefix / "lib" / "kelmo" / "plugins" / "libnwusr.so"), "bytes of libnwusr.so");
+    EXPECT_EQ(ReadBytes(prefix / "lib" / "kelmo" / "libnetpick.so.1"), "bytes of libnetpick.so.1");
+    EXPECT_EQ(ReadBytes(prefix / "lib" / "kelmo" / "libkelmo-netware.so.1"), "bytes of libkelmo-netware.so.1");
+    EXPECT_EQ(ReadBytes(prefix / "lib" / "kelmo" / "plugins" / "libnwusr.so"), "bytes of libnwusr.so");
     // The chime lies where the notifier looks for it: beside the other data.
-    EXPECT_EQ(readFile(prefix / "share" / "kelmo" / "NEWMAIL.WAV"), "bytes of NEWMAIL.WAV");
-    EXPECT_EQ(readFile(prefix / "share" / "kelmo" / "examples" / "VELDAR.MNU"), "bytes of VELDAR.MNU");
-    EXPECT_EQ(readFile(prefix / "share" / "kelmo" / "icons" / "kelmo-tavolo.svg"), "bytes of kelmo-tavolo.svg");
-    EXPECT_EQ(readFile(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO" / "VELDAR.MNU"), "bytes of VELDAR.MNU");
+    EXPECT_EQ(ReadBytes(prefix / "share" / "kelmo" / "NEWMAIL.WAV"), "bytes of NEWMAIL.WAV");
+    EXPECT_EQ(ReadBytes(prefix / "share" / "kelmo" / "examples" / "VELDAR.MNU"), "bytes of VELDAR.MNU");
+    EXPECT_EQ(ReadBytes(prefix / "share" / "kelmo" / "icons" / "kelmo-tavolo.svg"), "bytes of kelmo-tavolo.svg");
+    EXPECT_EQ(ReadBytes(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO" / "VELDAR.MNU"), "bytes of VELDAR.MNU");
     EXPECT_FALSE(fs::exists(serverFolder("FS2") / "SYS" / "PUBLIC" / "KELMO"));
 
-    const std::string menu = readFile(desktop.menus / "kelmo-kelmo-ortana.menu");
+    const std::string menu = ReadBytes(desktop.menus / "kelmo-kelmo-ortana.menu");
     EXPECT_NE(menu.find("<Name>Kelmo Ortana</Name>"), std::string::npos);
     EXPECT_NE(menu.find("<Filename>kelmo-postvak.desktop</Filename>"), std::string::npos);
 
@@ -125,7 +121,7 @@ TEST_F(InstallerTest, InstallsLocallyAndOnTheServerAndUninstallLeavesNothing) {
 
 TEST_F(InstallerTest, APerUserDesktopEntrySaysWhatThePackagesEntrySays) {
     ASSERT_TRUE(install(plan()).complete);
-    const std::string entry = readFile(desktop.applications / "kelmo-tavolo.desktop");
+    const std::string entry = ReadBytes(desktop.applications / "kelmo-tavolo.desktop");
     const std::string program = (prefix / "bin" / "tavolo").string();
     EXPECT_NE(entry.find("Name=kelmo-tavolo\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("Exec=\"" + program + "\" %f\n"), std::string::npos) << entry;
@@ -161,8 +157,8 @@ TEST_F(InstallerTest, UninstallKeepsWhatTheUserAddedOrChangedAndPutsBackEarlierS
 
     const UninstallResult removed = uninstall(result.manifest);
     EXPECT_TRUE(removed.failed.empty());
-    EXPECT_EQ(readFile(prefix / "share" / "kelmo" / "examples" / "MOJE.MNU"), "user's menu");
-    EXPECT_EQ(readFile(prefix / "share" / "kelmo" / "examples" / "VELDAR.TXT"), "the user's edit");
+    EXPECT_EQ(ReadBytes(prefix / "share" / "kelmo" / "examples" / "MOJE.MNU"), "user's menu");
+    EXPECT_EQ(ReadBytes(prefix / "share" / "kelmo" / "examples" / "VELDAR.TXT"), "the user's edit");
     EXPECT_FALSE(fs::exists(prefix / "bin"));
     EXPECT_FALSE(fs::exists(prefix / "share" / "kelmo" / "examples" / "VELDAR.MNU"));
     EXPECT_EQ(settings.value("Tavolo", "Window"), "user's own");
@@ -182,7 +178,7 @@ TEST_F(InstallerTest, ReinstallationReplacesFilesAndItsUninstallStillRemovesEver
     testing::WriteSuiteFile(source.programs() / "tavolo", "ELF tavolo 2");
     const InstallResult second = install(plan());
     ASSERT_TRUE(second.complete) << second.reason;
-    EXPECT_EQ(readFile(prefix / "bin" / "tavolo"), "ELF tavolo 2");
+    EXPECT_EQ(ReadBytes(prefix / "bin" / "tavolo"), "ELF tavolo 2");
     EXPECT_FALSE(fs::exists(prefix / "bin" / "tavolo.kelmo-old"));
 
     const UninstallResult removed = uninstall(second.manifest);
@@ -252,7 +248,7 @@ TEST_F(InstallerTest, AFailedInstallationUndoesEverythingItWrote) {
             EXPECT_NE(result.reason.find(part), std::string::npos) << result.reason;
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(settings.values, settingsBefore);
-        EXPECT_EQ(readFile(prefix / "bin" / "tavolo"), "old tavolo");
+        EXPECT_EQ(ReadBytes(prefix / "bin" / "tavolo"), "old tavolo");
     }
 }
 

@@ -2,6 +2,7 @@
 // network of the fixture (which the program finds through KELMO_NETWORK and KELMO_WORKSTATION), installing
 // a small built suite per-user and into a prefix.
 #include "install/engine/SuitePlan.h"
+#include "tests/support/TestFiles.h"
 
 #include "FolderSnapshot.h"
 #include "SuiteFixture.h"
@@ -17,12 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Snapshot;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using kelmo::test::ReadBytes;
 
 struct ProgramRun {
     int code = -1;
@@ -100,9 +96,9 @@ TEST_F(UnattendedTest, APerUserInstallationAndItsUninstallation) {
     ASSERT_EQ(installed.code, 0) << installed.err;
     EXPECT_NE(installed.err.find("kelmo-install: [100%]"), std::string::npos) << installed.err;
     const fs::path destination = home / ".local" / "opt" / "kelmo";
-    EXPECT_EQ(readFile(destination / "bin" / "tavolo"), "bytes of tavolo");
-    EXPECT_EQ(readFile(destination / "bin" / "nwemu"), "bytes of nwemu");
-    EXPECT_EQ(readFile(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO" / "VELDAR.MNU"), "bytes of VELDAR.MNU");
+    EXPECT_EQ(ReadBytes(destination / "bin" / "tavolo"), "bytes of tavolo");
+    EXPECT_EQ(ReadBytes(destination / "bin" / "nwemu"), "bytes of nwemu");
+    EXPECT_EQ(ReadBytes(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO" / "VELDAR.MNU"), "bytes of VELDAR.MNU");
     EXPECT_TRUE(fs::exists(home / ".local" / "share" / "applications" / "kelmo-tavolo.desktop"));
     EXPECT_EQ(installedServer(home / ".config"), "FS1");
 
@@ -125,7 +121,7 @@ TEST_F(UnattendedTest, AnInstallationForEverybodyIntoAPrefixFromAResponseFileWit
     EXPECT_TRUE(fs::exists(dir / "prefix" / "kelmo" / "bin" / "tavolo"));
     EXPECT_FALSE(fs::exists(dir / "prefix" / "kelmo" / "bin" / "nwemu")) << "compact installs no tools";
     EXPECT_FALSE(fs::exists(dir / "prefix" / "kelmo" / "share" / "kelmo" / "examples"));
-    EXPECT_EQ(readFile(autoexec()), "# FS1\r\nSet Bindery Context = Acme;\r\nmount all\r\n");
+    EXPECT_EQ(ReadBytes(autoexec()), "# FS1\r\nSet Bindery Context = Acme;\r\nmount all\r\n");
     // No menu folder: the entries keep the package's categories.
     EXPECT_FALSE(fs::exists(home / ".config" / "menus"));
     // An installation for everybody records the server for everybody.
@@ -137,7 +133,7 @@ TEST_F(UnattendedTest, AnInstallationForEverybodyIntoAPrefixFromAResponseFileWit
          QString::fromStdString((dir / "prefix" / "kelmo" / "share" / "kelmo" / "install-manifest.json").string())});
     EXPECT_EQ(removed.code, 0) << removed.err;
     EXPECT_NE(removed.out.find("bindery context of FS1 restored"), std::string::npos) << removed.out;
-    EXPECT_EQ(readFile(autoexec()), "# FS1\r\nSet Bindery Context = Sales.Acme;Acme\r\nmount all\r\n");
+    EXPECT_EQ(ReadBytes(autoexec()), "# FS1\r\nSet Bindery Context = Sales.Acme;Acme\r\nmount all\r\n");
     EXPECT_FALSE(fs::exists(dir / "prefix" / "kelmo"));
     EXPECT_EQ(installedServer(dir / "etc"), "");
 }

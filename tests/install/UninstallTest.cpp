@@ -3,6 +3,7 @@
 #include "install/engine/ServerFiles.h"
 #include "install/engine/SuitePlan.h"
 #include "install/engine/Uninstaller.h"
+#include "tests/support/TestFiles.h"
 
 #include "MemorySettings.h"
 #include "SuiteFixture.h"
@@ -21,12 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::MemorySettings;
 
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
+using kelmo::test::ReadBytes;
 
 // A manifest written by hand into an installation's destination, listing whatever a hostile or damaged
 // manifest may list, each entry with the right size and digest: the uninstallation must still remove
@@ -114,7 +110,7 @@ TEST_F(UninstallTest, WhatTheManifestMayNotRemoveIsKeptAndReported) {
         writeManifest(nlohmann::json::array({c.arrange()}));
         const UninstallResult result = uninstall();
         fs::current_path(workingFolder);
-        EXPECT_EQ(readFile(victim), "precious");
+        EXPECT_EQ(ReadBytes(victim), "precious");
         EXPECT_TRUE(keptReported(result, c.reported)) << (result.kept.empty() ? "nothing kept" : result.kept.front());
         fs::remove(examples);
         fs::remove(prefix / "victim-link");
@@ -134,7 +130,7 @@ TEST_F(UninstallTest, AManifestOutsideItsDestinationIsRefused) {
     writeFile(prefix / "bin" / "tavolo", "ELF");
     fs::copy_file(manifestFile(), outside / "install-manifest.json");
     EXPECT_THROW(Uninstall(outside / "install-manifest.json", settings, {}), ManifestError);
-    EXPECT_EQ(readFile(prefix / "bin" / "tavolo"), "ELF");
+    EXPECT_EQ(ReadBytes(prefix / "bin" / "tavolo"), "ELF");
 }
 
 struct ServerCase {
@@ -162,7 +158,7 @@ TEST_F(UninstallTest, AServerFileIsKeptForAUserWithoutRightsOrWithoutALogin) {
         writeManifest(nlohmann::json::array({{{"serverPath", file}, {"size", facts.size}, {"sha256", facts.sha256}}}),
                       {{"serverFolders", {folder}}});
         const UninstallResult result = uninstall();
-        EXPECT_EQ(readFile(host), c.content);
+        EXPECT_EQ(ReadBytes(host), c.content);
         EXPECT_TRUE(keptReported(result, file)) << (result.kept.empty() ? "nothing kept" : result.kept.front());
         client->logout(ref);
     }
@@ -180,7 +176,7 @@ TEST_F(UninstallTest, AServerFileOutsideTheInstallationsServerFoldersIsKept) {
               {"sha256", facts.sha256}}}),
         {{"serverFolders", {R"(\\FS2\SYS\PUBLIC\KELMO)"}}});
     const UninstallResult result = uninstall();
-    EXPECT_EQ(readFile(serverFolder("FS2") / "SYS" / "SYSTEM" / "AUTOEXEC.NCF"), "load KELMO\r\n");
+    EXPECT_EQ(ReadBytes(serverFolder("FS2") / "SYS" / "SYSTEM" / "AUTOEXEC.NCF"), "load KELMO\r\n");
     EXPECT_EQ(result.kept.size(), 2u);
 }
 
@@ -195,7 +191,7 @@ TEST_F(UninstallTest, AFileEditedAfterInstallingIsKeptAndAManifestWithoutDigests
     ASSERT_TRUE(result.complete) << result.reason;
     writeFile(prefix / "bin" / "tavolo", "the user's own tavolo");
     const UninstallResult removed = uninstall();
-    EXPECT_EQ(readFile(prefix / "bin" / "tavolo"), "the user's own tavolo");
+    EXPECT_EQ(ReadBytes(prefix / "bin" / "tavolo"), "the user's own tavolo");
     EXPECT_TRUE(keptReported(removed, (prefix / "bin" / "tavolo").string()));
     EXPECT_FALSE(fs::exists(prefix / "bin" / "postvak"));
 
@@ -203,7 +199,7 @@ TEST_F(UninstallTest, AFileEditedAfterInstallingIsKeptAndAManifestWithoutDigests
     writeFile(prefix / "bin" / "postvak", "ELF postvak");
     writeManifest(nlohmann::json::array({{{"path", (prefix / "bin" / "postvak").string()}}}), {{"format", 1}});
     const UninstallResult old = uninstall();
-    EXPECT_EQ(readFile(prefix / "bin" / "postvak"), "ELF postvak");
+    EXPECT_EQ(ReadBytes(prefix / "bin" / "postvak"), "ELF postvak");
     EXPECT_TRUE(keptReported(old, (prefix / "bin" / "postvak").string()));
 }
 

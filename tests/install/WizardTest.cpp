@@ -5,6 +5,7 @@
 #include "install/kelmo-install/QtSettingsStore.h"
 #include "install/kelmo-install/StandardPages.h"
 #include "install/kelmo-install/TMainForm.h"
+#include "tests/support/TestFiles.h"
 
 #include "FolderSnapshot.h"
 #include "SuiteFixture.h"
@@ -33,6 +34,7 @@ namespace kelmo::install {
 namespace {
 
 namespace fs = std::filesystem;
+using kelmo::test::ReadBytes;
 using testing::Snapshot;
 
 // The wizard over the emulated network, installing a small built suite into a temporary prefix; the
@@ -136,13 +138,6 @@ protected:
         next(wizard);
     }
 
-    std::string readFile(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream content;
-        content << in.rdbuf();
-        return content.str();
-    }
-
     UninstallResult uninstall() {
         return Uninstall(Installer::ManifestPath(prefix.string()), settings,
                          UninstallScope::FromEnvironment(InstallerSettingsKeys()));
@@ -197,7 +192,7 @@ TEST_F(WizardTest, WithoutTheLibraryTheNoticeShowsAndTheInstallationGoesOnLocall
     ASSERT_EQ(wizard->currentId(), GoodInstallPageId) << wizard->installResult().reason;
     EXPECT_EQ(wizard->currentPage()->title(), QStringLiteral("Setup complete"));
     EXPECT_FALSE(wizard->currentPage()->findChild<QLabel*>("ResultText")->text().contains("Server:"));
-    EXPECT_EQ(readFile(prefix / "bin" / "tavolo"), "bytes of tavolo");
+    EXPECT_EQ(ReadBytes(prefix / "bin" / "tavolo"), "bytes of tavolo");
     // No server was chosen: nothing went to a server, and no server is recorded.
     EXPECT_FALSE(fs::exists(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO"));
     EXPECT_EQ(settings.read("Install", "Path"), prefix.string());
@@ -254,15 +249,15 @@ TEST_F(WizardTest, AnNDSServerShowsTheContextPageWhichIsWrittenOnlyWhenTheInstal
     ASSERT_EQ(wizard->currentId(), ContextPageId);
     EXPECT_EQ(wizard->currentPage()->title(), QStringLiteral("Ustaw kontekst emulatora bindery"));
     tickOnlyAcme(*wizard);
-    const std::string before = readFile(autoexec());
+    const std::string before = ReadBytes(autoexec());
     next(*wizard);
-    EXPECT_EQ(readFile(autoexec()), before);
+    EXPECT_EQ(ReadBytes(autoexec()), before);
     acceptLicence(*wizard);
     finishFromSetupType(*wizard);
 
     ASSERT_EQ(wizard->currentId(), GoodInstallPageId) << wizard->installResult().reason;
-    EXPECT_EQ(readFile(autoexec()), "# FS1\r\nSet Bindery Context = Acme;\r\nmount all\r\n");
-    EXPECT_EQ(readFile(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO" / "VELDAR.MNU"), "bytes of VELDAR.MNU");
+    EXPECT_EQ(ReadBytes(autoexec()), "# FS1\r\nSet Bindery Context = Acme;\r\nmount all\r\n");
+    EXPECT_EQ(ReadBytes(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO" / "VELDAR.MNU"), "bytes of VELDAR.MNU");
     // The configuration program finds the chosen server where it looks for it.
     EXPECT_EQ(installedServer(), QStringLiteral("FS1"));
     wizard->accept();
@@ -272,7 +267,7 @@ TEST_F(WizardTest, AnNDSServerShowsTheContextPageWhichIsWrittenOnlyWhenTheInstal
     const UninstallResult removed = uninstall();
     EXPECT_TRUE(removed.failed.empty()) << removed.failed.front();
     EXPECT_FALSE(fs::exists(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO"));
-    EXPECT_EQ(readFile(autoexec()), "# FS1\r\nSet Bindery Context = Sales.Acme;Acme\r\nmount all\r\n");
+    EXPECT_EQ(ReadBytes(autoexec()), "# FS1\r\nSet Bindery Context = Sales.Acme;Acme\r\nmount all\r\n");
     EXPECT_EQ(installedServer(), QString());
 }
 
@@ -297,10 +292,10 @@ TEST_F(WizardTest, CancelAfterTheContextPageChangesNothingOnTheServer) {
     next(*wizard);
     tickOnlyAcme(*wizard);
     next(*wizard);
-    const std::string before = readFile(autoexec());
+    const std::string before = ReadBytes(autoexec());
     wizard->reject();
     EXPECT_FALSE(wizard->netpick().isLoaded());
-    EXPECT_EQ(readFile(autoexec()), before);
+    EXPECT_EQ(ReadBytes(autoexec()), before);
     EXPECT_FALSE(fs::exists(serverFolder("FS1") / "SYS" / "SYSTEM" / "AUTOEXEC.BAK"));
 }
 

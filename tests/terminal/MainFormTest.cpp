@@ -340,18 +340,7 @@ TEST(MainForm, AModuleThatGoesAwayMidSessionIsOneMessage) {
         ScriptedPeer peer([&](ScriptedPeer::Link& link) {
             link.Read(4);
             link.Write(Counted("Info"));
-            link.Read(4);
-            link.Write(Counted("Stacja,1:2") + Counted(""));
-            link.Read(4 + 2); // the empty password
-            link.Write(Reply(1));
-            link.Read(4 + 10);
-            link.Write(Reply(0));
-            const std::string portCommand = link.Read(4);
-            link.Write(Reply(0));
-            link.Read(4);
-            link.Write(Reply(1));
-            ScriptedPeer::Link screen = link.ConnectBack(static_cast<std::uint16_t>(
-                static_cast<unsigned char>(portCommand[2]) | (static_cast<unsigned char>(portCommand[3]) << 8)));
+            ScriptedPeer::Link screen = AnswerStationSession(link);
             screen.Write(FirstScreen());
             ScriptedPeer::Link& first = screenFirst ? screen : link;
             ScriptedPeer::Link& second = screenFirst ? link : screen;

@@ -23,6 +23,21 @@ std::string Counted(const std::string& text) {
     return kelmo::terminal::EncodeCountedString(text);
 }
 
+ScriptedPeer::Link AnswerStationSession(ScriptedPeer::Link& link) {
+    link.Read(4);
+    link.Write(Counted("Stacja,1:2") + Counted(""));
+    link.Read(4 + 2); // the empty password
+    link.Write(Reply(1));
+    link.Read(4 + 10);
+    link.Write(Reply(0));
+    const std::string portCommand = link.Read(4);
+    link.Write(Reply(0));
+    link.Read(4);
+    link.Write(Reply(1));
+    return link.ConnectBack(static_cast<std::uint16_t>(static_cast<unsigned char>(portCommand[2]) |
+                                                       (static_cast<unsigned char>(portCommand[3]) << 8)));
+}
+
 namespace {
 sockaddr_in Loopback(std::uint16_t port) {
     sockaddr_in address{};

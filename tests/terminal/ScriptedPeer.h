@@ -52,3 +52,7 @@ private:
 std::string Command(std::uint16_t code, std::uint16_t argument);
 std::string Reply(std::int32_t value);
 std::string Counted(const std::string& text);
+
+// The module's side of a session with the one station "Stacja,1:2": the station list, the empty password
+// accepted, the station taken and its screen connection opened back to the terminal, which is returned.
+ScriptedPeer::Link AnswerStationSession(ScriptedPeer::Link& link);

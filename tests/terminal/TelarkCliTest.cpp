@@ -108,18 +108,7 @@ TEST(TelarkCli, ScreenWaitsForALateEchoOfTheLastKey) {
     sp::TScreenImage echoed = prompt;
     echoed.Cells[4] = sp::MakeCell('x', 0x07);
     ScriptedPeer peer([&](ScriptedPeer::Link& link) {
-        link.Read(4);
-        link.Write(Counted("Stacja,1:2") + Counted(""));
-        link.Read(4 + 2);
-        link.Write(Reply(1));
-        link.Read(4 + 10);
-        link.Write(Reply(0));
-        const std::string portCommand = link.Read(4);
-        link.Write(Reply(0));
-        link.Read(4);
-        link.Write(Reply(1));
-        ScriptedPeer::Link screen = link.ConnectBack(static_cast<std::uint16_t>(
-            static_cast<unsigned char>(portCommand[2]) | (static_cast<unsigned char>(portCommand[3]) << 8)));
+        ScriptedPeer::Link screen = AnswerStationSession(link);
         screen.Write(wire(sp::TScreenImage{}, prompt));
         EXPECT_EQ(link.Read(4).substr(0, 2), Command(cmdKey, 0).substr(0, 2));
         link.Pause(1000); // far longer than the quiet gap the client waits for
@@ -392,18 +381,7 @@ TEST(TelarkCli, RecordWritesTheStreamToDiskAsItComes) {
     const std::size_t enough = 4 * 1024 * 1024;
     std::atomic<bool> sawOnDisk = false;
     ScriptedPeer peer([&](ScriptedPeer::Link& link) {
-        link.Read(4);
-        link.Write(Counted("Stacja,1:2") + Counted(""));
-        link.Read(4 + 2);
-        link.Write(Reply(1));
-        link.Read(4 + 10);
-        link.Write(Reply(0));
-        const std::string portCommand = link.Read(4);
-        link.Write(Reply(0));
-        link.Read(4);
-        link.Write(Reply(1));
-        ScriptedPeer::Link screenLink = link.ConnectBack(static_cast<std::uint16_t>(
-            static_cast<unsigned char>(portCommand[2]) | (static_cast<unsigned char>(portCommand[3]) << 8)));
+        ScriptedPeer::Link screenLink = AnswerStationSession(link);
         std::vector<std::uint8_t> stream;
         for (int i = 0; stream.size() < 64 * 1024; ++i) {
             sp::TScreenImage screen;
