@@ -211,8 +211,12 @@ std::vector<unsigned> RandomTokens(std::mt19937& random) {
         switch (pick(8)) {
         case 0:
         case 1:
-        case 2:
             nibbles.push_back(pick(13));
+            break;
+        case 2:
+            // A run of short codes, as a screen of text makes them: at times longer than the window the decoder reads.
+            for (unsigned j = pick(80); j > 0; --j)
+                nibbles.push_back(pick(13));
             break;
         case 3:
             nibbles.insert(nibbles.end(), {15, pick(16), pick(16)});
