@@ -3,6 +3,9 @@
 #include "base/Cp1250Text.h"
 #include "base/Utf8Text.h"
 
+#include <string_view>
+#include <unordered_set>
+
 namespace kelmo::menu {
 
 namespace {
@@ -113,10 +116,16 @@ std::string TMenuFile::NewMenuId() const {
 
 void TMenuFile::GetLabels(TSortedStrings& strings) const {
     strings.Clear();
-    auto collect = [&strings](const TDosMenu& menu) {
-        for (std::size_t i = 0; i < menu.Count(); ++i)
-            if (!menu.Item(i).Label.empty())
-                strings.Add(menu.Item(i).Label);
+    // Thousands of items share a few dozen labels: a label seen before, byte for byte, is passed over by a
+    // hash lookup instead of a search of the sorted list without regard to case. The first spelling of a label
+    // still comes first to the list, so the list is the same.
+    std::unordered_set<std::string_view> seen;
+    auto collect = [&strings, &seen](const TDosMenu& menu) {
+        for (std::size_t i = 0; i < menu.Count(); ++i) {
+            const std::string& label = menu.Item(i).Label;
+            if (!label.empty() && seen.insert(label).second)
+                strings.Add(std::string_view(label));
+        }
     };
     for (const Entry& entry : entries)
         collect(*entry.Object);

@@ -41,9 +41,14 @@ void DirectoryTreeWidget::Clear() {
 }
 
 DirectoryNode* DirectoryTreeWidget::AddNode(DirectoryNode* parent, const std::string& text, int image) {
-    auto* item = parent ? new DirectoryItem(Item(parent)) : new DirectoryItem(&tree);
+    // Made whole before it joins the tree: the view hears of the node once, not of every field set.
+    auto* item = new DirectoryItem;
     item->setText(0, gui::fromCp1250(text));
     item->setData(0, ImageRole, image);
+    if (parent)
+        Item(parent)->addChild(item);
+    else
+        tree.addTopLevelItem(item);
     return Node(item);
 }
 

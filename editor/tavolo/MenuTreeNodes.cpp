@@ -6,22 +6,26 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace kelmo::editor {
 
 namespace {
 
-// A node of the menu tree keeps what it stands for in plain members: a large menu's tens of thousands of
-// nodes are made without a variant per role.
+// A node of the menu tree keeps what it stands for, and its text, in plain members: a large menu's tens of
+// thousands of nodes are made without a list of variants per node.
 class MenuNodeItem : public QTreeWidgetItem {
 public:
-    MenuNodeItem(MenuTreeNodes::NodeKind nodeKind, const void* nodeObject)
-        : QTreeWidgetItem(UserType), kind(nodeKind), object(nodeObject) {}
+    MenuNodeItem(MenuTreeNodes::NodeKind nodeKind, const void* nodeObject, QString nodeText)
+        : QTreeWidgetItem(UserType), kind(nodeKind), object(nodeObject), text(std::move(nodeText)) {}
 
     QVariant data(int column, int role) const override {
         if (column == 0) {
             switch (role) {
+            case Qt::DisplayRole:
+            case Qt::EditRole:
+                return text;
             case MenuTreeNodes::KindRole:
                 return kind;
             case MenuTreeNodes::ObjectRole:
@@ -36,7 +40,13 @@ public:
     }
 
     void setData(int column, int role, const QVariant& value) override {
-        if (column == 0 && role == MenuTreeNodes::ObjectRole) {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            QString newText = value.toString();
+            if (newText == text)
+                return;
+            text = std::move(newText);
+            emitDataChanged();
+        } else if (column == 0 && role == MenuTreeNodes::ObjectRole) {
             object = value.isValid() ? reinterpret_cast<const void*>(value.value<quintptr>()) : nullptr;
             emitDataChanged();
         } else if (column == 0 && role == MenuTreeNodes::StateImageRole) {
@@ -49,6 +59,7 @@ public:
 
     MenuTreeNodes::NodeKind kind;
     const void* object;
+    QString text;
     int stateImage = -1;
 };
 
@@ -57,8 +68,7 @@ const MenuNodeItem* NodeItem(const QTreeWidgetItem* node) {
 }
 
 MenuNodeItem* NewNode(MenuTreeNodes::NodeKind kind, const void* object, const QString& text) {
-    auto* node = new MenuNodeItem(kind, object);
-    node->setText(0, text);
+    auto* node = new MenuNodeItem(kind, object, text);
     if (kind != MenuTreeNodes::RootNode)
         node->setFlags(node->flags() | Qt::ItemIsEditable);
     return node;
@@ -75,16 +85,15 @@ void DetachSubtree(QTreeWidgetItem* node) {
 
 namespace {
 
-// A node that is not in a tree yet: its own children are added without the view hearing of each one.
 QTreeWidgetItem* NewItemNode(menu::TDosMenuItem* item, int stateImage) {
     MenuNodeItem* node = NewNode(MenuTreeNodes::ItemNode, item, gui::fromCp1250(item->Title));
     node->stateImage = stateImage;
     return node;
 }
 
-// Fills a node at a level below the root, with the menus open on the way to it. Every child is made and
-// filled before it joins its parent, and a parent takes its children at once: a menu of thousands of items
-// is built without a model signal per node.
+// Fills a node at a level below the root, with the menus open on the way to it. A parent takes its children
+// at once and before they have children of their own: a menu of thousands of items costs one model signal,
+// and nodes already in place are not walked again for every level added below them.
 void FillMenuNode(QTreeWidgetItem* node, int level, std::vector<const menu::TDosMenu*>& openAbove,
                   menu::TDosMenu* dosMenu, menu::TMenuFile& file, const std::function<void()>& tooDeep) {
     node->setData(0, MenuTreeNodes::StateImageRole, 1);
@@ -92,7 +101,6 @@ void FillMenuNode(QTreeWidgetItem* node, int level, std::vector<const menu::TDos
         tooDeep();
         return;
     }
-    openAbove.push_back(dosMenu);
     QList<QTreeWidgetItem*> children;
     children.reserve(static_cast<qsizetype>(dosMenu->Count()) + 2);
     const bool isButtonBar = dosMenu == file.ButtonBar.get();
@@ -102,6 +110,7 @@ void FillMenuNode(QTreeWidgetItem* node, int level, std::vector<const menu::TDos
         if (!isMainMenu)
             children << NewItemNode(dosMenu->ExitItem.get(), -1);
     }
+    std::vector<std::pair<QTreeWidgetItem*, menu::TDosMenu*>> submenus;
     for (std::size_t i = 0; i < dosMenu->Count(); ++i) {
         menu::TDosMenuItem& item = dosMenu->Item(i);
         if (!(item.Command.Flags & menu::cfSubMenu)) {
@@ -111,17 +120,23 @@ void FillMenuNode(QTreeWidgetItem* node, int level, std::vector<const menu::TDos
         item.SubMenu = file.FindMenu(item.Command.Text());
         QTreeWidgetItem* child = NewItemNode(&item, -1);
         children << child;
+        if (item.SubMenu)
+            submenus.emplace_back(child, item.SubMenu);
+    }
+    node->addChildren(children);
+
+    openAbove.push_back(dosMenu);
+    for (const auto& [child, submenu] : submenus) {
         // A menu already open on the way from the root is shown as a leaf: items that open their own menu
         // would otherwise multiply the tree at every level below.
-        if (item.SubMenu && std::find(openAbove.begin(), openAbove.end(), item.SubMenu) != openAbove.end()) {
+        if (std::find(openAbove.begin(), openAbove.end(), submenu) != openAbove.end()) {
             child->setData(0, MenuTreeNodes::StateImageRole, 1);
             tooDeep();
-        } else if (item.SubMenu) {
-            FillMenuNode(child, level + 1, openAbove, item.SubMenu, file, tooDeep);
+        } else {
+            FillMenuNode(child, level + 1, openAbove, submenu, file, tooDeep);
         }
     }
     openAbove.pop_back();
-    node->addChildren(children);
 }
 
 } // namespace
@@ -194,10 +209,8 @@ bool MenuTreeNodes::InMenu(const QTreeWidgetItem* node, const menu::TDosMenu* to
     return false;
 }
 
-QTreeWidgetItem* MenuTreeNodes::AddRoot(QTreeWidget* tree, const QString& text) {
-    MenuNodeItem* root = NewNode(RootNode, nullptr, text);
-    tree->addTopLevelItem(root);
-    return root;
+QTreeWidgetItem* MenuTreeNodes::NewRoot(const QString& text) {
+    return NewNode(RootNode, nullptr, text);
 }
 
 QTreeWidgetItem* MenuTreeNodes::AddMenu(QTreeWidgetItem* parent, menu::TDosMenu* menu) {

@@ -48,7 +48,9 @@ public:
     // Whether the node stands in the button bar's branch.
     static bool InMenu(const QTreeWidgetItem* node, const menu::TDosMenu* top);
 
-    static QTreeWidgetItem* AddRoot(QTreeWidget* tree, const QString& text);
+    // A root outside any tree: filled before it joins the tree, a large menu's nodes are walked once, by the
+    // tree taking them, instead of once for every level added.
+    static QTreeWidgetItem* NewRoot(const QString& text);
     static QTreeWidgetItem* AddMenu(QTreeWidgetItem* parent, menu::TDosMenu* menu);
     // Adds a node for an item at the end, or before `before` when given.
     static QTreeWidgetItem* AddItem(QTreeWidgetItem* parent, menu::TDosMenuItem* item, int stateImage,

@@ -97,7 +97,7 @@ void TMainForm::BuildMenuTree() {
     MenuView->setUpdatesEnabled(false);
     ClearMenuTree();
     QTreeWidgetItem* root =
-        Nodes::AddRoot(MenuView, fileName.isEmpty() ? QString("VELDAR.MNU") : QFileInfo(fileName).fileName().toUpper());
+        Nodes::NewRoot(fileName.isEmpty() ? QString("VELDAR.MNU") : QFileInfo(fileName).fileName().toUpper());
 
     std::vector<menu::TDosMenu*> tops;
     if (menu->Count() > 0)
@@ -106,6 +106,7 @@ void TMainForm::BuildMenuTree() {
         tops.push_back(menu->ButtonBar.get());
     for (menu::TDosMenu* top : tops)
         AddMenuNodesOf(Nodes::AddMenu(root, top), top);
+    MenuView->addTopLevelItem(root);
     MenuView->setUpdatesEnabled(true);
 
     QStringList labels;

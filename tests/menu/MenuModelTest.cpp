@@ -216,6 +216,7 @@ TEST_F(MenuModelTest, GetLabelsListsEachLabelOnceSorted) {
     TDosMenu& other = file.Add(MakeMenu("M2"));
     AddItem(other, "3", "", 0, "aa");
     AddItem(other, "4", "", 0, "");
+    AddItem(other, "5", "", 0, "ZZ");
     AddItem(*file.ButtonBar, "@F2@", "", cfButton, "BAR");
     other.StartItem->Label = "START_ONLY";
     EXPECT_EQ(file.GetLabels().Items(), (std::vector<std::string>{"AA", "BAR", "ZZ"}));
