@@ -4,7 +4,6 @@
 #include "menu/TMenuFile.h"
 
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <utility>
 #include <vector>
