@@ -38,10 +38,13 @@ public:
     const std::string& Text() const;
     void SetText(std::optional<std::string> text) { text_ = std::move(text); }
     bool HasText() const { return text_.has_value(); }
+    // The text made present (its old value kept) for a reader to fill in place.
+    std::string& PresentText() { return text_ ? *text_ : text_.emplace(); }
 
     const std::string& WorkDir() const;
     void SetWorkDir(std::optional<std::string> workDir) { workDir_ = std::move(workDir); }
     bool HasWorkDir() const { return workDir_.has_value(); }
+    std::string& PresentWorkDir() { return workDir_ ? *workDir_ : workDir_.emplace(); }
 
     bool operator==(const TCommand& other) const = default;
 

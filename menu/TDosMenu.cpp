@@ -52,8 +52,8 @@ TDosMenuItem& TDosMenu::Add(std::string name, std::unique_ptr<TDosMenuItem> item
 }
 
 TDosMenuItem& TDosMenu::Add(std::unique_ptr<TDosMenuItem> item) {
-    std::string name = item->Title;
-    return Add(std::move(name), std::move(item));
+    const std::string& title = item->Title; // the item itself stays where it is, only its owner changes
+    return entries.AddCopy(title, std::move(item));
 }
 
 TDosMenuItem& TDosMenu::Insert(std::size_t index, std::string name, std::unique_ptr<TDosMenuItem> item) {

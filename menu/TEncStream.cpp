@@ -38,21 +38,6 @@ std::uint8_t DrawStart() {
     return static_cast<std::uint8_t>(Generator()() % KeyTableSize);
 }
 
-// Whether any byte is above 7Fh: only those can be national letters, and most text has none.
-bool HasNationalBytes(const std::string& s) {
-    constexpr std::uint64_t HighBits = 0x8080808080808080u;
-    std::uint64_t any = 0;
-    std::size_t i = 0;
-    for (; i + sizeof any <= s.size(); i += sizeof any) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, s.data() + i, sizeof word);
-        any |= word;
-    }
-    for (; i < s.size(); ++i)
-        any |= static_cast<unsigned char>(s[i]);
-    return (any & HighBits) != 0;
-}
-
 // The key table repeated, so that the key bytes of any scrambled call run on from its start without wrapping.
 constexpr std::array<std::uint8_t, KeyTableSize + ScrambleMaxCount> KeyRun = [] {
     std::array<std::uint8_t, KeyTableSize + ScrambleMaxCount> run{};
@@ -60,6 +45,37 @@ constexpr std::array<std::uint8_t, KeyTableSize + ScrambleMaxCount> KeyRun = [] 
         run[i] = KeyTable[i % KeyTableSize];
     return run;
 }();
+
+// The key of a call that is not scrambled: combining with it copies. As long as the longest string call.
+constexpr std::array<std::uint8_t, 256> NoKey{};
+
+// Copies count bytes combined with the key into a string, and tells whether any result byte is above 7Fh (only
+// those can be national letters, and most text has none). Word by word; the last word overlaps the one before it,
+// which is harmless because every word is made from the source, never from what was stored.
+bool CombineInto(char* to, const char* from, const std::uint8_t* key, std::size_t count) {
+    std::uint64_t any = 0;
+    const auto combineWord = [&](std::size_t i) {
+        std::uint64_t word = 0;
+        std::uint64_t keyWord = 0;
+        std::memcpy(&word, from + i, sizeof word);
+        std::memcpy(&keyWord, key + i, sizeof keyWord);
+        word ^= keyWord;
+        std::memcpy(to + i, &word, sizeof word);
+        any |= word;
+    };
+    if (count >= sizeof(std::uint64_t)) {
+        for (std::size_t i = 0; i + sizeof(std::uint64_t) < count; i += sizeof(std::uint64_t))
+            combineWord(i);
+        combineWord(count - sizeof(std::uint64_t));
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto byte = static_cast<std::uint8_t>(static_cast<std::uint8_t>(from[i]) ^ key[i]);
+            to[i] = static_cast<char>(byte);
+            any |= byte;
+        }
+    }
+    return (any & 0x8080808080808080u) != 0;
+}
 
 // Data byte i (counted from 1) is combined with key byte (start + i) mod 100; the same step both ways.
 void Combine(char* text, std::size_t count, std::uint8_t start) {
@@ -219,26 +235,31 @@ const std::array<char, 256>& TEncStream::TargetTable() {
     return targetTable;
 }
 
-std::string TEncStream::ReadCall(std::size_t count) {
+void TEncStream::ReadCallInto(std::string& s, std::size_t count, bool convert) {
     const auto at = static_cast<std::size_t>(position);
     const std::size_t available = at < data.size() ? data.size() - at : 0;
     const std::size_t got = count < available ? count : available;
-    std::string s(data.data() + at, got);
     position += static_cast<std::int64_t>(got);
     if (got < count)
         truncated = true;
-    if (!ShouldScramble(count))
-        return s;
-    std::uint8_t start = 0;
-    if (count > RandomLimit) {
-        if (static_cast<std::size_t>(position) < data.size())
-            start = static_cast<std::uint8_t>(static_cast<std::uint8_t>(data[static_cast<std::size_t>(position++)]) %
-                                              KeyTableSize);
-        else
-            truncated = true;
+    const std::uint8_t* key = NoKey.data();
+    if (ShouldScramble(count)) {
+        std::uint8_t start = 0;
+        if (count > RandomLimit) {
+            if (static_cast<std::size_t>(position) < data.size())
+                start = static_cast<std::uint8_t>(
+                    static_cast<std::uint8_t>(data[static_cast<std::size_t>(position++)]) % KeyTableSize);
+            else
+                truncated = true;
+        }
+        key = KeyRun.data() + start + 1;
     }
-    Combine(s.data(), got, start);
-    return s;
+    s.resize(got);
+    if (CombineInto(s.data(), data.data() + at, key, got) && convert) {
+        const std::array<char, 256>& table = TargetTable();
+        for (char& c : s)
+            c = table[static_cast<unsigned char>(c)];
+    }
 }
 
 void TEncStream::Seek(std::int64_t newPosition) {
@@ -250,8 +271,17 @@ void TEncStream::Seek(std::int64_t newPosition) {
 }
 
 std::string TEncStream::ReadStr() {
+    std::string s;
+    ReadStrInto(s, false);
+    return s;
+}
+
+void TEncStream::ReadStrInto(std::string& s, bool convert) {
     const std::uint8_t length = ReadU8();
-    return length > 0 ? ReadCall(length) : std::string();
+    if (length > 0)
+        ReadCallInto(s, length, convert);
+    else
+        s.clear();
 }
 
 void TEncStream::WriteStr(std::string_view s) {
@@ -263,12 +293,8 @@ void TEncStream::WriteStr(std::string_view s) {
 }
 
 std::string TEncStream::ReadStrConv() {
-    std::string s = ReadStr();
-    if (HasNationalBytes(s)) {
-        const std::array<char, 256>& table = TargetTable();
-        for (char& c : s)
-            c = table[static_cast<unsigned char>(c)];
-    }
+    std::string s;
+    ReadStrInto(s, true);
     return s;
 }
 

@@ -92,6 +92,8 @@ public:
     // As ReadStr/WriteStr, with the Polish letters converted (ToTarget on reading, ToSource on writing);
     // writing first drops trailing characters of code 20h or lower.
     std::string ReadStrConv();
+    // ReadStrConv into a string the caller holds, without a string in between.
+    void ReadStrConvInto(std::string& s) { ReadStrInto(s, true); }
     void WriteStrConv(std::string_view s);
 
     // Little-endian numbers, each one call of its size.
@@ -142,9 +144,10 @@ private:
     }
     void PutBytes(const void* buffer, std::size_t count);
     std::size_t GetBytes(void* buffer, std::size_t count);
-    // Reads one call of count bytes as a string (shorter at the end of the file): Read() without a buffer of
-    // its own in between.
-    std::string ReadCall(std::size_t count);
+    void ReadStrInto(std::string& s, bool convert);
+    // Reads one string call of count bytes (at most 255; shorter at the end of the file) into s: Read() without a
+    // buffer of its own in between, and with convert, ToTarget of the national letters in the same pass.
+    void ReadCallInto(std::string& s, std::size_t count, bool convert);
     // ToTarget of every byte under the code pages in force, remade when they change.
     const std::array<char, 256>& TargetTable();
     void ReleaseFile() noexcept;

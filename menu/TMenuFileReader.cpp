@@ -143,16 +143,20 @@ private:
         return item;
     }
 
+    // Strings are read straight into the item's own members: most are short, and a string moved in would be
+    // copied again.
     std::unique_ptr<TDosMenuItem> ReadItem() {
         auto item = std::make_unique<TDosMenuItem>();
-        item->Label = CutToLabelLength(stream.ReadStrConv());
-        item->Title = stream.ReadStrConv();
-        item->Command.SetText(stream.ReadStrConv());
+        stream.ReadStrConvInto(item->Label);
+        if (item->Label.size() > MaxLabelLength)
+            item->Label.resize(MaxLabelLength);
+        stream.ReadStrConvInto(item->Title);
+        stream.ReadStrConvInto(item->Command.PresentText());
         item->Command.Flags = stream.ReadU16();
         const std::uint16_t flags = item->Command.Flags;
         item->HotKey = (flags & cfButton) != 0 ? stream.ReadU16() : 0;
         if ((flags & cfPDir) != 0)
-            item->Command.SetWorkDir(stream.ReadStrConv());
+            stream.ReadStrConvInto(item->Command.PresentWorkDir());
         item->Command.CodePage = (flags & cfHasCodePage) != 0 ? stream.ReadU8() : std::uint8_t{cpDefault};
         return item;
     }

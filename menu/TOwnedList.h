@@ -29,8 +29,18 @@ public:
     void Clear() { entries.clear(); }
 
     T& Add(std::string name, std::unique_ptr<T> object) {
-        entries.push_back({std::move(name), std::move(object)});
-        return *entries.back().Object;
+        Entry& entry = entries.emplace_back();
+        entry.Name = std::move(name);
+        entry.Object = std::move(object);
+        return *entry.Object;
+    }
+
+    // Add under a copy of name, made straight into the entry.
+    T& AddCopy(const std::string& name, std::unique_ptr<T> object) {
+        Entry& entry = entries.emplace_back();
+        entry.Name = name;
+        entry.Object = std::move(object);
+        return *entry.Object;
     }
 
     // An index past the end appends.

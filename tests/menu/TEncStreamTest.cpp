@@ -166,6 +166,21 @@ TEST_F(TEncStreamTest, ConvertedStringsDropTrailingBlanksAndConvertLetters) {
     EXPECT_EQ(back.ReadStrConv(), W("Menu Główne"));
 }
 
+// A string is read into the caller's string whatever it held before: a longer or national value does not shine
+// through a shorter one, and letters are converted in strings shorter than a word as in longer ones.
+TEST_F(TEncStreamTest, StringsReadIntoAHeldStringReplaceItWhole) {
+    SetDefaultCodePages();
+    for (const std::string& text : {W("ó"), W("Żółw"), W("zażółć gęślą jaźń"), std::string("ab"), std::string()}) {
+        TEncStream stream = MenuWriter();
+        stream.WriteStrConv(text);
+        TEncStream back = MenuReader(stream.Bytes());
+        std::string held = W("poprzednia, dłuższa wartość pola");
+        back.ReadStrConvInto(held);
+        EXPECT_EQ(held, text);
+        EXPECT_EQ(back.Position(), back.Size());
+    }
+}
+
 TEST_F(TEncStreamTest, EmptyAndOverlongStrings) {
     TEncStream stream = MenuWriter();
     stream.WriteStr("");
