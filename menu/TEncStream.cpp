@@ -49,24 +49,28 @@ constexpr std::array<std::uint8_t, KeyTableSize + ScrambleMaxCount> KeyRun = [] 
 // The key of a call that is not scrambled: combining with it copies. As long as the longest string call.
 constexpr std::array<std::uint8_t, 256> NoKey{};
 
+// Stores the eight bytes at from combined with the eight key bytes at key, and returns them.
+std::uint64_t CombineWord(char* to, const char* from, const std::uint8_t* key) {
+    std::uint64_t word = 0;
+    std::uint64_t keyWord = 0;
+    std::memcpy(&word, from, sizeof word);
+    std::memcpy(&keyWord, key, sizeof keyWord);
+    word ^= keyWord;
+    std::memcpy(to, &word, sizeof word);
+    return word;
+}
+
 // Copies count bytes combined with the key into a string, and tells whether any result byte is above 7Fh (only
 // those can be national letters, and most text has none). Word by word; the last word overlaps the one before it,
-// which is harmless because every word is made from the source, never from what was stored.
+// which is harmless because every word is made from the source, never from what was stored (so to and from must
+// not overlap).
 bool CombineInto(char* to, const char* from, const std::uint8_t* key, std::size_t count) {
+    constexpr std::size_t Word = sizeof(std::uint64_t);
     std::uint64_t any = 0;
-    const auto combineWord = [&](std::size_t i) {
-        std::uint64_t word = 0;
-        std::uint64_t keyWord = 0;
-        std::memcpy(&word, from + i, sizeof word);
-        std::memcpy(&keyWord, key + i, sizeof keyWord);
-        word ^= keyWord;
-        std::memcpy(to + i, &word, sizeof word);
-        any |= word;
-    };
-    if (count >= sizeof(std::uint64_t)) {
-        for (std::size_t i = 0; i + sizeof(std::uint64_t) < count; i += sizeof(std::uint64_t))
-            combineWord(i);
-        combineWord(count - sizeof(std::uint64_t));
+    if (count >= Word) {
+        for (std::size_t i = 0; i + Word < count; i += Word)
+            any |= CombineWord(to + i, from + i, key + i);
+        any |= CombineWord(to + count - Word, from + count - Word, key + count - Word);
     } else {
         for (std::size_t i = 0; i < count; ++i) {
             const auto byte = static_cast<std::uint8_t>(static_cast<std::uint8_t>(from[i]) ^ key[i]);
@@ -77,24 +81,18 @@ bool CombineInto(char* to, const char* from, const std::uint8_t* key, std::size_
     return (any & 0x8080808080808080u) != 0;
 }
 
-// Data byte i (counted from 1) is combined with key byte (start + i) mod 100; the same step both ways.
+// Data byte i (counted from 1) is combined with key byte (start + i) mod 100; the same step both ways, in place.
 void Combine(char* text, std::size_t count, std::uint8_t start) {
-    auto* bytes = reinterpret_cast<std::uint8_t*>(text);
     if (start < KeyTableSize && count < ScrambleMaxCount) { // every scrambled call
         const std::uint8_t* key = KeyRun.data() + start + 1;
         std::size_t i = 0;
-        for (; i + sizeof(std::uint64_t) <= count; i += sizeof(std::uint64_t)) {
-            std::uint64_t word = 0;
-            std::uint64_t keyWord = 0;
-            std::memcpy(&word, bytes + i, sizeof word);
-            std::memcpy(&keyWord, key + i, sizeof keyWord);
-            word ^= keyWord;
-            std::memcpy(bytes + i, &word, sizeof word);
-        }
+        for (; i + sizeof(std::uint64_t) <= count; i += sizeof(std::uint64_t))
+            CombineWord(text + i, text + i, key + i);
         for (; i < count; ++i)
-            bytes[i] ^= key[i];
+            text[i] = static_cast<char>(static_cast<std::uint8_t>(text[i]) ^ key[i]);
         return;
     }
+    auto* bytes = reinterpret_cast<std::uint8_t*>(text);
     for (std::size_t i = 0; i < count; ++i)
         bytes[i] ^= KeyTable[(start + 1 + i) % KeyTableSize];
 }
