@@ -53,7 +53,7 @@ TDosMenuItem& TDosMenu::Add(std::string name, std::unique_ptr<TDosMenuItem> item
 
 TDosMenuItem& TDosMenu::Add(std::unique_ptr<TDosMenuItem> item) {
     const std::string& title = item->Title; // the item itself stays where it is, only its owner changes
-    return entries.AddCopy(title, std::move(item));
+    return entries.Add(title, std::move(item));
 }
 
 TDosMenuItem& TDosMenu::Insert(std::size_t index, std::string name, std::unique_ptr<TDosMenuItem> item) {

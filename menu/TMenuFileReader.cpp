@@ -16,10 +16,9 @@ namespace {
     throw EMenuError(BadMenuFileText);
 }
 
-std::string CutToLabelLength(std::string s) {
+void CutToLabelLength(std::string& s) {
     if (s.size() > MaxLabelLength)
         s.resize(MaxLabelLength);
-    return s;
 }
 
 class TMenuFileReader {
@@ -61,7 +60,9 @@ private:
         const std::int64_t size = stream.Size();
         for (;;) {
             const std::int64_t start = stream.Position();
-            const std::string id = CutToLabelLength(stream.ReadStrConv());
+            std::string id;
+            stream.ReadStrConvInto(id);
+            CutToLabelLength(id);
             const std::int32_t next = stream.ReadI32();
             if (stream.Truncated())
                 BadMenuFile();
@@ -117,11 +118,12 @@ private:
 
     std::unique_ptr<TDosMenu> ReadMenu() {
         auto menu = std::make_unique<TDosMenu>();
-        menu->Id = CutToLabelLength(stream.ReadStrConv());
+        stream.ReadStrConvInto(menu->Id);
+        CutToLabelLength(menu->Id);
         const std::int32_t next = stream.ReadI32();
         if (next < 0 || next > stream.Size())
             BadMenuFile();
-        menu->Title = stream.ReadStrConv();
+        stream.ReadStrConvInto(menu->Title);
         menu->StartItem = ReadSpecialItem(LoadedStartItemTitle());
         menu->ExitItem = ReadSpecialItem(ExitItemTitle());
         const std::int16_t count = stream.ReadI16();
@@ -148,8 +150,7 @@ private:
     std::unique_ptr<TDosMenuItem> ReadItem() {
         auto item = std::make_unique<TDosMenuItem>();
         stream.ReadStrConvInto(item->Label);
-        if (item->Label.size() > MaxLabelLength)
-            item->Label.resize(MaxLabelLength);
+        CutToLabelLength(item->Label);
         stream.ReadStrConvInto(item->Title);
         stream.ReadStrConvInto(item->Command.PresentText());
         item->Command.Flags = stream.ReadU16();

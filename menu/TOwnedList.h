@@ -28,17 +28,10 @@ public:
     void Reserve(std::size_t count) { entries.reserve(count); }
     void Clear() { entries.clear(); }
 
-    T& Add(std::string name, std::unique_ptr<T> object) {
+    // The name is copied or moved straight into the entry, without a string in between.
+    template <class Name> T& Add(Name&& name, std::unique_ptr<T> object) {
         Entry& entry = entries.emplace_back();
-        entry.Name = std::move(name);
-        entry.Object = std::move(object);
-        return *entry.Object;
-    }
-
-    // Add under a copy of name, made straight into the entry.
-    T& AddCopy(const std::string& name, std::unique_ptr<T> object) {
-        Entry& entry = entries.emplace_back();
-        entry.Name = name;
+        entry.Name = std::forward<Name>(name);
         entry.Object = std::move(object);
         return *entry.Object;
     }

@@ -156,15 +156,6 @@ void MenuTreeNodes::AddMenuNodes(QTreeWidgetItem* node, menu::TDosMenu* dosMenu,
     FillMenuNode(node, Level(node), openAbove, dosMenu, file, tooDeep);
 }
 
-bool MenuTreeNodes::IsOpenAbove(const QTreeWidgetItem* node, const menu::TDosMenu* dosMenu) {
-    for (const QTreeWidgetItem* up = node; up; up = up->parent()) {
-        const menu::TDosMenuItem* item = Item(up);
-        if (Menu(up) == dosMenu || (item && item->SubMenu == dosMenu))
-            return true;
-    }
-    return false;
-}
-
 MenuTreeNodes::NodeKind MenuTreeNodes::Kind(const QTreeWidgetItem* node) {
     const MenuNodeItem* item = NodeItem(node);
     return item ? item->kind : RootNode;

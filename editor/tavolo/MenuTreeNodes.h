@@ -35,8 +35,6 @@ public:
     // nothing more is added and tooDeep is called.
     static void AddMenuNodes(QTreeWidgetItem* node, menu::TDosMenu* dosMenu, menu::TMenuFile& file,
                              const std::function<void()>& tooDeep);
-    // Whether the node or one of its ancestors shows this menu.
-    static bool IsOpenAbove(const QTreeWidgetItem* node, const menu::TDosMenu* dosMenu);
 
     static NodeKind Kind(const QTreeWidgetItem* node);
     static menu::TDosMenu* Menu(const QTreeWidgetItem* node);
