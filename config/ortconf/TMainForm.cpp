@@ -321,7 +321,7 @@ bool TMainForm::saveHeader() {
     header->SetShortHeader(shell->ShortHeader());
     const std::string unc = LoginFileUnc(server, ShellHeaderFileName);
     try {
-        WriteShellHeader(*header, HostPathForWriting(unc));
+        WriteServerFile(unc, header->Format(RandomHeaderKey()));
     } catch (const std::exception& error) {
         gui::showError(FileError(unc, error));
         return false;
@@ -334,7 +334,7 @@ bool TMainForm::saveShellConfig() {
         return true;
     const std::string unc = LoginFileUnc(server, ShellConfigFileName);
     try {
-        WriteShellSettings(HostPathForWriting(unc), shell->Settings());
+        WriteServerFile(unc, FormatShellSettings(shell->Settings()));
     } catch (const std::exception& error) {
         gui::showError(FileError(unc, error));
         return false;

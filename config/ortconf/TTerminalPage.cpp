@@ -147,7 +147,7 @@ bool TTerminalPage::WriteTerminalSettings(const std::string& server) {
     written.password = gui::toCp1250(password->text());
     written.SetStations(listedStations());
     try {
-        WriteTerminalSettingsFile(HostPathForWriting(TerminalSettingsUnc(server)), written);
+        WriteServerFile(TerminalSettingsUnc(server), FormatTerminalSettings(written));
     } catch (const std::exception& error) {
         gui::showError(QStringLiteral("Nie można zapisać pliku %1\r%2")
                            .arg(gui::fromCp1250(TerminalSettingsUnc(server)), QString::fromUtf8(error.what())));

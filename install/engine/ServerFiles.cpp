@@ -147,10 +147,11 @@ RemovalOutcome RemoveServerFile(const std::string& path, const FileFacts& expect
     }
     if (FactsOf(content) != expected)
         return {Kind::Kept, "it changed since it was installed"};
-    // The client decides whether this user may change the file.
-    std::string host;
-    if (const NWCCode code = Client().localPathForWriting(clientPath, host); code != netware::NW_OK)
-        return {Kind::Kept, "this user may not change it: " + ErrorText(code)};
+    // The client decides whether this user may remove the file.
+    std::optional<netware::WritableHostPath> removable;
+    if (const NWCCode code = Client().localPathForRemoving(clientPath, removable); code != netware::NW_OK)
+        return {Kind::Kept, "this user may not remove it: " + ErrorText(code)};
+    const std::string& host = removable->str();
     struct stat entry {};
     if (::lstat(host.c_str(), &entry) != 0)
         return errno == ENOENT ? RemovalOutcome{Kind::Absent, {}} : RemovalOutcome{Kind::Failed, std::strerror(errno)};
@@ -164,10 +165,12 @@ RemovalOutcome RemoveServerFile(const std::string& path, const FileFacts& expect
 RemovalOutcome RemoveEmptyServerFolder(const std::string& folder) {
     if (LoggedInConnection(ServerOfPath(folder)) == 0)
         return {Kind::Kept, "the workstation is not logged in to its server"};
-    std::string host;
-    if (const NWCCode code = Client().localPathForWriting(base::Utf8ToCp1250(folder), host); code != netware::NW_OK)
+    std::optional<netware::WritableHostPath> removable;
+    if (const NWCCode code = Client().localPathForRemoving(base::Utf8ToCp1250(folder), removable);
+        code != netware::NW_OK)
         return code == netware::INVALID_PATH ? RemovalOutcome{Kind::Absent, {}}
                                              : RemovalOutcome{Kind::Kept, "it cannot be reached: " + ErrorText(code)};
+    const std::string& host = removable->str();
     struct stat entry {};
     if (::lstat(host.c_str(), &entry) != 0)
         return errno == ENOENT ? RemovalOutcome{Kind::Absent, {}} : RemovalOutcome{Kind::Failed, std::strerror(errno)};

@@ -291,6 +291,8 @@ TEST_F(SharedStateTest, AReadOnlyServerFolderIsStillReadAndAReadOnlyWorkstationS
     const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
     fs::permissions(folder, readOnly);
+    // The workstation file is its user's own; the child plays that user reading a read-only network.
+    fs::permissions(dir / "workstation.json", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.is_regular_file())
             fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);

@@ -1,5 +1,7 @@
 #include "tools/cfgtool/ConfigDocument.h"
 
+#include "base/AtomicFile.h"
+
 #include "base/Cp1250Text.h"
 #include "base/PrintableText.h"
 #include "base/Utf8Text.h"
@@ -322,19 +324,24 @@ void ConfigDocument::Apply(const json& document) {
     }
 }
 
-void ConfigDocument::Save() const {
-    const std::string target = HostPathForWriting(path);
+std::string ConfigDocument::Bytes() const {
     switch (kind) {
     case FileKind::ShellConfig:
-        WriteShellSettings(target, shell);
-        break;
+        return FormatShellSettings(shell);
     case FileKind::ShellHeader:
-        WriteShellHeader(header, target);
-        break;
+        return header.Format(RandomHeaderKey());
     case FileKind::TerminalSettings:
-        WriteTerminalSettingsFile(target, terminal);
-        break;
+        return FormatTerminalSettings(terminal);
     }
+    return {};
+}
+
+void ConfigDocument::Save() const {
+    const std::string bytes = Bytes();
+    if (IsServerPath(path))
+        WriteServerFile(path, bytes);
+    else
+        kelmo::base::WriteFileAtomically(path, bytes);
 }
 
 const char* const HelpText = R"HELP(Usage: cfgtool dump FILE [--json] [--show-password]
