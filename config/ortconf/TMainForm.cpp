@@ -231,8 +231,15 @@ bool TMainForm::Start(const QString& serverName) {
 }
 
 void TMainForm::serverChanged() {
+    if (switching)
+        return;
+    // The chosen connection must still stand: a broken one is announced, the list rescanned and its first
+    // server chosen, so no server's values are ever shown under another's name.
+    switching = true;
+    const netware::NWConnRef chosen = serverBox->CurrentConnRef();
+    switching = false;
     const netware::ConnectionInfo* record = serverBox->Record(serverBox->currentIndex());
-    if (record == nullptr || switching)
+    if (chosen == 0 || record == nullptr)
         return;
     const netware::NWConnRef ref = record->connRef;
     if (ref == shownRef)
@@ -298,8 +305,20 @@ void TMainForm::readShellConfig() {
     }
 }
 
+netware::NWConnRef TMainForm::shownConnection() {
+    if (netware::AttachedServerList::stands(shownRef, server))
+        return shownRef;
+    // The server shown was logged out or detached: what the pages hold is kept until it can be written there.
+    switching = true;
+    const netware::NWConnRef ref = serverBox->Reconnect(server);
+    switching = false;
+    if (ref != 0)
+        shownRef = ref;
+    return ref;
+}
+
 bool TMainForm::Save() {
-    if (shownRef == 0)
+    if (shownRef == 0 || shownConnection() == 0)
         return false;
     const gui::WaitCursor wait;
     bool saved = saveHeader();

@@ -64,6 +64,9 @@ private:
     void buildPages();
     void serverChanged();
     void showServer(netware::NWConnRef ref, const std::string& name);
+    // The connection of the server shown, checked: when it is gone, the warning and the offer to log in to it
+    // again; 0 when the user did not (the pages keep what they hold, unsaved).
+    netware::NWConnRef shownConnection();
     void readFiles();
     void readHeader();
     void readShellConfig();

@@ -219,6 +219,8 @@ bool TMainForm::FormCreate(const std::vector<std::string>& params) {
         gui::showError(fromCp1250(e.what()), Title());
         return false;
     }
+    // From now on the server is found by its name at every check.
+    serverName = connection.ServerName();
     if (!options.NoSound)
         openSound(options.SoundFile);
     closeRequest = options.CheckOnce;
@@ -299,7 +301,40 @@ int TMainForm::CountNewMail() {
     return found;
 }
 
+QString TMainForm::UnreachableText() const {
+    const QString name = fromCp1250(serverName);
+    return serverState == TMailServerState::LoggedOut
+               ? QStringLiteral("Nie jesteś zalogowany do serwera %1: poczta nie jest sprawdzana.").arg(name)
+               : QStringLiteral("Stacja nie jest przyłączona do serwera %1: poczta nie jest sprawdzana.").arg(name);
+}
+
+void TMainForm::showUnreachable(bool manual) {
+    // What was announced stays announced: after a new login only mail that came meanwhile is new.
+    const QString text = UnreachableText();
+    ListBox1->clear();
+    InfoLbl->setText(text);
+    setTrayIcon(0);
+    tray->setToolTip(text);
+    if (manual)
+        gui::warn(text, Title());
+    if (closeRequest) {
+        close();
+        endProgram();
+    }
+}
+
 void TMainForm::CheckMail(bool manual) {
+    serverState = connection.FollowServer(serverName);
+    if (serverState != TMailServerState::Ready) {
+        showUnreachable(manual);
+        return;
+    }
+    // Another user logged in on the server: its mail is all news to this notifier.
+    if (const auto user = connection.CurrentUserId(); user && *user != scannedUser) {
+        if (scannedUser != 0)
+            previousScan.clear();
+        scannedUser = *user;
+    }
     const int found = CountNewMail();
     showHeadline();
     if (found == 0) {

@@ -39,6 +39,10 @@ public:
     bool FormCreate(const std::vector<std::string>& params);
 
     int CountNewMail();
+    // How the server was found at the last check.
+    TMailServerState ServerState() const { return serverState; }
+    // What the tray and the window say while the server cannot be checked.
+    QString UnreachableText() const;
     // A check: automatic (at start and from the timer) or manual ("Sprawdź pocztę").
     void CheckMail(bool manual);
     // The check timer's tick.
@@ -85,6 +89,8 @@ private:
     void addRow(const TMailEntry& entry);
     // The headline says what the list shows.
     void showHeadline();
+    // The server is logged out or gone: the tray and the window say so, and nothing is announced.
+    void showUnreachable(bool manual);
 
     QLabel* InfoLbl = nullptr;
     QHeaderView* MLheader = nullptr;
@@ -96,6 +102,9 @@ private:
     QMenu* TrayMenu = nullptr;
 
     TMailConnection connection;
+    std::string serverName; // the server watched, found by name at each check
+    TMailServerState serverState = TMailServerState::Ready;
+    netware::NWObjectId scannedUser = 0; // whose mail previousScan holds
     std::set<std::string> previousScan; // the keys of the messages found by the last check
     int unreadCount = 0;
     bool closeRequest = false;

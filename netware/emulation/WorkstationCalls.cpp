@@ -56,8 +56,10 @@ NWCCode WorkstationCalls::connectionInfo(const Session& session, ConnectionInfo&
             return NW_OK;
         },
         StatePart::Settings);
+    // A server that cannot be read answers why (its failure detail names the file); one that is gone is no
+    // connection.
     if (code)
-        return INVALID_CONNECTION;
+        return code == UNKNOWN_SERVER ? INVALID_CONNECTION : code;
     info = {};
     info.authenticationState = session.authenticated ? 1 : 0;
     info.connRef = session.ref;
