@@ -370,12 +370,12 @@ TEST(MainForm, TheWholeConnectionsLossIsToldAsSuchWhicheverOfItsClosesComesFirst
             switch (c.module) {
             case TModule::ScreenThenControl:
                 screen.Close();
-                link.Pause(100); // the module's own pace between its two closes
+                link.Pause(20); // the module's own pace between its two closes
                 link.Close();
                 break;
             case TModule::ControlThenScreen:
                 link.Close();
-                link.Pause(100);
+                link.Pause(20);
                 screen.Close();
                 break;
             case TModule::ScreenOnly:
