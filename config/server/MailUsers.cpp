@@ -1,8 +1,7 @@
 #include "config/server/MailUsers.h"
 
-#include "netware/MailboxName.h"
-
 #include "netware/CompletionCodes.h"
+#include "netware/MailboxName.h"
 #include "netware/NetWareClient.h"
 #include "netware/NetWareErrors.h"
 

@@ -105,7 +105,7 @@ private:
     std::string serverName; // the server watched, found by name at each check
     TMailServerState serverState = TMailServerState::Ready;
     netware::NWObjectId scannedUser = 0; // whose mail previousScan holds
-    std::set<std::string> previousScan; // the keys of the messages found by the last check
+    std::set<std::string> previousScan;  // the keys of the messages found by the last check
     int unreadCount = 0;
     bool closeRequest = false;
     bool quiet = false;

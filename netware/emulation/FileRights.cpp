@@ -145,8 +145,9 @@ bool isVisible(const Accessor& who, const std::vector<Trustee>& trustees, const 
         prefix += '\\';
     const auto below = [&](const std::string& key) { return key.size() > prefix.size() && key.starts_with(prefix); };
     for (const Trustee& trustee : trustees)
-        if (below(trustee.path) && std::find(who.identities.begin(), who.identities.end(), trustee.objectId) !=
-                                       who.identities.end() && trustee.rights != 0)
+        if (below(trustee.path) &&
+            std::find(who.identities.begin(), who.identities.end(), trustee.objectId) != who.identities.end() &&
+            trustee.rights != 0)
             return true;
     return below(std::string(MailVolume) + ":" + MailFolder + "\\" + MailboxName(who.objectId));
 }

@@ -121,8 +121,9 @@ NWCCode FileSystem::allocateDirHandle(NWConnHandle handle, const std::string& pa
     for (int candidate = 1; candidate <= 255; ++candidate) {
         const auto number = static_cast<NWDirHandle>(candidate);
         if (!dirHandles.count(number)) {
-            dirHandles.emplace(number, DirHandleEntry{handle, *target, host, volume->nameSpaces, session.authenticated,
-                                                      session.objectId, {}});
+            dirHandles.emplace(
+                number,
+                DirHandleEntry{handle, *target, host, volume->nameSpaces, session.authenticated, session.objectId, {}});
             dirHandle = number;
             return NW_OK;
         }
@@ -230,8 +231,8 @@ NWCCode FileSystem::listingOf(NWConnHandle handle, NWDirHandle dirHandle, std::u
     if (const NWCCode code = visibleListing(session, *folder, host, nameSpace, *entries))
         return code;
     std::lock_guard lock(mutex);
-    if (const auto it = dirHandles.find(dirHandle); it != dirHandles.end() && it->second.connection == handle &&
-                                                    it->second.objectId == session.objectId)
+    if (const auto it = dirHandles.find(dirHandle);
+        it != dirHandles.end() && it->second.connection == handle && it->second.objectId == session.objectId)
         it->second.listings[nameSpace] = entries;
     listing = std::move(entries);
     return NW_OK;

@@ -69,8 +69,8 @@ public:
 
     // The objects whose trustee assignments count for the object on the server (StateDatabase::
     // trusteeIdentities), for the state the caller has just read. Raises StateFileError as read does.
-    std::vector<NWObjectId> trusteeIdentities(const std::string& server, const std::shared_ptr<const ServerState>& state,
-                                              NWObjectId object) const;
+    std::vector<NWObjectId> trusteeIdentities(const std::string& server,
+                                              const std::shared_ptr<const ServerState>& state, NWObjectId object) const;
 
     // Creates a server folder with its volumes and state; throws StateFileError when it exists.
     void createServer(const ServerState& state) const;

@@ -2,10 +2,9 @@
 
 #include "netware/ServerPath.h"
 #include "netware/emulation/FileRights.h"
-#include "netware/emulation/VolumePath.h"
-
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/PasswordHash.h"
+#include "netware/emulation/VolumePath.h"
 
 #include <algorithm>
 #include <cctype>
@@ -243,8 +242,9 @@ void NetworkAdmin::addHomeFolder(const std::string& server, NWObjectId user, con
     if (!fs::create_directory(home, error))
         return;
     const std::string key = "SYS:HOME\\" + upperCase(name);
-    change(server, StatePart::Settings,
-           [&](ServerState& state) { state.trustees.push_back({key, user, OwnerRights}); });
+    change(server, StatePart::Settings, [&](ServerState& state) {
+        state.trustees.push_back({key, user, OwnerRights});
+    });
 }
 
 NWObjectId NetworkAdmin::addGroup(const std::string& server, const std::string& name) const {
@@ -490,8 +490,8 @@ void NetworkAdmin::revokeRights(const std::string& server, const std::string& pa
         if (!object)
             throw AdminError("no user, group or container " + trustee);
         const std::string key = target.Key();
-        const auto removed = std::erase_if(
-            state.trustees, [&](const Trustee& t) { return t.path == key && t.objectId == object->id; });
+        const auto removed =
+            std::erase_if(state.trustees, [&](const Trustee& t) { return t.path == key && t.objectId == object->id; });
         if (removed == 0)
             throw AdminError(trustee + " has no assignment at " + key);
     });

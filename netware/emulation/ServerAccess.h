@@ -3,9 +3,9 @@
 // hands it on; a change runs under the server's lock and is refused to those without the rights for it.
 
 #include "netware/NetWareTypes.h"
+#include "netware/ServerPath.h"
 #include "netware/emulation/FileRights.h"
 #include "netware/emulation/Network.h"
-#include "netware/ServerPath.h"
 #include "netware/emulation/ServerPaths.h"
 #include "netware/emulation/SessionTable.h"
 
@@ -54,8 +54,7 @@ public:
     std::uint16_t rightsAt(const Session& session, const std::shared_ptr<const ServerState>& state,
                            const ServerPath& path) const;
     // Whether the session sees the path (isVisible, FileRights.h). Raises StateFileError as rightsAt does.
-    bool visible(const Session& session, const std::shared_ptr<const ServerState>& state,
-                 const ServerPath& path) const;
+    bool visible(const Session& session, const std::shared_ptr<const ServerState>& state, const ServerPath& path) const;
 
 private:
     Accessor accessor(const Session& session, const std::shared_ptr<const ServerState>& state) const;

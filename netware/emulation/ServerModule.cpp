@@ -1,9 +1,8 @@
 #include "netware/emulation/ServerModule.h"
 
-#include "netware/ServerPath.h"
-
 #include "base/FileBytes.h"
 #include "netware/CompletionCodes.h"
+#include "netware/ServerPath.h"
 #include "netware/emulation/LockedJsonFile.h"
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/VolumePath.h"

@@ -20,8 +20,7 @@ public:
     ServerPaths(const Network& net, SessionTable& sessions);
 
     // "VOL:DIR" or "SERVER/VOL:DIR" on the session's server; INVALID_PATH for another server's.
-    NWCCode splitSessionPath(const Session& session, const std::string& path,
-                             std::optional<ServerPath>& result) const;
+    NWCCode splitSessionPath(const Session& session, const std::string& path, std::optional<ServerPath>& result) const;
     // The same for the server of a connection handle, whose session is handed back as well.
     NWCCode splitHandlePath(NWConnHandle handle, const std::string& path, Session& session,
                             std::optional<ServerPath>& result) const;

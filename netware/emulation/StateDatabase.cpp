@@ -352,8 +352,9 @@ StateDatabase::StateDatabase(const std::filesystem::path& file_, bool create) : 
                         (!create && openAndReadSchema(SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
                                                       "file:" + uriPath(file) + "?immutable=1"));
     if (!opened)
-        throw StateFileError(std::string("cannot open the state database: ") +
-                             (std::filesystem::exists(file, error) ? "permission denied or damaged file" : "no such file"));
+        throw StateFileError(
+            std::string("cannot open the state database: ") +
+            (std::filesystem::exists(file, error) ? "permission denied or damaged file" : "no such file"));
     readOnlyFiles = sqlite3_db_readonly(db, "main") == 1;
     try {
         if (schemaOnDisk == 0 && create)

@@ -22,9 +22,7 @@ TEST_F(ServerFilesTest, AServerFileIsWrittenOnlyWhereTheConnectionMayWrite) {
         bool writable;
     };
     const Case cases[] = {
-        {"SUPERVISOR", terminal, true},
-        {"SUPERVISOR", shellConfig, true},
-        {"JNOWAK", terminal, false},
+        {"SUPERVISOR", terminal, true}, {"SUPERVISOR", shellConfig, true}, {"JNOWAK", terminal, false},
         {"JNOWAK", shellConfig, false}, // everyone reads SYS:LOGIN; only a supervisor writes there
         {"", shellConfig, false},
     };

@@ -79,9 +79,9 @@ TEST_F(DirectoriesTest, ListsSubdirectoriesSortedWithoutRegardToCase) {
     EXPECT_EQ(names(ListDirectories(fs2, "SYS:")), (std::vector<std::string>{"HOME", "LOGIN", "MAIL", "PUBLIC"}))
         << "a volume without long names lists upper case; a user without File scan on the volume sees the folders "
            "that lead to its rights";
-    EXPECT_EQ(names(ListDirectories(fs1, "SYS:")),
-              (std::vector<std::string>{"Apps", "Empty", "ETC", "FilesOnly", "HOME", "LOGIN", "MAIL", "PUBLIC",
-                                        "SYSTEM"}))
+    EXPECT_EQ(
+        names(ListDirectories(fs1, "SYS:")),
+        (std::vector<std::string>{"Apps", "Empty", "ETC", "FilesOnly", "HOME", "LOGIN", "MAIL", "PUBLIC", "SYSTEM"}))
         << "a supervisor sees every folder";
 }
 

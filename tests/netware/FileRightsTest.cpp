@@ -91,8 +91,7 @@ TEST_F(FileRightsTest, WhoReadsAndWritesWhat) {
         {"", "\\\\FS2\\SYS\\PUBLIC\\MENU\\VELDAR.MNU", NO_OPEN_PRIVILEGE, NO_OPEN_PRIVILEGE},
         {"", mailbox + "\\MSG1", NO_OPEN_PRIVILEGE, NO_OPEN_PRIVILEGE},
         // The volume spelled with its colon, or another spelling of a path, is the same place.
-        {"MWISNIEWSKA", "\\\\FS2\\SYS:\\MAIL\\" + MailboxName(jnowak) + "\\MSG1", NO_OPEN_PRIVILEGE,
-         NO_OPEN_PRIVILEGE},
+        {"MWISNIEWSKA", "\\\\FS2\\SYS:\\MAIL\\" + MailboxName(jnowak) + "\\MSG1", NO_OPEN_PRIVILEGE, NO_OPEN_PRIVILEGE},
         {"JNOWAK", "\\\\FS2\\sys:\\SYSTEM\\AUTOEXEC.NCF", NO_OPEN_PRIVILEGE, NO_OPEN_PRIVILEGE},
         {"JNOWAK", "//FS2/SYS/PUBLIC/../SYSTEM/AUTOEXEC.NCF", NO_OPEN_PRIVILEGE, NO_OPEN_PRIVILEGE},
     };
@@ -221,8 +220,7 @@ TEST_F(FileRightsTest, ADirectoryHandleEndsWithItsLogin) {
     EXPECT_EQ(client->scanDirEntries(handle, dh, NW_NS_DOS, SA_SUBDIR_FILES, sequence, "*", entry),
               NO_SEARCH_PRIVILEGE);
     actAs("MWISNIEWSKA");
-    EXPECT_EQ(client->scanDirEntries(handle, dh, NW_NS_DOS, SA_SUBDIR_FILES, sequence, "*", entry),
-              NO_SEARCH_PRIVILEGE)
+    EXPECT_EQ(client->scanDirEntries(handle, dh, NW_NS_DOS, SA_SUBDIR_FILES, sequence, "*", entry), NO_SEARCH_PRIVILEGE)
         << "another user's login does not inherit the handle";
     actAs("JNOWAK");
     EXPECT_EQ(client->scanDirEntries(handle, dh, NW_NS_DOS, SA_SUBDIR_FILES, sequence, "*", entry), NW_OK);

@@ -8,6 +8,7 @@
 #include "config/ConfigError.h"
 #include "config/ShellFields.h"
 #include "config/server/ServerFiles.h"
+#include "netware/ServerPath.h"
 
 #include <filesystem>
 #include <set>
@@ -23,9 +24,10 @@ using nlohmann::ordered_json;
 
 namespace {
 
+// The file's name in a server path or a path of this machine.
 std::string BaseName(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto parts = kelmo::netware::SplitLastName(path);
+    return parts ? parts->name : path;
 }
 
 const char* YesNo(bool on) {

@@ -1,10 +1,9 @@
 #include "tools/nwemu/Commands.h"
 
-#include "netware/MailboxName.h"
-
 #include "base/CommandLine.h"
 #include "netware/CompletionCodes.h"
 #include "netware/Connections.h"
+#include "netware/MailboxName.h"
 #include "netware/NetWareErrors.h"
 #include "netware/emulation/DemoNetwork.h"
 #include "netware/emulation/FileRights.h"

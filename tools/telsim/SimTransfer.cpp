@@ -1,5 +1,6 @@
 #include "tools/telsim/SimTransfer.h"
 
+#include "base/FileBytes.h"
 #include "base/Utf8Text.h"
 #include "terminal/protocol/ControlProtocol.h"
 
@@ -84,12 +85,17 @@ bool SimTransfer::ReadHeader() {
 }
 
 void SimTransfer::StartDownload(const QString& path) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    // The simulator serves files of its download folder whole; what the protocol's size word can announce is
+    // far beyond what a test serves.
+    constexpr std::size_t MaxServedBytes = 256 * 1024 * 1024;
+    QByteArray bytes;
+    try {
+        const std::string content = kelmo::base::ReadFileBytes(path.toStdString(), MaxServedBytes);
+        bytes = QByteArray(content.data(), static_cast<qsizetype>(content.size()));
+    } catch (const std::system_error&) {
         socket->disconnectFromHost();
         return;
     }
-    const QByteArray bytes = file.readAll();
     if (faults.trickle) {
         Trickle(bytes);
         return;
