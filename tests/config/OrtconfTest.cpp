@@ -16,6 +16,7 @@
 #include "gui/ScriptedPrompt.h"
 #include "netware/SetCommands.h"
 #include "netware/emulation/NetworkAdmin.h"
+#include "netware/widgets/LoginDialog.h"
 #include "netware/widgets/TNWConnRefBox.h"
 #include "netware/widgets/TNWObjectsTree.h"
 #include "tests/support/TestNetwork.h"
@@ -612,6 +613,84 @@ TEST(TKWSStationDlg, PadsTheAddressAndAllowsOkOnlyWithEveryField) {
     EXPECT_TRUE(checked);
     EXPECT_EQ(station.Address(), "00000001,0000000080C8");
     EXPECT_EQ(station.description, kelmo::base::Utf8ToCp1250("Pokój"));
+}
+
+// Another program logs a server out (nwemu logout FS1): choosing it is announced as a broken connection, the
+// list is scanned again, and no server's values are shown under another's name.
+TEST_F(OrtconfTest, AServerLoggedOutMeanwhileIsAnnouncedAndNotShown) {
+    auto form = StartOn(QStringLiteral("FS2"));
+    kelmo::netware::emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+    kelmo::netware::NWConnRef fs1 = 0;
+    ASSERT_EQ(other.attachToServer("FS1", fs1), 0);
+    ASSERT_EQ(other.logout(fs1), 0);
+    ChooseServer(*form, QStringLiteral("FS1"));
+    ASSERT_FALSE(prompt->messages.empty());
+    EXPECT_EQ(prompt->messages[0].text, QStringLiteral("Connection to server FS1 broken !"));
+    EXPECT_EQ(form->ServerName(), "FS2");
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("FS2 - Konfiguracja parametrów Kelmo Ortana 2.0"));
+    auto* servers = Child<QComboBox>(*form, "Servers");
+    EXPECT_EQ(servers->count(), 1) << "the list was scanned again";
+    EXPECT_EQ(servers->currentText(), QStringLiteral("FS2"));
+    EXPECT_EQ(Child<QLineEdit>(*form, "loginServer")->text(), QStringLiteral("FS2"));
+}
+
+// The shown server logged out while its values were being edited: "Zapisz" writes nothing anywhere, keeps the
+// edit, and offers a new login; after it the edit is saved where it belongs.
+TEST_F(OrtconfTest, ASaveAfterTheShownServersLogoutOffersALoginAndKeepsTheWork) {
+    auto form = StartOn(QStringLiteral("FS1"));
+    auto* loginServer = Child<QLineEdit>(*form, "loginServer");
+    loginServer->setText(QStringLiteral("INNY"));
+    kelmo::netware::emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+    kelmo::netware::NWConnRef fs1 = 0;
+    ASSERT_EQ(other.attachToServer("FS1", fs1), 0);
+    ASSERT_EQ(other.logout(fs1), 0);
+    const std::string before = ReadAll(Login("FS1", "VELDAR.CFG"));
+
+    prompt->answer(PromptButton::Ok);
+    prompt->answer(PromptButton::No); // no new login
+    EXPECT_FALSE(form->Save());
+    ASSERT_GE(prompt->messages.size(), 2u);
+    EXPECT_EQ(prompt->messages[0].text, QStringLiteral("Connection to server FS1 broken !"));
+    EXPECT_EQ(prompt->messages[1].text, QStringLiteral("Zalogować się ponownie do serwera FS1?"));
+    EXPECT_EQ(ReadAll(Login("FS1", "VELDAR.CFG")), before);
+    EXPECT_EQ(ReadAll(Login("FS2", "VELDAR.CFG")).find("INNY"), std::string::npos);
+    EXPECT_EQ(loginServer->text(), QStringLiteral("INNY"));
+    EXPECT_TRUE(form->ConfigModified());
+    EXPECT_EQ(form->ServerName(), "FS1");
+
+    prompt->answer(PromptButton::Ok);
+    prompt->answer(PromptButton::Yes);
+    effects->answerDialog([](QDialog& dialog) {
+        auto& login = static_cast<kelmo::netware::TLoginDialog&>(dialog);
+        EXPECT_EQ(login.serverBox()->currentText(), QStringLiteral("FS1"));
+        login.userEdit()->setText(QStringLiteral("Admin.Acme"));
+        login.passwordEdit()->setText(QString::fromLatin1(kelmo::netware::testing::TestPassword));
+        login.accept();
+        return login.result();
+    });
+    EXPECT_TRUE(form->Save());
+    EXPECT_EQ(ReadShellSettings(Login("FS1", "VELDAR.CFG").string()).loginServer, "INNY");
+    EXPECT_FALSE(form->ConfigModified());
+}
+
+// An ordinary user of the server reads the shell's settings but may not change them: the save is refused with
+// the server's reason and the file stays as it was.
+TEST_F(OrtconfTest, AnOrdinaryUserIsRefusedWithTheServersReason) {
+    kelmo::netware::NWConnRef fs2 = 0;
+    ASSERT_EQ(client->attachToServer("FS2", fs2), 0);
+    ASSERT_EQ(client->login(fs2, "JNOWAK", kelmo::netware::testing::TestPassword), 0);
+    const std::string before = ReadAll(Login("FS2", "VELDAR.CFG"));
+    auto form = StartOn(QStringLiteral("FS2"));
+    EXPECT_EQ(Child<QLineEdit>(*form, "loginServer")->text(), QStringLiteral("FS2")) << "SYS:LOGIN is read by all";
+    Child<QLineEdit>(*form, "loginServer")->setText(QStringLiteral("INNY"));
+    prompt->messages.clear();
+    EXPECT_FALSE(form->Save());
+    bool refused = false;
+    for (const auto& message : prompt->messages)
+        refused = refused || message.text.contains(QStringLiteral("8982"));
+    EXPECT_TRUE(refused) << "the server's refusal is shown";
+    EXPECT_EQ(ReadAll(Login("FS2", "VELDAR.CFG")), before);
+    EXPECT_TRUE(form->ConfigModified());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "mailnotify/postvak/MailFiles.h"
 #include "mailnotify/postvak/MailListDelegate.h"
 #include "mailnotify/postvak/TMainForm.h"
+#include "netware/CompletionCodes.h"
 #include "netware/widgets/AttachedServerList.h"
 #include "tests/support/TestNetwork.h"
 
@@ -363,6 +364,53 @@ TEST(MailFiles, FindsTheSoundFile) {
         EXPECT_EQ(found.isEmpty() ? QString() : QFileInfo(found).fileName(), c.expected);
     }
     QDir(base).removeRecursively();
+}
+
+// The server is watched by name: logged out it is said to be so (never "no mail"), nothing announced before is
+// announced again after a new login, and a detach and a new attach (a new reference) is followed.
+TEST_F(NotifierTest, TheServerIsFollowedByNameThroughALogoutAndANewAttachment) {
+    deliver("SUPERVISOR", "Pierwsza", "2026-12-01 09:00:00");
+    auto form = start({"/W-"});
+    EXPECT_EQ(rows(*form), QStringList{"2026-12-01 09:00:00 OD: SUPERVISOR           - Pierwsza"});
+    Click(*form, "Button2");
+
+    // Another program logs the workstation out (nwemu logout FS2).
+    emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+    NWConnRef ref = 0;
+    ASSERT_EQ(other.attachToServer("FS2", ref), NW_OK);
+    ASSERT_EQ(other.logout(ref), NW_OK);
+    deliver("SUPERVISOR", "Druga", "2026-12-02 09:00:00");
+    Trigger(*form, "pm_CheckMail");
+    EXPECT_EQ(form->ServerState(), TMailServerState::LoggedOut);
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].text, form->UnreachableText());
+    EXPECT_TRUE(form->UnreachableText().contains("Nie jesteś zalogowany do serwera FS2"))
+        << form->UnreachableText().toStdString();
+    EXPECT_EQ(form->TrayHint(), form->UnreachableText());
+    EXPECT_EQ(Headline(*form), form->UnreachableText());
+    EXPECT_EQ(form->TrayIconIndex(), 0);
+
+    // Logged in again: only what came meanwhile is new.
+    ASSERT_EQ(other.login(ref, "JNOWAK", kelmo::netware::testing::TestPassword), NW_OK);
+    form->CheckMailTimerTimer();
+    EXPECT_EQ(rows(*form), QStringList{"2026-12-02 09:00:00 OD: SUPERVISOR           - Druga"});
+    EXPECT_EQ(form->TrayHint(), "Nieprzeczytane:2 Nowe:1");
+    Click(*form, "Button2");
+
+    // Detached and attached again under a new reference: followed, and the next message is announced.
+    ASSERT_EQ(other.detach(ref), NW_OK);
+    form->CheckMailTimerTimer();
+    EXPECT_EQ(form->ServerState(), TMailServerState::NotAttached);
+    EXPECT_TRUE(form->TrayHint().contains("nie jest przyłączona do serwera FS2")) << form->TrayHint().toStdString();
+    NWConnRef again = 0;
+    ASSERT_EQ(other.attachToServer("FS2", again), NW_OK);
+    EXPECT_NE(again, ref);
+    ASSERT_EQ(other.login(again, "JNOWAK", kelmo::netware::testing::TestPassword), NW_OK);
+    deliver("SUPERVISOR", "Trzecia", "2026-12-03 09:00:00");
+    form->CheckMailTimerTimer();
+    EXPECT_EQ(form->ServerState(), TMailServerState::Ready);
+    EXPECT_EQ(rows(*form), QStringList{"2026-12-03 09:00:00 OD: SUPERVISOR           - Trzecia"});
+    EXPECT_EQ(form->TrayIconIndex(), 1);
 }
 
 } // namespace
