@@ -44,7 +44,7 @@ TMailPage::TMailPage(QWidget* parent) : QWidget(parent) {
     buttons->addWidget(apply);
     layout->addLayout(buttons);
     connect(checkAll, &QPushButton::clicked, this, &TMailPage::checkAllUsers);
-    connect(apply, &QPushButton::clicked, this, &TMailPage::applyMailUsers);
+    connect(apply, &QPushButton::clicked, this, &TMailPage::ApplyMailUsers);
 }
 
 void TMailPage::LoadMailUsers(netware::NWConnRef ref) {
@@ -55,6 +55,18 @@ void TMailPage::LoadMailUsers(netware::NWConnRef ref) {
         QTreeWidgetItem* item = users->topLevelItem(i);
         item->setCheckState(0, IsMailUser(ref, users->FullName(item)) ? Qt::Checked : Qt::Unchecked);
     }
+    applied = checkMarks();
+}
+
+std::vector<bool> TMailPage::checkMarks() const {
+    std::vector<bool> marks;
+    for (int i = 0; i < users->topLevelItemCount(); ++i)
+        marks.push_back(users->topLevelItem(i)->checkState(0) == Qt::Checked);
+    return marks;
+}
+
+bool TMailPage::Pending() const {
+    return checkMarks() != applied;
 }
 
 void TMailPage::checkAllUsers() {
@@ -62,7 +74,7 @@ void TMailPage::checkAllUsers() {
         users->topLevelItem(i)->setCheckState(0, Qt::Checked);
 }
 
-bool TMailPage::applyMailUsers() {
+bool TMailPage::ApplyMailUsers() {
     std::vector<MailUserChoice> choice;
     for (int i = 0; i < users->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = users->topLevelItem(i);
@@ -73,8 +85,10 @@ bool TMailPage::applyMailUsers() {
         const gui::WaitCursor wait;
         failures = config::ApplyMailUsers(connection, choice);
     }
-    if (failures.empty())
+    if (failures.empty()) {
+        applied = checkMarks();
         return true;
+    }
     QStringList lines;
     for (const std::string& failure : failures)
         lines << QString::fromUtf8(failure);

@@ -10,6 +10,7 @@
 #include "config/ortconf/TTerminalPage.h"
 #include "config/server/ServerFiles.h"
 #include "gui/Cp1250Codec.h"
+#include "gui/Effects.h"
 #include "gui/Prompt.h"
 #include "gui/WaitCursor.h"
 #include "netware/Connections.h"
@@ -59,6 +60,15 @@ QTreeWidgetItem* Node(QTreeWidget* tree, QTreeWidgetItem* parent, const QString&
     item->setIcon(0, NodeIcon(icon));
     item->setData(0, IconRole, icon);
     return item;
+}
+
+// Why a file could not be read, without the host path that the reader's message starts with.
+QString ReadFailureCause(const std::exception& error) {
+    QString cause = QString::fromUtf8(error.what());
+    const QString header = QString::fromUtf8(HeaderReadErrorText) + QStringLiteral(": ");
+    if (const qsizetype at = cause.indexOf(header); at >= 0)
+        cause = cause.mid(at + header.size());
+    return cause;
 }
 
 QString FileError(const std::string& path, const std::exception& error) {
@@ -209,6 +219,9 @@ QString TMainForm::ServerToShow(const QStringList& arguments) {
 
 bool TMainForm::Start(const QString& serverName) {
     serverBox->CurrentConnRef();
+    // Nothing attached and the login offer given up ("Przerwij"): the program has been asked to end.
+    if (serverBox->count() == 0)
+        return false;
     if (!serverName.isEmpty()) {
         const QString wanted = serverName.toUpper();
         for (int i = 0; i < serverBox->count(); ++i) {
@@ -222,11 +235,14 @@ bool TMainForm::Start(const QString& serverName) {
     }
     if (serverBox->currentIndex() < 0 || serverBox->Record(serverBox->currentIndex()) == nullptr) {
         gui::showError(QStringLiteral("Brak połączenia do serwera ") + serverName);
+        gui::exitProcess(NoServerExitCode);
         return false;
     }
     if (shownRef == 0)
         serverChanged();
     tree->setCurrentItem(tree->topLevelItem(0));
+    // The keys go to the tree once the window is usable, without a click first.
+    tree->setFocus();
     return true;
 }
 
@@ -272,11 +288,15 @@ void TMainForm::readFiles() {
 
 void TMainForm::readHeader() {
     header.reset();
+    const std::string unc = LoginFileUnc(server, ShellHeaderFileName);
     try {
-        header = ReadShellHeader(HostPathOf(LoginFileUnc(server, ShellHeaderFileName)));
-    } catch (const std::exception&) {
+        header = ReadShellHeader(HostPathOf(unc));
+    } catch (const std::exception& error) {
         gui::showError(QString::fromUtf8(HeaderReadErrorText));
         headerLoaded = false;
+        // Never silence: the page says why its lines cannot be edited, as they would never be saved.
+        shell->ShowHeaderUnreadable(QStringLiteral("Nie można odczytać pliku %1: %2.\nNagłówka nie można zmienić.")
+                                        .arg(gui::fromCp1250(unc), ReadFailureCause(error)));
         return;
     }
     headerLoaded = true;
@@ -307,6 +327,8 @@ bool TMainForm::Save() {
     saved = terminal->WriteTerminalSettings(server) && saved;
     if (context->ApplyEnabled())
         saved = context->ApplyBinderyContext() && saved;
+    if (mail->Pending())
+        saved = mail->ApplyMailUsers() && saved;
     if (saved) {
         configModified = false;
         shellEdited = false;
@@ -343,8 +365,12 @@ bool TMainForm::saveShellConfig() {
     return true;
 }
 
+bool TMainForm::PendingChanges() const {
+    return configModified || TerminalModified() || context->ApplyEnabled() || mail->Pending();
+}
+
 bool TMainForm::askToSave() {
-    if (!configModified && !TerminalModified())
+    if (!PendingChanges())
         return true;
     // Cancel (also Esc and the box's close button) keeps the window and its changes.
     const gui::PromptButton answer =

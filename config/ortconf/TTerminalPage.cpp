@@ -1,5 +1,6 @@
 #include "config/ortconf/TTerminalPage.h"
 
+#include "config/ConfigError.h"
 #include "config/ortconf/TKWSStationDlg.h"
 #include "config/ortconf/TShellPages.h"
 #include "config/server/ServerFiles.h"
@@ -11,10 +12,13 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace kelmo::config {
 
@@ -44,6 +48,12 @@ TTerminalPage::TTerminalPage(QWidget* parent) : QWidget(parent) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    note = new QLabel(page);
+    note->setObjectName(QStringLiteral("TerminalNote"));
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: darkred"));
+    note->hide();
+    layout->addWidget(note);
 
     download = Edit(QStringLiteral("Download"), page);
     upload = Edit(QStringLiteral("Upload"), page);
@@ -87,6 +97,8 @@ TTerminalPage::TTerminalPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(list);
     layout->addLayout(buttons);
 
+    editors = {download, downloadButton, upload, uploadButton, password, list, addButton, removeButton};
+
     // Each folder with its button, then the password: the order the fields are read in.
     setTabOrder(download, downloadButton);
     setTabOrder(downloadButton, upload);
@@ -124,11 +136,22 @@ void TTerminalPage::ReadTerminalSettings(netware::NWConnRef ref, const std::stri
     upload->clear();
     password->clear();
     settings = {};
+    const std::string unc = TerminalSettingsUnc(server);
+    QString failure;
     try {
-        settings = ReadTerminalSettingsFile(HostPathOf(TerminalSettingsUnc(server)));
-    } catch (const std::exception&) {
-        // A missing or unreadable file shows an empty page.
+        const std::string path = HostPathOf(unc);
+        std::error_code noFile;
+        if (std::filesystem::symlink_status(path, noFile).type() != std::filesystem::file_type::not_found)
+            settings = ReadTerminalSettingsFile(path);
+    } catch (const EFileUnreadable& error) {
+        failure = QString::fromUtf8(error.cause);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
     }
+    showUnreadable(failure.isEmpty() ? QString()
+                                     : QStringLiteral("Nie można odczytać pliku %1: %2.\nUstawień nie można zmienić: "
+                                                      "zapis zastąpiłby całą zawartość pliku.")
+                                           .arg(gui::fromCp1250(unc), failure));
     download->setText(gui::fromCp1250(settings.download));
     upload->setText(gui::fromCp1250(settings.upload));
     password->setText(gui::fromCp1250(settings.password));
@@ -138,8 +161,16 @@ void TTerminalPage::ReadTerminalSettings(netware::NWConnRef ref, const std::stri
     setModified(false);
 }
 
+void TTerminalPage::showUnreadable(const QString& why) {
+    unreadable = !why.isEmpty();
+    for (QWidget* editor : editors)
+        editor->setEnabled(!unreadable);
+    note->setText(why);
+    note->setVisible(unreadable);
+}
+
 bool TTerminalPage::WriteTerminalSettings(const std::string& server) {
-    if (!modified)
+    if (!modified || unreadable)
         return true;
     TTerminalSettings written = settings;
     written.download = gui::toCp1250(download->text());
@@ -159,6 +190,8 @@ bool TTerminalPage::WriteTerminalSettings(const std::string& server) {
 }
 
 void TTerminalPage::addStation() {
+    if (unreadable)
+        return;
     TTerminalStation station;
     if (!TKWSStationDlg(this).Execute(station))
         return;
@@ -168,7 +201,7 @@ void TTerminalPage::addStation() {
 
 void TTerminalPage::deleteStation() {
     QTreeWidgetItem* item = list->currentItem();
-    if (item == nullptr)
+    if (item == nullptr || unreadable)
         return;
     if (gui::ask(gui::PromptKind::Confirmation, QStringLiteral("Czy chcesz skasować stację z listy?"),
                  gui::PromptButton::Yes | gui::PromptButton::No) != gui::PromptButton::Yes)
@@ -178,7 +211,7 @@ void TTerminalPage::deleteStation() {
 }
 
 void TTerminalPage::changeStation(QTreeWidgetItem* item) {
-    if (item == nullptr)
+    if (item == nullptr || unreadable)
         return;
     const QString address = item->text(0);
     const qsizetype comma = address.indexOf(QLatin1Char(','));
