@@ -29,8 +29,8 @@ void WidenToTitle(QWidget& window) {
     if (auto* box = qobject_cast<QMessageBox*>(&window)) {
         // A message box fixes its own size from its layout when shown: the layout has to ask for the width.
         if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
-            grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
-                          1, std::max(1, grid->columnCount()));
+            grid->addItem(new QSpacerItem(needed, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                          std::max(1, grid->columnCount()));
         }
         return;
     }

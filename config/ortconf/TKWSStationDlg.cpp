@@ -42,7 +42,8 @@ QString CharactersOutsideCp1250(const QString& text) {
 // A single-line field shows a line break as a space: it becomes one.
 QString WithoutLineBreaks(QString text) {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    for (const QChar lineBreak : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
+    for (const QChar lineBreak :
+         {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator), QChar(QChar::ParagraphSeparator)})
         text.replace(lineBreak, QLatin1Char(' '));
     return text;
 }

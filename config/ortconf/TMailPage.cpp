@@ -24,8 +24,11 @@ TMailPage::TMailPage(QWidget* parent) : QWidget(parent) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    layout->addWidget(new QLabel(QStringLiteral("Użytkownicy mogący korzystać z poczty:"), page));
+    auto* usersLabel = new QLabel(QStringLiteral("Użytkownicy mogący korzystać z poczty:"), page);
+    layout->addWidget(usersLabel);
     users = new netware::TNWObjectsTree(page);
+    usersLabel->setBuddy(users);
+    users->setAccessibleName(QStringLiteral("Użytkownicy mogący korzystać z poczty"));
     users->setObjectName(QStringLiteral("MailUsers"));
     users->setHeaderHidden(true);
     users->setForceBindery(true);

@@ -84,6 +84,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     auto* splitter = new QSplitter(this);
     tree = new QTreeWidget(splitter);
     tree->setObjectName(QStringLiteral("ParamTree"));
+    tree->setAccessibleName(QStringLiteral("Parametry"));
     tree->setHeaderHidden(true);
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
@@ -146,6 +147,7 @@ void TMainForm::buildMenuAndToolBar() {
     toolBar->addWidget(saveButton);
     serverBox = new netware::TNWConnRefBox(toolBar);
     serverBox->setObjectName(QStringLiteral("Servers"));
+    serverBox->setAccessibleName(QStringLiteral("Serwer"));
     serverBox->setMinimumWidth(200);
     toolBar->addWidget(serverBox);
     connect(saveButton, &QToolButton::clicked, this, &TMainForm::Save);
@@ -170,6 +172,7 @@ void TMainForm::buildTree() {
 void TMainForm::buildPages() {
     list = new QListWidget(pages);
     list->setObjectName(QStringLiteral("ListPage"));
+    list->setAccessibleName(QStringLiteral("Strony"));
     list->setViewMode(QListView::IconMode);
     list->setIconSize(QSize(32, 32));
     list->setGridSize(QSize(160, 72));

@@ -110,6 +110,7 @@ void TShellPages::buildHeaderPage(QWidget* pageParent) {
     PageLayout(headerPage)->addWidget(headerNote);
     memo = new QPlainTextEdit(headerPage);
     memo->setObjectName(QStringLiteral("HeaderMemo"));
+    memo->setAccessibleName(QStringLiteral("Wiersze nagłówka"));
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     shortHeader = new QLineEdit(headerPage);
     shortHeader->setObjectName(QStringLiteral("ShortHeader"));

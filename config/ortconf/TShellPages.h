@@ -56,7 +56,7 @@ private:
     std::vector<QWidget*> controls; // by field, in the order of ShellFields()
     QPlainTextEdit* memo;
     QLineEdit* shortHeader;
-    QLabel* headerNote; // why the header cannot be edited
+    QLabel* headerNote;   // why the header cannot be edited
     QString acceptedMemo; // the memo's text before an edit that was refused
     int acceptedPosition = 0;
     bool showing = false;

@@ -29,6 +29,7 @@ QToolButton* SmallButton(const QString& name, const QString& text, const QString
     button->setObjectName(name);
     button->setText(text);
     button->setToolTip(hint);
+    button->setAccessibleName(hint); // not its symbol
     return button;
 }
 
@@ -68,14 +69,20 @@ TTerminalPage::TTerminalPage(QWidget* parent) : QWidget(parent) {
         row->addWidget(button);
         return row;
     };
+    // A row of an edit and its button has no label of its own for a screen reader: each is named.
+    download->setAccessibleName(QStringLiteral("Katalog pobierania (download)"));
+    upload->setAccessibleName(QStringLiteral("Katalog wysyłania (upload)"));
+    downloadButton->setAccessibleName(QStringLiteral("Wskaż katalog pobierania"));
+    uploadButton->setAccessibleName(QStringLiteral("Wskaż katalog wysyłania"));
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Katalog pobierania (download)"), withButton(download, downloadButton));
-    form->addRow(QStringLiteral("Katalog wysyłania (upload)"), withButton(upload, uploadButton));
+    form->addRow(download->accessibleName(), withButton(download, downloadButton));
+    form->addRow(upload->accessibleName(), withButton(upload, uploadButton));
     form->addRow(QStringLiteral("Hasło"), password);
     layout->addLayout(form);
 
     list = new QTreeWidget(page);
     list->setObjectName(QStringLiteral("Stations"));
+    list->setAccessibleName(QStringLiteral("Stacje"));
     list->setColumnCount(2);
     list->setHeaderLabels({QStringLiteral("Adres IPX"), QStringLiteral("Opis")});
     list->setRootIsDecorated(false);
