@@ -1,8 +1,11 @@
 #include "gui/Effects.h"
 
+#include "gui/TitleWidth.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QProcess>
+#include <QThread>
 #include <cstdlib>
 
 namespace kelmo::gui {
@@ -14,9 +17,15 @@ std::unique_ptr<Effects>& current() {
     return instance;
 }
 
+std::optional<int>& earlyExit() {
+    static std::optional<int> code;
+    return code;
+}
+
 } // namespace
 
 int QtEffects::runDialog(QDialog& dialog) {
+    WidenToTitle(dialog);
     return dialog.exec();
 }
 
@@ -25,10 +34,23 @@ bool QtEffects::startProgram(const QString& program, const QStringList& argument
 }
 
 void QtEffects::exitProcess(int code) {
-    // The event loop may not run yet (a failure while the first window is made): leave at once then.
     if (QCoreApplication::instance() == nullptr)
         std::exit(code);
-    QCoreApplication::exit(code);
+    if (QThread::currentThread()->loopLevel() > 0) {
+        QCoreApplication::exit(code);
+        return;
+    }
+    // No event loop runs yet (a failure while the first window is made), and QCoreApplication::exit would be
+    // forgotten when it starts: main returns the code (earlyExitCode), and a loop that starts all the same
+    // ends with it at once.
+    if (!earlyExit())
+        earlyExit() = code;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+std::optional<int> earlyExitCode() {
+    return earlyExit();
 }
 
 Effects& effects() {
