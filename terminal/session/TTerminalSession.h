@@ -66,6 +66,8 @@ public:
     std::optional<TStationInfo> StationInfo();
 
     const screenpack::TScreenImage& Image() const { return screen.Image(); }
+    // The screen connection and what it has shown.
+    const TScreenReceiver& Screen() const { return screen; }
     // The displayed 80 x 25 cells, their characters in code page 852.
     const TDisplayCells& DisplayCells() const { return screen.Cells(); }
     std::uint8_t CursorColumn() const { return screen.CursorColumn(); }
