@@ -21,6 +21,7 @@ struct TCliOptions {
     bool mayAskPassword = false;
     int timeoutMs = DefaultBlockingTimeoutMs;
     int settleMs = 400;
+    bool json = false; // overview: JSON instead of text
 };
 
 // The longest a recording may run, and the longest a timeout or settling time may be.
