@@ -29,6 +29,9 @@ public:
     // Draws rows firstRow to lastRow (from 0) of the 80 x 25 cells (character low byte, code page 852; attribute
     // high byte) into the image, which must be of Size().
     void Draw(std::span<const std::uint16_t> cells, QImage& image, int firstRow = 0, int lastRow = 24);
+    // The image shows `before`; afterwards it shows `after`. Only rows that changed are touched, and a row that is
+    // now where another row of `before` was (a screen that scrolled) is moved, not drawn again.
+    void Redraw(std::span<const std::uint16_t> before, std::span<const std::uint16_t> after, QImage& image);
 
 private:
     int fontPixels;

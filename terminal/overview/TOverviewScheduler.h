@@ -32,7 +32,7 @@ struct TOverviewTimings {
     int exchangeTimeoutMs = 10000; // an answer of the module on a tile's own connection
     int probeTimeoutMs = 3000;     // the module's answer on a further connection, before one at a time is chosen
     TTileTimings tile;
-    int cyclePauseMs = 150; // between two stations visited in turn: the operator's connection is free meanwhile
+    int cyclePauseMs = 50; // between two stations visited in turn: the operator's connection is free meanwhile
     std::int64_t retryBaseMs = 2000;
     std::int64_t retryCapMs = 60000;
     int maxOpening = 8; // tiles of their own connections being set up at once

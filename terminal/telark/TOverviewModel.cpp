@@ -71,24 +71,11 @@ void TOverviewModel::Draw(int row) {
         mine.drawn = false;
         return;
     }
-    // Only the rows that changed since the thumbnail was drawn are drawn again.
-    int first = 0;
-    int last = static_cast<int>(screenpack::kScreenRows) - 1;
-    if (mine.drawn) {
-        const auto rowDiffers = [&](int r) {
-            const auto begin = static_cast<std::size_t>(r) * screenpack::kScreenColumns;
-            return !std::equal(tile.cells.begin() + static_cast<std::ptrdiff_t>(begin),
-                               tile.cells.begin() + static_cast<std::ptrdiff_t>(begin + screenpack::kScreenColumns),
-                               mine.cells.begin() + static_cast<std::ptrdiff_t>(begin));
-        };
-        while (first <= last && !rowDiffers(first))
-            ++first;
-        while (last >= first && !rowDiffers(last))
-            --last;
-        if (first > last)
-            return;
-    }
-    thumbnail->Draw(tile.cells, mine.image, first, last);
+    // Only what changed since the thumbnail was drawn is drawn again; rows that scrolled are moved.
+    if (mine.drawn)
+        thumbnail->Redraw(mine.cells, tile.cells, mine.image);
+    else
+        thumbnail->Draw(tile.cells, mine.image);
     mine.cells = tile.cells;
     mine.drawn = true;
 }

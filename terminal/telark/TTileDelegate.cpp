@@ -34,17 +34,28 @@ void TTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QRect cell = option.rect;
     const QPalette& palette = option.palette;
     const bool selected = option.state.testFlag(QStyle::State_Selected);
-    painter->fillRect(cell, selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base));
-
     const QSize pictureSize = model.ThumbnailSize();
     const QRect picture(cell.left() + Margin, cell.top() + Margin, pictureSize.width(), pictureSize.height());
+    // The background around the picture only: a tile is repainted whenever its station's screen changes.
+    const QColor background = selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base);
+    painter->fillRect(QRect(cell.left(), cell.top(), cell.width(), Margin), background);
+    painter->fillRect(QRect(cell.left(), picture.top(), Margin, picture.height()), background);
+    painter->fillRect(QRect(picture.right() + 1, picture.top(), cell.right() - picture.right(), picture.height()),
+                      background);
+    painter->fillRect(QRect(cell.left(), picture.bottom() + 1, cell.width(), cell.bottom() - picture.bottom()),
+                      background);
+
     const auto condition = static_cast<TTileCondition>(index.data(TOverviewModel::ConditionRole).toInt());
-    const bool current = condition == TTileCondition::Live || condition == TTileCondition::Captured;
-    // A screen that no longer follows its station shows faded.
-    painter->fillRect(picture, Qt::black);
-    painter->setOpacity(current ? 1.0 : DimmedOpacity);
-    painter->drawImage(picture.topLeft(), index.data(TOverviewModel::ThumbnailRole).value<QImage>());
-    painter->setOpacity(1.0);
+    const QImage image = index.data(TOverviewModel::ThumbnailRole).value<QImage>();
+    if (condition == TTileCondition::Live || condition == TTileCondition::Captured) {
+        painter->drawImage(picture.topLeft(), image);
+    } else {
+        // A screen that no longer follows its station shows faded.
+        painter->fillRect(picture, Qt::black);
+        painter->setOpacity(DimmedOpacity);
+        painter->drawImage(picture.topLeft(), image);
+        painter->setOpacity(1.0);
+    }
     if (index.data(TOverviewModel::VisitingRole).toBool()) {
         painter->setPen(QPen(palette.color(QPalette::Highlight), Frame));
         painter->drawRect(picture.adjusted(1, 1, -2, -2));
@@ -71,7 +82,7 @@ void TTileDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         QStyleOptionFocusRect focus;
         focus.QStyleOption::operator=(option);
         focus.rect = cell.adjusted(1, 1, -1, -1);
-        focus.backgroundColor = selected ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base);
+        focus.backgroundColor = background;
         QApplication::style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter);
     }
     painter->restore();

@@ -57,4 +57,45 @@ TEST(CrtThumbnail, DrawingOnlyTheChangedRowsGivesTheWholeDrawing) {
     EXPECT_EQ(untouched, original);
 }
 
+// The screen moved by whole rows: scrolled up with a new last line, scrolled down, a row copied.
+sp::TScreenImage Moved(const sp::TScreenImage& screen, int by) {
+    sp::TScreenImage moved = screen;
+    for (int row = 0; row < 25; ++row) {
+        const int from = row + by;
+        for (int column = 0; column < 80; ++column)
+            moved.At(static_cast<std::size_t>(column), static_cast<std::size_t>(row)) =
+                from >= 0 && from < 25 ? screen.At(static_cast<std::size_t>(column), static_cast<std::size_t>(from))
+                                       : sp::MakeCell(' ', 0x07);
+    }
+    return moved;
+}
+
+TEST(CrtThumbnail, ARedrawAfterAnyChangeShowsWhatAWholeDrawingShows) {
+    const sp::TScreenImage listing = sp::DirectoryListingScreen();
+    sp::TScreenImage scrolledUp = Moved(listing, 1);
+    sp::PutText(scrolledUp, 0, 24, "nowy ostatni wiersz", 0x1E);
+    sp::TScreenImage copiedRow = listing;
+    for (int column = 0; column < 80; ++column)
+        copiedRow.At(static_cast<std::size_t>(column), 12) = listing.At(static_cast<std::size_t>(column), 3);
+    struct Case {
+        const char* name;
+        sp::TScreenImage before;
+        sp::TScreenImage after;
+    };
+    const std::vector<Case> cases = {
+        {"scrolled up with a new last line", listing, scrolledUp}, {"scrolled down", listing, Moved(listing, -2)},
+        {"a row copied into another", listing, copiedRow},         {"nothing changed", listing, listing},
+        {"another screen", listing, sp::ColourTestScreen()},
+    };
+    TCrtThumbnail thumbnail(7);
+    for (const Case& c : cases) {
+        QImage redrawn = thumbnail.NewImage();
+        thumbnail.Draw(Shown(c.before), redrawn);
+        thumbnail.Redraw(Shown(c.before), Shown(c.after), redrawn);
+        QImage whole = thumbnail.NewImage();
+        thumbnail.Draw(Shown(c.after), whole);
+        EXPECT_EQ(redrawn, whole) << c.name;
+    }
+}
+
 } // namespace
