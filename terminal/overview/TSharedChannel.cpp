@@ -67,10 +67,14 @@ void TSharedChannel::RunExchange(const std::string& bytes, const TReplyHandler& 
         emit reclaimed();
         return;
     }
+    // The wait runs the event loop: the tile may be stopped and this channel deleted before the answer comes.
+    const QPointer<TSharedChannel> alive(this);
     inExchange = true;
     std::optional<std::int32_t> reply;
     if (connection->SendBytes(bytes))
         reply = connection->ReceiveReply();
+    if (!alive)
+        return;
     inExchange = false;
     if (!active)
         return;
@@ -86,9 +90,12 @@ void TSharedChannel::Send(std::string bytes) {
     if (!active || !IsOpen())
         return;
     // A send that has to wait for the socket waits as an exchange does: that wait is the tile's own.
+    const QPointer<TSharedChannel> alive(this);
+    const bool outer = inExchange;
     inExchange = true;
     connection->SendBytes(bytes);
-    inExchange = false;
+    if (alive)
+        inExchange = outer;
 }
 
 void TSharedChannel::Close() {

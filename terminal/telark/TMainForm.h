@@ -118,6 +118,7 @@ private:
     // TMainFormOverview.cpp
     void BuildOverviewEntries();
     void Mnu_OverviewClick();
+    void StartOverview();
     void OverviewConnectionChanged();
     void OpenStationFromOverview(const QByteArray& entry);
 

@@ -69,8 +69,12 @@ void TMainForm::OverviewConnectionChanged() {
     const bool offered = TCP1->IsOpen() && LStations->count() > 0;
     Mnu_Overview->setEnabled(offered);
     Btn_Overview->setEnabled(offered);
-    if (!TCP1->IsOpen() && Overview)
+    if (Overview == nullptr)
+        return;
+    if (!TCP1->IsOpen())
         Overview->Stop();
+    else if (offered && Overview->isVisible())
+        StartOverview(); // connected again while the overview stayed open: it watches this server's stations
 }
 
 void TMainForm::Mnu_OverviewClick() {
@@ -80,25 +84,28 @@ void TMainForm::Mnu_OverviewClick() {
         Overview = new TOverviewForm(this);
         connect(Overview, &TOverviewForm::openStation, this, &TMainForm::OpenStationFromOverview);
     }
-    if (!Overview->isVisible() || Overview->Scheduler().Mode() == TOverviewMode::Idle) {
-        std::vector<std::string> entries;
-        for (int row = 0; row < LStations->count(); ++row)
-            entries.push_back(LStations->item(row)->data(StationEntryRole).toByteArray().toStdString());
-        // The module this window is connected to, at the port it answered on.
-        const QString peer = TransferHost();
-        const QString host = (peer.contains(':') ? QStringLiteral("[%1]:%2") : QStringLiteral("%1:%2"))
-                                 .arg(peer)
-                                 .arg(TCP1->Socket().peerPort());
-        // The window needs its connection while its session runs, while it asks the module, and while a dialog of
-        // it is open (the password typed for a session above all).
-        Overview->Start(host, entries, TCP1, [this] {
-            return Session->State() == TTerminalState::tsActive || TCP1->IsWaiting() ||
-                   QApplication::activeModalWidget() != nullptr;
-        });
-    }
+    if (!Overview->isVisible() || Overview->Scheduler().Mode() == TOverviewMode::Idle)
+        StartOverview();
     Overview->show();
     Overview->raise();
     Overview->activateWindow();
+}
+
+void TMainForm::StartOverview() {
+    std::vector<std::string> entries;
+    for (int row = 0; row < LStations->count(); ++row)
+        entries.push_back(LStations->item(row)->data(StationEntryRole).toByteArray().toStdString());
+    // The module this window is connected to, at the port it answered on.
+    const QString peer = TransferHost();
+    const QString host = (peer.contains(':') ? QStringLiteral("[%1]:%2") : QStringLiteral("%1:%2"))
+                             .arg(peer)
+                             .arg(TCP1->Socket().peerPort());
+    // The window needs its connection while its session runs, while it asks the module, and while a dialog of it
+    // is open (the password typed for a session above all).
+    Overview->Start(host, entries, TCP1, [this] {
+        return Session->State() == TTerminalState::tsActive || TCP1->IsWaiting() ||
+               QApplication::activeModalWidget() != nullptr;
+    });
 }
 
 void TMainForm::OpenStationFromOverview(const QByteArray& entry) {

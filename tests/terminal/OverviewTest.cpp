@@ -13,10 +13,11 @@
 #include "terminal/session/TControlConnection.h"
 #include "terminal/session/TTerminalSession.h"
 
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <mutex>
+#include <memory>
 
 using namespace kelmo::terminal;
 namespace sp = kelmo::screenpack;
@@ -436,6 +437,59 @@ TEST(OverviewScheduler, ReleasingTheOneConnectionLetsTheOperatorsSessionRunAndIt
     const std::uint64_t before = o.At(0).updates + o.At(2).updates;
     ASSERT_TRUE(WaitUntil([&] { return o.At(0).updates + o.At(2).updates > before; }));
     o.scheduler.Stop();
+}
+
+TEST(OverviewScheduler, StoppedOrReleasedWhileAVisitWaitsForTheModule) {
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "stopped" : "released");
+        std::atomic<bool> answered{false};
+        // A slow module that takes one connection (a second one is never taken, so the probe waits in vain).
+        ScriptedPeer peer([&](ScriptedPeer::Link& link) {
+            link.Read(4 + 2);
+            link.Pause(400);
+            link.Write(Reply(1));
+            answered = true;
+            link.WaitUntilClosed();
+        });
+        TControlConnection connection;
+        connection.SetBlockingTimeout(3000);
+        connection.ConnectToHost(QStringLiteral("127.0.0.1:%1").arg(peer.Port()));
+        ASSERT_TRUE(WaitUntil([&] { return connection.IsOpen(); }));
+        auto scheduler = std::make_unique<TOverviewScheduler>();
+        TOverviewTimings timings = QuickTimings();
+        timings.probeTimeoutMs = 100;
+        scheduler->SetTimings(timings);
+        scheduler->Start(QStringLiteral("127.0.0.1:%1").arg(peer.Port()), {"Stacja,1:2"}, &connection, {});
+        // From inside the visit's wait, as a click or a closed window would.
+        bool acted = false;
+        bool released = false;
+        QObject::connect(&connection, &TControlConnection::waitingChanged, [&](bool waiting) {
+            if (!waiting || acted)
+                return;
+            acted = true;
+            QTimer::singleShot(50, [&] {
+                EXPECT_TRUE(connection.IsWaiting());
+                if (stop) {
+                    scheduler->Stop();
+                    return;
+                }
+                scheduler->ReleaseThen([&] {
+                    EXPECT_FALSE(connection.IsWaiting());
+                    EXPECT_TRUE(answered);
+                    released = true;
+                });
+            });
+        });
+        ASSERT_TRUE(WaitUntil([&] { return acted; }));
+        ASSERT_TRUE(WaitUntil([&] { return answered && !connection.IsWaiting(); }));
+        DrainPostedEvents();
+        EXPECT_EQ(WaitUntil([&] { return released; }, stop ? 100 : 5000), !stop);
+        EXPECT_LT(scheduler->Visiting(), 0);
+        EXPECT_FALSE(scheduler->Tiles()[0].hasScreen);
+        scheduler->Stop();
+        scheduler.reset();
+        connection.Close();
+    }
 }
 
 } // namespace
