@@ -147,11 +147,14 @@ TEST(Simulator, OneControlConnectionAtATimeDropsASecondUntilTheFirstCloses) {
     first.disconnectFromHost();
     WaitUntil([&] { return first.state() == QAbstractSocket::UnconnectedState; });
     // The module notices the close in its own time.
-    QTcpSocket third;
-    ASSERT_TRUE(WaitUntil([&] {
-        third.abort();
-        return answersInfo(third);
-    }));
+    bool answered = false;
+    for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
+        QTcpSocket third;
+        answered = answersInfo(third);
+        if (!answered)
+            WaitUntil([] { return false; }, 100);
+    }
+    EXPECT_TRUE(answered);
 }
 
 TEST(Simulator, StationFaultsAreCheckedAgainstTheStationsServed) {
