@@ -1,11 +1,8 @@
 #include "terminal/session/TTerminalSession.h"
 
 #include "terminal/protocol/TextWords.h"
-#include "terminal/screenpack/ApplyScreenPacket.h"
-#include "terminal/screenpack/Cp852.h"
 
 #include <algorithm>
-#include <span>
 
 namespace kelmo::terminal {
 
@@ -15,28 +12,33 @@ void Wipe(std::string& secret) {
     std::fill(secret.begin(), secret.end(), '\0');
     secret.clear();
 }
-
-bool SameHost(const QHostAddress& a, const QHostAddress& b) {
-    return a.isEqual(b, QHostAddress::ConvertV4MappedToIPv4 | QHostAddress::ConvertLocalHost);
-}
 } // namespace
 
 TTerminalSession::TTerminalSession(TControlConnection& controlConnection, TSessionUi& sessionUi, QObject* parent)
     : QObject(parent), connection(controlConnection), ui(sessionUi) {
-    image.Clear();
-    connect(&screenServer, &QTcpServer::newConnection, this, &TTerminalSession::OnScreenConnection);
+    // A control exchange (the session's start, station information) runs to its end before the screen moves on,
+    // as the module's answers and its screens come in that order; a message box does not hold the screen.
+    screen.SetHold([this] { return connection.IsWaiting(); });
+    connect(&connection, &TControlConnection::waitingChanged, this, [this](bool waiting) {
+        if (!waiting && screen.HasDeferred())
+            QMetaObject::invokeMethod(&screen, &TScreenReceiver::Resume, Qt::QueuedConnection);
+    });
+    connect(&screen, &TScreenReceiver::connected, &screenTimer, &QTimer::stop);
+    connect(&screen, &TScreenReceiver::screenShown, this, &TTerminalSession::ShowScreen);
+    connect(&screen, &TScreenReceiver::streamEnded, this, &TTerminalSession::EndOfStream);
+    connect(&screen, &TScreenReceiver::packetReceived, this, &TTerminalSession::screenPacket);
+    connect(&screen, &TScreenReceiver::connectionRefused, this, [this](const QString& peer) {
+        if (state != TTerminalState::tsIdle)
+            emit screenConnectionRefused(peer);
+    });
     screenTimer.setSingleShot(true);
     connect(&screenTimer, &QTimer::timeout, this, &TTerminalSession::ScreenConnectionTimedOut);
     stationLossTimer.setSingleShot(true);
     connect(&stationLossTimer, &QTimer::timeout, this, &TTerminalSession::TellStationLoss);
-    connect(&connection, &TControlConnection::waitingChanged, this, [this](bool waiting) {
-        if (!waiting && screenDeferred)
-            QMetaObject::invokeMethod(this, &TTerminalSession::CatchUpScreen, Qt::QueuedConnection);
-    });
 }
 
 std::uint16_t TTerminalSession::ScreenPort() const {
-    return screenServer.serverPort();
+    return screen.Port();
 }
 
 bool TTerminalSession::CheckPassword() {
@@ -62,8 +64,9 @@ bool TTerminalSession::CheckPassword() {
     return *reply != 0;
 }
 
-bool TTerminalSession::StartSession(const std::string& stationEntry) {
-    const TStationAddress address = StationAddressFromEntry(stationEntry);
+bool TTerminalSession::StartSession(const std::string& entry) {
+    const TStationAddress address = StationAddressFromEntry(entry);
+    stationEntry = entry;
     state = TTerminalState::tsEnded;
     std::int32_t reply = 0xFFFF;
     if (connection.SendCommand(cmdSelectStation, 0) &&
@@ -74,10 +77,7 @@ bool TTerminalSession::StartSession(const std::string& stationEntry) {
                 ui.ShowMessage(QStringLiteral("Brak połączenia (%1)").arg(reply), false);
         }
     }
-    image.Clear();
-    displayCells.fill(0);
-    assembler.Reset();
-    packetsShown = 0;
+    screen.Reset();
     keyboardLocked = false;
     if (reply != 0)
         return false;
@@ -90,7 +90,7 @@ bool TTerminalSession::StartSession(const std::string& stationEntry) {
     if (!portReply || *portReply != 0) {
         if (portReply)
             ui.ShowMessage(QStringLiteral("Nie mogżna połączyć się z serwerem\\n"), false);
-        screenServer.close();
+        screen.Close();
         return false;
     }
     if (!connection.SendCommand(cmdRequestControl, 1))
@@ -106,7 +106,7 @@ bool TTerminalSession::StartSession(const std::string& stationEntry) {
         CloseScreen();
         return false;
     }
-    if (!screenSocket)
+    if (!screen.HasConnection())
         screenTimer.start(screenTimeoutMs);
     state = TTerminalState::tsActive;
     emit remoteControlsChanged(true);
@@ -114,15 +114,8 @@ bool TTerminalSession::StartSession(const std::string& stationEntry) {
 }
 
 bool TTerminalSession::Listen() {
-    screenServer.close();
-    expectedPeer = connection.PeerAddress();
     // Only the interface that reaches the server module is listened on; it connects back to it.
-    const QHostAddress local = connection.LocalAddress();
-    if (screenServer.listen(local, preferredScreenPort) || screenServer.listen(local, 0)) {
-        screenServer.setMaxPendingConnections(5);
-        return true;
-    }
-    return false;
+    return screen.Listen(connection.LocalAddress(), connection.PeerAddress(), preferredScreenPort);
 }
 
 std::optional<std::int32_t> TTerminalSession::ScreenPortExchange() {
@@ -137,106 +130,10 @@ std::optional<std::int32_t> TTerminalSession::ScreenPortExchange() {
     return reply;
 }
 
-void TTerminalSession::OnScreenConnection() {
-    while (QTcpSocket* incoming = screenServer.nextPendingConnection()) {
-        // Only the server module of this control connection may feed the screen, and only once.
-        if (screenSocket || state == TTerminalState::tsIdle || !SameHost(incoming->peerAddress(), expectedPeer)) {
-            if (!screenSocket && state != TTerminalState::tsIdle)
-                emit screenConnectionRefused(incoming->peerAddress().toString());
-            incoming->abort();
-            incoming->deleteLater();
-            continue;
-        }
-        screenSocket = incoming;
-        screenTimer.stop();
-        incoming->setParent(this);
-        connect(incoming, &QTcpSocket::readyRead, this, &TTerminalSession::OnScreenData);
-        connect(incoming, &QTcpSocket::disconnected, this, &TTerminalSession::OnScreenClosed);
-        if (incoming->bytesAvailable() > 0)
-            OnScreenData();
-    }
-}
-
-void TTerminalSession::OnScreenData() {
-    QTcpSocket* socket = screenSocket.data();
-    if (socket == nullptr)
-        return;
-    if (DeferWhileWaiting())
-        return;
-    const QByteArray data = socket->readAll();
-    std::span<const std::uint8_t> rest(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                                       static_cast<std::size_t>(data.size()));
-    while (!rest.empty()) {
-        try {
-            const std::size_t used = assembler.Feed(rest);
-            rest = rest.subspan(used);
-            if (assembler.EndOfSession()) {
-                EndOfStream(false);
-                return;
-            }
-            if (assembler.HasPacket()) {
-                const screenpack::TScreenPacket& packet = assembler.Packet();
-                ShowScreen(packet);
-                emit screenPacket(QByteArray(reinterpret_cast<const char*>(packet.Bytes.data()), packet.Length()));
-                assembler.TakePacket();
-            } else if (used == 0) {
-                return;
-            }
-        } catch (const screenpack::EMalformedScreenPacket&) {
-            EndOfStream(false);
-            return;
-        }
-    }
-}
-
-void TTerminalSession::OnScreenClosed() {
-    QTcpSocket* socket = screenSocket.data();
-    if (socket == nullptr)
-        return;
-    if (DeferWhileWaiting())
-        return;
-    // Whatever arrived before the close is still shown; an end marker among it ends quietly.
-    if (socket->bytesAvailable() > 0)
-        OnScreenData();
-    if (screenSocket)
-        EndOfStream(true);
-}
-
-bool TTerminalSession::DeferWhileWaiting() {
-    // A control exchange (the session's start, station information) runs to its end before the screen moves on,
-    // as the module's answers and its screens come in that order; a message box does not hold the screen.
-    if (!connection.IsWaiting())
-        return false;
-    screenDeferred = true;
-    return true;
-}
-
-void TTerminalSession::CatchUpScreen() {
-    if (!screenDeferred || connection.IsWaiting())
-        return; // still held; the wait's end posts this again
-    screenDeferred = false;
-    if (screenSocket && screenSocket->bytesAvailable() > 0)
-        OnScreenData();
-    if (screenSocket && screenSocket->state() == QAbstractSocket::UnconnectedState)
-        OnScreenClosed();
-}
-
-void TTerminalSession::ShowScreen(const screenpack::TScreenPacket& packet) {
-    screenpack::ApplyScreenPacket(packet, image);
-    const bool mazovia = image.StationCodePageFlag;
-    std::copy_n(image.Cells.begin(), displayCells.size(), displayCells.begin());
-    if (mazovia) {
-        // The display font is Latin 2: only the Polish letters are moved to their Latin 2 codes.
-        codePages.SetCodePages(TerminalCodePages::tcpMazovia, TerminalCodePages::tcpLatin2);
-        for (std::uint16_t& cell : displayCells)
-            cell = screenpack::MakeCell(codePages.ToTarget(screenpack::CellCharacter(cell)),
-                                        screenpack::CellAttribute(cell));
-    }
+void TTerminalSession::ShowScreen() {
+    // Keys typed from now on go in the station's code page.
     codePages.SetCodePages(TerminalCodePages::tcpWindows1250,
-                           mazovia ? TerminalCodePages::tcpMazovia : TerminalCodePages::tcpLatin2);
-    cursorColumn = packet.CursorColumn();
-    cursorRow = packet.CursorRow();
-    ++packetsShown;
+                           StationIsMazovia() ? TerminalCodePages::tcpMazovia : TerminalCodePages::tcpLatin2);
     emit screenShown();
 }
 
@@ -263,7 +160,7 @@ void TTerminalSession::TellStationLoss() {
 }
 
 void TTerminalSession::ScreenConnectionTimedOut() {
-    if (state != TTerminalState::tsActive || screenSocket)
+    if (state != TTerminalState::tsActive || screen.HasConnection())
         return;
     EndSession();
     emit sessionEnded();
@@ -272,13 +169,7 @@ void TTerminalSession::ScreenConnectionTimedOut() {
 
 void TTerminalSession::CloseScreen() {
     screenTimer.stop();
-    screenServer.close();
-    if (QTcpSocket* socket = screenSocket.data()) {
-        screenSocket = nullptr;
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-    }
+    screen.Close();
 }
 
 void TTerminalSession::EndSession() {
@@ -345,19 +236,7 @@ std::optional<TStationInfo> TTerminalSession::StationInfo() {
 }
 
 std::string TTerminalSession::ScreenText() const {
-    std::string text;
-    for (std::size_t row = 0; row < screenpack::kScreenRows; ++row) {
-        std::string bytes;
-        for (std::size_t column = 0; column < screenpack::kScreenColumns; ++column) {
-            const std::uint8_t c =
-                screenpack::CellCharacter(displayCells[screenpack::TScreenImage::CellIndex(column, row)]);
-            bytes.push_back(static_cast<char>(c == 0 ? ' ' : c));
-        }
-        bytes.erase(bytes.find_last_not_of(' ') + 1);
-        text += screenpack::Cp852ToUtf8(bytes);
-        text += '\n';
-    }
-    return text;
+    return DisplayText(DisplayCells());
 }
 
 } // namespace kelmo::terminal

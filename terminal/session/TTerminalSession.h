@@ -5,19 +5,14 @@
 
 #include "terminal/protocol/StationInfo.h"
 #include "terminal/protocol/TerminalCodePages.h"
-#include "terminal/screenpack/TPacketAssembler.h"
 #include "terminal/screenpack/TScreenImage.h"
 #include "terminal/session/KeyTranslation.h"
 #include "terminal/session/TControlConnection.h"
+#include "terminal/session/TScreenReceiver.h"
 
-#include <QHostAddress>
 #include <QObject>
-#include <QPointer>
 #include <QString>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,7 +37,7 @@ public:
 class TTerminalSession : public QObject {
     Q_OBJECT
 public:
-    using TDisplayCells = std::array<std::uint16_t, screenpack::kScreenCells>;
+    using TDisplayCells = terminal::TDisplayCells;
 
     TTerminalSession(TControlConnection& connection, TSessionUi& ui, QObject* parent = nullptr);
 
@@ -61,6 +56,8 @@ public:
     bool CheckPassword();
     // Selects the station of a list entry and opens the screen connection.
     bool StartSession(const std::string& stationEntry);
+    // The list entry of the station last selected (the running session's while one runs).
+    const std::string& StationEntry() const { return stationEntry; }
     void EndSession();
     // The control connection closed: the session, if any, is gone.
     void ConnectionClosed();
@@ -75,14 +72,16 @@ public:
     bool KeyboardLocked() const { return keyboardLocked; }
     std::optional<TStationInfo> StationInfo();
 
-    const screenpack::TScreenImage& Image() const { return image; }
+    const screenpack::TScreenImage& Image() const { return screen.Image(); }
+    // The screen connection and what it has shown.
+    const TScreenReceiver& Screen() const { return screen; }
     // The displayed 80 x 25 cells, their characters in code page 852.
-    const TDisplayCells& DisplayCells() const { return displayCells; }
-    std::uint8_t CursorColumn() const { return cursorColumn; }
-    std::uint8_t CursorRow() const { return cursorRow; }
-    bool StationIsMazovia() const { return image.StationCodePageFlag; }
+    const TDisplayCells& DisplayCells() const { return screen.Cells(); }
+    std::uint8_t CursorColumn() const { return screen.CursorColumn(); }
+    std::uint8_t CursorRow() const { return screen.CursorRow(); }
+    bool StationIsMazovia() const { return screen.StationIsMazovia(); }
     QString CodePageText() const { return StationIsMazovia() ? QStringLiteral("MAZOVIA") : QStringLiteral("LATIN2"); }
-    int PacketsShown() const { return packetsShown; }
+    int PacketsShown() const { return screen.PacketsShown(); }
     // The displayed screen as 25 lines of UTF-8 text, trailing blanks removed.
     std::string ScreenText() const;
 
@@ -99,13 +98,7 @@ signals:
     void screenPacket(const QByteArray& bytes);
 
 private:
-    void OnScreenConnection();
-    void OnScreenData();
-    void OnScreenClosed();
-    // Screen data or its close that comes while a control exchange waits is taken up when the wait ends.
-    bool DeferWhileWaiting();
-    void CatchUpScreen();
-    void ShowScreen(const screenpack::TScreenPacket& packet);
+    void ShowScreen();
     void EndOfStream(bool connectionLost);
     void TellStationLoss();
     void CloseScreen();
@@ -117,25 +110,18 @@ private:
     TSessionUi& ui;
     TTerminalState state = TTerminalState::tsIdle;
     std::uint16_t preferredScreenPort = DefaultScreenPort;
-    QTcpServer screenServer;
+    // Screen data and its close that come while a control exchange waits are taken up when the wait ends.
+    TScreenReceiver screen;
     QTimer screenTimer;
     int screenTimeoutMs = DefaultBlockingTimeoutMs;
     QTimer stationLossTimer;
     int stationLossGraceMs = DefaultStationLossGraceMs;
     // The screen stream ended (marker, malformed packet, close) since the session was started.
     bool streamEnded = false;
-    bool screenDeferred = false;
-    QPointer<QTcpSocket> screenSocket;
-    QHostAddress expectedPeer;
-    screenpack::TPacketAssembler assembler;
-    screenpack::TScreenImage image;
-    TDisplayCells displayCells{};
-    std::uint8_t cursorColumn = 0;
-    std::uint8_t cursorRow = 0;
+    std::string stationEntry;
     std::uint16_t lastScanWord = 0;
     TerminalCodePages codePages;
     bool keyboardLocked = false;
-    int packetsShown = 0;
 };
 
 } // namespace kelmo::terminal

@@ -71,6 +71,7 @@ TMainForm::TMainForm(QWidget* parent)
         action->setEnabled(false);
     Mnu_Transmit->setEnabled(false);
     SetRemoteControls(false);
+    BuildOverviewEntries();
     LoadSettings();
     // What the window shows follows the restored settings.
     ShowCaptions(Opis1->isChecked());

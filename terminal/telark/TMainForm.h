@@ -6,7 +6,8 @@
 // Its controls are its own: tests find them by their object names. The sources are split by concern:
 // TMainForm.cpp (making the window, its questions and closing), TMainFormConnection.cpp (the connection and
 // the station list), TMainFormSession.cpp (the session's view, keys and station commands),
-// TMainFormTransfers.cpp (files), TMainFormLayout.cpp (tool bar, fonts, fitting and settings).
+// TMainFormTransfers.cpp (files), TMainFormLayout.cpp (tool bar, fonts, fitting and settings),
+// TMainFormOverview.cpp (the station overview: its entries, and sessions opened from its tiles).
 
 #include "terminal/session/TTerminalSession.h"
 
@@ -21,6 +22,7 @@ class QFontDialog;
 class QLabel;
 class QListWidget;
 class QMenu;
+class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class QToolBar;
@@ -35,6 +37,7 @@ namespace kelmo::terminal {
 class TControlConnection;
 class TDlg_Upload;
 class TDlg_Download;
+class TOverviewForm;
 
 class TMainForm : public QMainWindow, private TSessionUi {
     Q_OBJECT
@@ -123,6 +126,13 @@ private:
     void Btn_receiveClick();
     void StartDownloadOf(const std::string& name, const QString& folder);
 
+    // TMainFormOverview.cpp
+    void BuildOverviewEntries();
+    void Mnu_OverviewClick();
+    void StartOverview();
+    void OverviewConnectionChanged();
+    void OpenStationFromOverview(const QByteArray& entry);
+
     TControlConnection* TCP1;
     TTerminalSession* Session;
 
@@ -159,6 +169,9 @@ private:
     QMenu* Mnu_Remote = nullptr;
     QMenu* KeyboardMenu = nullptr;
     QToolButton* Btn_Keyboard = nullptr;
+    QAction* Mnu_Overview = nullptr; // also the tool button and the station list's popup item
+    QPushButton* Btn_Overview = nullptr;
+    TOverviewForm* Overview = nullptr;
 
     TDlg_Upload* Dlg_Upload = nullptr;
     TDlg_Download* Dlg_Download = nullptr;

@@ -6,6 +6,7 @@
 #include "terminal/telark/FontStyles.h"
 #include "terminal/telark/TAboutBox.h"
 #include "terminal/telark/TelarkSettings.h"
+#include "terminal/telark/ToolIcon.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -42,27 +43,6 @@ QAction* NewAction(QObject* parent, const char* name, const QString& text, const
     // The hint shows as a tool tip: a status tip would cover the status bar's panels while the mouse rests.
     action->setToolTip(hint.isEmpty() ? text : hint);
     return action;
-}
-
-// A tool button's picture with a disabled look of its own: faded and grey. The style's generated one leaves a dark
-// picture (such as the font button's) as dark as when it is enabled.
-QIcon ToolIcon(QStyle::StandardPixmap which) {
-    const QIcon standard = QApplication::style()->standardIcon(which);
-    QIcon icon;
-    for (const int side : {24, 48}) {
-        const QPixmap normal = standard.pixmap(QSize(side, side));
-        QImage faded = normal.toImage().convertToFormat(QImage::Format_ARGB32);
-        for (int y = 0; y < faded.height(); ++y) {
-            auto* line = reinterpret_cast<QRgb*>(faded.scanLine(y));
-            for (int x = 0; x < faded.width(); ++x) {
-                const int grey = 96 + qGray(line[x]) / 2;
-                line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 2 / 5);
-            }
-        }
-        icon.addPixmap(normal, QIcon::Normal);
-        icon.addPixmap(QPixmap::fromImage(faded), QIcon::Disabled);
-    }
-    return icon;
 }
 
 QAction* NewToolAction(QObject* parent, const char* name, const QString& text, const QString& caption,

@@ -17,8 +17,8 @@ struct KeyEntry {
     QVariant defaultValue;
 };
 
-const std::array<KeyEntry, 9>& Table() {
-    static const std::array<KeyEntry, 9> table = {{
+const std::array<KeyEntry, 11>& Table() {
+    static const std::array<KeyEntry, 11> table = {{
         {TelarkKey::WindowPosition, "MainForm", "Position", QVariant()},
         {TelarkKey::HostsItems, "MainForm", "Hosts.Items", QStringList()},
         {TelarkKey::HostsText, "MainForm", "Hosts.Text", QString()},
@@ -28,6 +28,8 @@ const std::array<KeyEntry, 9>& Table() {
         {TelarkKey::DescriptionChecked, "MainForm", "Opis1.Checked", true},
         {TelarkKey::ShowToolbarChecked, "MainForm", "ShowToolbar.Checked", true},
         {TelarkKey::DownloadFolder, "Download", "FDstDir", QString()},
+        {TelarkKey::OverviewGeometry, "Overview", "Geometry", QVariant()},
+        {TelarkKey::OverviewThumbnailPixels, "Overview", "ThumbnailPixels", 7},
     }};
     return table;
 }

@@ -19,6 +19,9 @@ enum class TelarkKey {
     ShowToolbarChecked,
     // Group "Download": the local folder downloads go to.
     DownloadFolder,
+    // Group "Overview": the station overview's window and the size of its thumbnails (font height in pixels).
+    OverviewGeometry,
+    OverviewThumbnailPixels,
 };
 
 class TelarkSettings {

@@ -17,11 +17,12 @@ namespace {
 constexpr const char* Help =
     "usage: telark [HOST[:PORT]] [Qt options such as -platform NAME or -style NAME]\n"
     "The remote terminal: lists the DOS stations the server module offers, shows a station's screen live,\n"
-    "sends keys, resets a station, locks its keyboard and transfers files.\n"
+    "sends keys, resets a station, locks its keyboard and transfers files; its station overview shows every\n"
+    "station's screen at once.\n"
     "  HOST[:PORT]  the server module to connect to (port 2000 unless given); put in the address box\n"
     "  --help       show this text     --version  show the version\n"
-    "Settings (address history, font, window size, transfer folders) are kept under Kelmo/Telark in the\n"
-    "user's Qt settings.\n";
+    "Settings (address history, font, window size, transfer folders, the station overview's window and\n"
+    "thumbnail size) are kept under Kelmo/Telark in the user's Qt settings.\n";
 
 } // namespace
 

@@ -4,12 +4,16 @@
 #include "tools/telsim/SimText.h"
 #include "tools/telsim/SimTransfer.h"
 #include "tools/telsim/TelsimConfig.h"
+#include "tools/telsim/TelsimServer.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace kelmo::terminal;
 using kelmo::telsim::SimTransfer;
@@ -97,4 +101,96 @@ TEST(Simulator, UploadAndDownloadOverTransferConnections) {
     ASSERT_GE(received.size(), 4);
     EXPECT_EQ(ReadI32(received.constData()), content.size());
     EXPECT_EQ(received.mid(4), content);
+}
+
+TEST(Simulator, ServesAnyNumberOfStationsTheFilesFirst) {
+    const std::vector<kelmo::telsim::TSimStationConfig> file = {{"00000001", "0000000080C8", "Księgowość"},
+                                                                {"00000001", "00001B2C3D4E", "Sekretariat"}};
+    struct Case {
+        int count;
+        std::size_t served;
+        std::string last;
+    };
+    for (const Case& c :
+         std::vector<Case>{{-1, 2, "Sekretariat"}, {1, 1, "Księgowość"}, {0, 0, ""}, {5, 5, "Stacja 005"}}) {
+        const auto stations = kelmo::telsim::StationsToServe(file, c.count);
+        ASSERT_EQ(stations.size(), c.served) << c.count;
+        if (!stations.empty()) {
+            EXPECT_EQ(stations.back().description, c.last) << c.count;
+        }
+    }
+    // Made-up stations never share an address, with each other or with the file's.
+    const auto many = kelmo::telsim::StationsToServe(file, 1000);
+    std::set<std::pair<std::string, std::string>> addresses;
+    for (const auto& station : many)
+        addresses.insert({station.network, station.node});
+    EXPECT_EQ(addresses.size(), 1000u);
+}
+
+TEST(Simulator, OneControlConnectionAtATimeDropsASecondUntilTheFirstCloses) {
+    SimulatorProcess sim({QStringLiteral("--single-connection")}, SimulatorProcess::DefaultConfig(""));
+    ASSERT_TRUE(sim.Started());
+    const auto answersInfo = [&](QTcpSocket& socket) {
+        socket.connectToHost(QStringLiteral("127.0.0.1"), sim.Port());
+        if (!socket.waitForConnected(5000))
+            return false;
+        socket.write(QByteArray::fromStdString(EncodeCommand(cmdGetServerInfo, 0)));
+        while (socket.bytesAvailable() < 2 && socket.waitForReadyRead(3000)) {
+        }
+        return socket.bytesAvailable() >= 2;
+    };
+    QTcpSocket first;
+    ASSERT_TRUE(answersInfo(first));
+    QTcpSocket second;
+    EXPECT_FALSE(answersInfo(second));
+    EXPECT_EQ(second.state(), QAbstractSocket::UnconnectedState);
+    first.disconnectFromHost();
+    WaitUntil([&] { return first.state() == QAbstractSocket::UnconnectedState; });
+    // The module notices the close in its own time.
+    bool answered = false;
+    for (int attempt = 0; attempt < 50 && !answered; ++attempt) {
+        QTcpSocket third;
+        answered = answersInfo(third);
+        if (!answered)
+            WaitUntil([] { return false; }, 100);
+    }
+    EXPECT_TRUE(answered);
+}
+
+TEST(Simulator, StationFaultsAreCheckedAgainstTheStationsServed) {
+    struct Case {
+        QStringList options;
+        std::string config;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {{"--station-fault", "4:refuse"}, SimulatorProcess::DefaultConfig(), "there is no station 4"},
+        {{"--stations", "4", "--station-fault", "4:refuse"}, SimulatorProcess::DefaultConfig(), nullptr},
+        {{"--station-fault", "1:password"}, SimulatorProcess::DefaultConfig(""), "needs a password"},
+        {{"--station-fault", "1:asleep"}, SimulatorProcess::DefaultConfig(), "--station-fault takes"},
+        {{"--station-fault", "0:gone"}, SimulatorProcess::DefaultConfig(), "--station-fault takes"},
+        {{"--stations", "1001"}, SimulatorProcess::DefaultConfig(), "--stations takes"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        QFile config(dir.filePath(QStringLiteral("telsrv.cfg")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(c.config.data(), static_cast<qint64>(c.config.size()));
+        config.close();
+        QProcess telsim;
+        telsim.start(QStringLiteral(TELSIM_PATH), QStringList{QStringLiteral("--port"), QStringLiteral("0")} +
+                                                      c.options + QStringList{config.fileName()});
+        ASSERT_TRUE(telsim.waitForStarted(5000));
+        if (c.error == nullptr) {
+            telsim.waitForReadyRead(5000);
+            EXPECT_TRUE(telsim.readAllStandardOutput().startsWith("telsim listening on"))
+                << c.options.join(' ').toStdString();
+            telsim.kill();
+            telsim.waitForFinished(5000);
+            continue;
+        }
+        ASSERT_TRUE(telsim.waitForFinished(5000));
+        EXPECT_EQ(telsim.exitCode(), 2) << c.options.join(' ').toStdString();
+        EXPECT_TRUE(telsim.readAllStandardError().contains(c.error)) << c.options.join(' ').toStdString();
+    }
 }

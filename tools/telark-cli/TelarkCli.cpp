@@ -7,6 +7,7 @@
 #include "terminal/session/TFileTransfer.h"
 #include "terminal/session/TIncomingFile.h"
 #include "terminal/session/TransferRequests.h"
+#include "tools/telark-cli/CliOverview.h"
 #include "tools/telark-cli/CliText.h"
 #include "tools/telark-cli/TCliSessionUi.h"
 #include "tools/telark-cli/TRemoveOnSignal.h"
@@ -95,6 +96,8 @@ public:
             return Put();
         if (options.command == QLatin1String("record"))
             return Record();
+        if (options.command == QLatin1String("overview"))
+            return PrintOverview(connection, ui, options);
         return Screen();
     }
 

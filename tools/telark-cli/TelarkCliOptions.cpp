@@ -17,6 +17,7 @@ const char* const Description =
     "  telark-cli HOST[:PORT] get NAME [--to DIR] [--force]\n"
     "  telark-cli HOST[:PORT] put FILE\n"
     "  telark-cli HOST[:PORT] record STATION FILE --seconds N [--max-mib N]\n"
+    "  telark-cli HOST[:PORT] overview [--json]\n"
     "--timeout bounds every single wait for the server module: connecting, each answer to a request, and any\n"
     "time a transfer moves nothing at all. It does not bound a whole transfer; the floor does: a transfer whose\n"
     "average rate stays below --min-rate over a whole --rate-window is given up, and leaves no file.\n"
@@ -90,8 +91,10 @@ std::optional<TCliOptions> ParseCliOptions(const QStringList& arguments) {
     const QCommandLineOption secondsOption(
         QStringLiteral("seconds"), QStringLiteral("record: how long to record the station's screen (1 to 86400)"),
         QStringLiteral("n"));
+    const QCommandLineOption jsonOption(QStringLiteral("json"),
+                                        QStringLiteral("overview: every station's screen as JSON instead of text"));
     parser.addOptions({helpOption, passwordOption, timeoutOption, settleOption, typeOption, toOption, forceOption,
-                       secondsOption, minRateOption, rateWindowOption, maxMibOption});
+                       secondsOption, minRateOption, rateWindowOption, maxMibOption, jsonOption});
     if (!parser.parse(QStringList{QStringLiteral("telark-cli")} + arguments))
         Usage(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -108,9 +111,11 @@ std::optional<TCliOptions> ParseCliOptions(const QStringList& arguments) {
     const auto is = [&](const char* command, qsizetype count) {
         return options.command == QLatin1String(command) && positional.size() == count;
     };
-    if (!(is("info", 2) || is("ls", 2) || is("screen", 3) || is("get", 3) || is("put", 3) || is("record", 4)))
+    if (!(is("info", 2) || is("ls", 2) || is("screen", 3) || is("get", 3) || is("put", 3) || is("record", 4) ||
+          is("overview", 2)))
         Usage(QStringLiteral("give HOST[:PORT] and one of info, ls, screen STATION, get NAME, put FILE, record "
-                             "STATION FILE"));
+                             "STATION FILE, overview"));
+    options.json = parser.isSet(jsonOption);
     options.folder = parser.value(toOption);
     options.force = parser.isSet(forceOption);
     options.mayAskPassword = parser.isSet(passwordOption);

@@ -37,6 +37,7 @@ struct TCliOptions {
     int rateWindowSeconds = static_cast<int>(DefaultTransferWindowMs / 1000);
     // record: the largest recording, in MiB.
     int maxRecordMiB = DefaultMaxRecordMiB;
+    bool json = false; // overview: JSON instead of text
 };
 
 // The options of a command line (without the program name); nothing when it asked for the help, which is then

@@ -76,6 +76,20 @@ void SimStation::Reboot() {
 
 void SimStation::AddLine(const std::string& utf8) {
     lines.push_back(EncodeText(utf8, codePage));
+    TrimLines();
+}
+
+void SimStation::TrimLines() {
+    if (lines.size() > TextRows)
+        lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(TextRows));
+}
+
+void SimStation::Work(const std::string& time) {
+    ++jobs;
+    const unsigned pages = jobs % 7 + 1;
+    const char* noun = pages == 1 ? " strona" : pages <= 4 ? " strony" : " stron";
+    AddLine(time + "  zadanie " + std::to_string(jobs) + ": wydruk faktury, " + std::to_string(pages) + noun +
+            " - gotowe");
 }
 
 std::string SimStation::Prompt() const {
@@ -138,6 +152,7 @@ void SimStation::Key(std::uint16_t keystrokeWord) {
 
 void SimStation::Execute() {
     lines.push_back(Prompt() + input);
+    TrimLines();
     const std::string command = Upper(input);
     if (!input.empty())
         lastCommand = input;
@@ -159,6 +174,7 @@ void SimStation::Execute() {
         AddLine("Zła nazwa polecenia lub pliku");
     }
     lines.push_back({});
+    TrimLines();
 }
 
 screenpack::TScreenImage SimStation::Render() const {

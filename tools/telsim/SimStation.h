@@ -26,6 +26,8 @@ public:
     void Key(std::uint16_t keystrokeWord);
     void SetKeyboardLocked(bool locked);
     void SetClock(const std::string& time);
+    // A program at work: one more line of its output scrolls the screen.
+    void Work(const std::string& time);
     void Reboot();
 
     screenpack::TScreenImage Render() const;
@@ -35,6 +37,8 @@ public:
 private:
     void Execute();
     void AddLine(const std::string& utf8);
+    // Only the last screenful of lines is ever shown: older ones are let go.
+    void TrimLines();
     std::string Prompt() const;
 
     TSimStationConfig config;
@@ -48,6 +52,7 @@ private:
     std::uint16_t lastKey = 0;
     bool keyboardLocked = false;
     std::string clock = "--:--:--";
+    unsigned jobs = 0;
 };
 
 } // namespace kelmo::telsim

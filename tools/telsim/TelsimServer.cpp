@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace kelmo::telsim {
@@ -34,10 +35,32 @@ int ExtraBytes(std::uint16_t code, const QByteArray& buffer) {
 QByteArray Bytes(const std::string& text) {
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
+
+// A station that is to go away is gone this long after its first screen, while it is being watched.
+constexpr int GoneAfterMs = 300;
 } // namespace
+
+std::vector<TSimStationConfig> StationsToServe(const std::vector<TSimStationConfig>& configured, int count) {
+    std::vector<TSimStationConfig> served = configured;
+    if (count < 0)
+        return served;
+    const auto wanted = static_cast<std::size_t>(count);
+    if (served.size() > wanted)
+        served.resize(wanted);
+    char node[16];
+    char label[32];
+    for (std::size_t number = served.size() + 1; served.size() < wanted; ++number) {
+        // Made-up stations live on a network of their own, so their addresses never meet the file's.
+        std::snprintf(node, sizeof node, "%012zX", number);
+        std::snprintf(label, sizeof label, "Stacja %03zu", number);
+        served.push_back({"0000CAFE", node, label});
+    }
+    return served;
+}
 
 TelsimServer::TelsimServer(TelsimConfig simConfig, TelsimOptions simOptions, QObject* parent)
     : QObject(parent), config(std::move(simConfig)), options(std::move(simOptions)) {
+    config.stations = StationsToServe(config.stations, options.stationCount);
     for (std::size_t i = 0; i < config.stations.size(); ++i) {
         // Alternate the code pages, so that both kinds of station are always at hand.
         const TSimCodePage codePage = i % 2 == 0 ? TSimCodePage::Mazovia : TSimCodePage::Latin2;
@@ -60,16 +83,53 @@ bool TelsimServer::Start(QString& error) {
 }
 
 void TelsimServer::OnConnection() {
-    while (QTcpSocket* socket = listener.nextPendingConnection())
-        new TelsimClient(*this, socket);
+    while (QTcpSocket* socket = listener.nextPendingConnection()) {
+        if (options.singleConnection && !clients.empty()) {
+            // Taken and dropped at once, as a module that serves one terminal at a time does.
+            socket->close();
+            socket->deleteLater();
+            continue;
+        }
+        clients.insert(new TelsimClient(*this, socket));
+    }
+}
+
+void TelsimServer::ClientGone(TelsimClient* client) {
+    clients.erase(client);
 }
 
 void TelsimServer::OnClock() {
     const std::string time = QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString();
     for (const auto& station : stations) {
         station->SetClock(time);
+        if (options.activity)
+            station->Work(time);
         StationChanged(station.get());
     }
+}
+
+std::optional<TStationFault> TelsimServer::FaultOf(std::size_t index) const {
+    const auto found = options.stationFaults.find(index);
+    if (found == options.stationFaults.end())
+        return std::nullopt;
+    return found->second;
+}
+
+bool TelsimServer::NeedsPassword(std::size_t index) const {
+    const bool someGuarded = std::any_of(options.stationFaults.begin(), options.stationFaults.end(),
+                                         [](const auto& fault) { return fault.second == TStationFault::Password; });
+    return !someGuarded || FaultOf(index) == TStationFault::Password;
+}
+
+void TelsimServer::FirstScreenSent(std::size_t index) {
+    if (FaultOf(index) != TStationFault::Gone || gone.count(index) > 0 || going.count(index) > 0)
+        return;
+    going.insert(index);
+    QTimer::singleShot(GoneAfterMs, this, [this, index] {
+        gone.insert(index);
+        for (TelsimClient* client : clients)
+            client->StationGone(stations[index].get());
+    });
 }
 
 void TelsimServer::StationChanged(const SimStation* station) {
@@ -85,8 +145,24 @@ TelsimClient::TelsimClient(TelsimServer& owner, QTcpSocket* controlSocket)
     connect(control, &QTcpSocket::readyRead, this, &TelsimClient::OnData);
     connect(control, &QTcpSocket::disconnected, this, [this] {
         StopScreen(false);
+        server.ClientGone(this);
         deleteLater();
     });
+}
+
+void TelsimClient::StationGone(const SimStation* station) {
+    if (screen && station == Station())
+        StopScreen(false);
+}
+
+std::int32_t TelsimClient::SelectionAnswer(std::size_t index) const {
+    if (!authorized && server.NeedsPassword(index))
+        return 5;
+    if (server.FaultOf(index) == TStationFault::Refuse)
+        return 3;
+    if (server.IsGone(index))
+        return 2;
+    return 0;
 }
 
 SimStation* TelsimClient::Station() const {
@@ -156,14 +232,17 @@ void TelsimClient::Handle(std::uint16_t code, std::uint16_t argument, const QByt
     case cmdSelectStation: {
         StopScreen(false);
         stationIndex = -1;
-        if (!authorized) {
-            Reply(5);
-            break;
-        }
+        std::int32_t answer = 2;
         for (std::size_t i = 0; i < stations.size(); ++i)
-            if (std::memcmp(stations[i]->Address().data(), extra.constData(), 10) == 0)
-                stationIndex = static_cast<int>(i);
-        Reply(stationIndex >= 0 ? 0 : 2);
+            if (std::memcmp(stations[i]->Address().data(), extra.constData(), 10) == 0) {
+                answer = SelectionAnswer(i);
+                if (answer == 0)
+                    stationIndex = static_cast<int>(i);
+            }
+        // Without the password nothing is told about the stations, not even which exist.
+        if (!authorized && answer == 2 && server.NeedsPassword(stations.size()))
+            answer = 5;
+        Reply(answer);
         break;
     }
     case cmdScreenPort:
@@ -311,6 +390,8 @@ void TelsimClient::SendScreen(bool first) {
     sentCursorColumn = frame.CursorColumn;
     sentCursorRow = frame.CursorRow;
     ++packetsSent;
+    if (first)
+        server.FirstScreenSent(static_cast<std::size_t>(stationIndex));
     if (server.Options().fault == TFault::MalformedPacket && packetsSent == 1) {
         const char bad[] = {3, 0};
         screen->write(bad, sizeof bad);

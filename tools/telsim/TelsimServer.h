@@ -14,7 +14,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace kelmo::telsim {
@@ -35,14 +38,25 @@ enum class TFault {
     TrickleTransfer // a fetch announces 2 GB and sends 1 KB every 1.8 s
 };
 
+// Ways a single station misbehaves, for tests of the station overview.
+enum class TStationFault {
+    Refuse,   // selecting it is answered with 3
+    Password, // it needs the module's password (the other stations then need none)
+    Gone,     // shortly after its first screen it goes away: its screens close, selecting it is answered with 2
+};
+
 struct TelsimOptions {
     QHostAddress listenAddress = QHostAddress::LocalHost;
     quint16 port = 2000;
     bool viewOnly = false;
     TFault fault = TFault::None;
-    QString downloadDir;        // host folder listed as the download directory
-    QString uploadDir;          // host folder uploads are stored in (default: the download folder)
-    int clockIntervalMs = 1000; // 0: no clock
+    QString downloadDir;           // host folder listed as the download directory
+    QString uploadDir;             // host folder uploads are stored in (default: the download folder)
+    int clockIntervalMs = 1000;    // 0: no clock
+    bool singleConnection = false; // a further control connection while one is open is dropped at once
+    int stationCount = -1;         // stations served: the settings file's first, then made-up ones; -1: the file's
+    bool activity = false;         // stations print a line of work at every tick of the clock
+    std::map<std::size_t, TStationFault> stationFaults; // by index in the station list, from 0
 };
 
 class TelsimServer;
@@ -52,6 +66,8 @@ class TelsimClient : public QObject {
 public:
     TelsimClient(TelsimServer& server, QTcpSocket* control);
     void StationChanged(const SimStation* station);
+    // The station went away: a screen of it that is streaming closes.
+    void StationGone(const SimStation* station);
 
 private:
     void OnData();
@@ -67,6 +83,8 @@ private:
     void ListDirectory();
     std::string OfferTransfer(bool upload);
     SimStation* Station() const;
+    // The answer to selecting a station: 0, or why not.
+    std::int32_t SelectionAnswer(std::size_t index) const;
 
     TelsimServer& server;
     QTcpSocket* control;
@@ -95,6 +113,14 @@ public:
     // Tells every client that streams this station to send the change.
     void StationChanged(const SimStation* station);
 
+    std::optional<TStationFault> FaultOf(std::size_t index) const;
+    // Whether selecting the station needs the password: with stations marked to need it, only those do.
+    bool NeedsPassword(std::size_t index) const;
+    bool IsGone(std::size_t index) const { return gone.count(index) > 0; }
+    // A station's first screen went out: a station that is to go away goes shortly after.
+    void FirstScreenSent(std::size_t index);
+    void ClientGone(TelsimClient* client);
+
 private:
     void OnConnection();
     void OnClock();
@@ -104,6 +130,12 @@ private:
     std::vector<std::unique_ptr<SimStation>> stations;
     QTcpServer listener;
     QTimer clock;
+    std::set<TelsimClient*> clients;
+    std::set<std::size_t> gone;
+    std::set<std::size_t> going;
 };
+
+// The stations of the settings file, with made-up ones after them up to `count` (fewer cuts the list; -1 keeps it).
+std::vector<TSimStationConfig> StationsToServe(const std::vector<TSimStationConfig>& configured, int count);
 
 } // namespace kelmo::telsim

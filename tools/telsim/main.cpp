@@ -15,6 +15,22 @@ namespace {
     throw kelmo::base::UsageError(text.toStdString());
 }
 
+constexpr int MaxStations = 1000;
+
+// "N:mode", N counted from 1 in the station list.
+std::pair<std::size_t, TStationFault> ParseStationFault(const QString& given) {
+    static const std::map<QString, TStationFault> modes = {{QStringLiteral("refuse"), TStationFault::Refuse},
+                                                           {QStringLiteral("password"), TStationFault::Password},
+                                                           {QStringLiteral("gone"), TStationFault::Gone}};
+    const QStringList parts = given.split(QLatin1Char(':'));
+    bool numberOk = false;
+    const int number = parts.value(0).toInt(&numberOk);
+    const auto mode = modes.find(parts.value(1));
+    if (parts.size() != 2 || !numberOk || number < 1 || number > MaxStations || mode == modes.end())
+        Usage(QStringLiteral("--station-fault takes N:refuse, N:password or N:gone (N from 1): %1").arg(given));
+    return {static_cast<std::size_t>(number - 1), mode->second};
+}
+
 int Serve(QCoreApplication& app) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Server-module simulator for the remote terminal.\n"
@@ -44,8 +60,22 @@ int Serve(QCoreApplication& app) {
     const QCommandLineOption clockOption(QStringLiteral("clock-ms"),
                                          QStringLiteral("interval of the stations' clock, 0 for none"),
                                          QStringLiteral("ms"), QStringLiteral("1000"));
-    parser.addOptions(
-        {helpOption, portOption, listenOption, viewOnlyOption, faultOption, filesOption, uploadOption, clockOption});
+    const QCommandLineOption singleOption(
+        QStringLiteral("single-connection"),
+        QStringLiteral("take one control connection at a time: a further one is dropped at once"));
+    const QCommandLineOption stationsOption(
+        QStringLiteral("stations"),
+        QStringLiteral("serve N stations: the settings file's first, then made-up ones (0 to 1000)"),
+        QStringLiteral("n"));
+    const QCommandLineOption activityOption(
+        QStringLiteral("activity"), QStringLiteral("the stations print a line of work at every tick of the clock"));
+    const QCommandLineOption stationFaultOption(
+        QStringLiteral("station-fault"),
+        QStringLiteral("station N of the list (from 1) misbehaves: refuse (it is never given), password (only such "
+                       "stations need the password), gone (it goes away after its first screen); repeatable"),
+        QStringLiteral("n:mode"));
+    parser.addOptions({helpOption, portOption, listenOption, viewOnlyOption, faultOption, filesOption, uploadOption,
+                       clockOption, singleOption, stationsOption, activityOption, stationFaultOption});
     if (!parser.parse(app.arguments()))
         Usage(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -87,6 +117,16 @@ int Serve(QCoreApplication& app) {
     if (fault == faults.end())
         Usage(QStringLiteral("no such fault mode: %1").arg(parser.value(faultOption)));
     options.fault = fault->second;
+    options.singleConnection = parser.isSet(singleOption);
+    options.activity = parser.isSet(activityOption);
+    if (parser.isSet(stationsOption)) {
+        bool stationsOk = false;
+        options.stationCount = parser.value(stationsOption).toInt(&stationsOk);
+        if (!stationsOk || options.stationCount < 0 || options.stationCount > MaxStations)
+            Usage(QStringLiteral("--stations takes a number from 0 to %1").arg(MaxStations));
+    }
+    for (const QString& given : parser.values(stationFaultOption))
+        options.stationFaults.insert(ParseStationFault(given));
 
     TelsimConfig config;
     try {
@@ -94,6 +134,13 @@ int Serve(QCoreApplication& app) {
     } catch (const std::exception& error) {
         std::fprintf(stderr, "telsim: %s\n", error.what());
         return 2;
+    }
+    const std::size_t served = StationsToServe(config.stations, options.stationCount).size();
+    for (const auto& [index, stationFault] : options.stationFaults) {
+        if (index >= served)
+            Usage(QStringLiteral("--station-fault: there is no station %1").arg(index + 1));
+        if (stationFault == TStationFault::Password && config.password.empty())
+            Usage(QStringLiteral("--station-fault N:password needs a password in the settings file"));
     }
     TelsimServer server(std::move(config), options);
     QString error;
