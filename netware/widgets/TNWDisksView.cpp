@@ -263,10 +263,10 @@ bool TNWDisksView::HoldsPlaceholder(const QTreeWidgetItem* node) {
 }
 
 bool TNWDisksView::SelectPath(const std::string& path) {
-    const auto found = pathWords(path);
-    if (!found)
+    const auto parsed = pathWords(path);
+    if (!parsed)
         return false;
-    const std::vector<std::string>& words = *found;
+    const std::vector<std::string>& words = *parsed;
     QTreeWidgetItem* node = nullptr;
     selectingPath = true;
     for (const std::string& word : words) {
