@@ -1,5 +1,6 @@
 #include "config/ortconf/TKWSStationDlg.h"
 
+#include "config/ortconf/TFieldValidator.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Effects.h"
 #include "gui/Prompt.h"
@@ -42,6 +43,7 @@ TKWSStationDlg::TKWSStationDlg(QWidget* parent)
     setObjectName(QStringLiteral("TKWSStationDlg"));
     setWindowTitle(QStringLiteral("Wpisz parametry stacji"));
     description->setObjectName(QStringLiteral("Description"));
+    TFieldValidator::Guard(description, QStringLiteral("Opis"));
     description->setMinimumWidth(description->fontMetrics().averageCharWidth() * DescriptionColumns);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Numer sieci (IPX)"), network);

@@ -1,5 +1,6 @@
 #include "config/ortconf/TTerminalPage.h"
 
+#include "config/ortconf/TFieldValidator.h"
 #include "config/ortconf/TKWSStationDlg.h"
 #include "config/ortconf/TShellPages.h"
 #include "config/server/ServerFiles.h"
@@ -58,10 +59,16 @@ TTerminalPage::TTerminalPage(QWidget* parent) : QWidget(parent) {
         row->addWidget(button);
         return row;
     };
+    const QString downloadCaption = QStringLiteral("Katalog pobierania (download)");
+    const QString uploadCaption = QStringLiteral("Katalog wysyłania (upload)");
+    const QString passwordCaption = QStringLiteral("Hasło");
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Katalog pobierania (download)"), withButton(download, downloadButton));
-    form->addRow(QStringLiteral("Katalog wysyłania (upload)"), withButton(upload, uploadButton));
-    form->addRow(QStringLiteral("Hasło"), password);
+    form->addRow(downloadCaption, withButton(download, downloadButton));
+    form->addRow(uploadCaption, withButton(upload, uploadButton));
+    form->addRow(passwordCaption, password);
+    TFieldValidator::Guard(download, downloadCaption);
+    TFieldValidator::Guard(upload, uploadCaption);
+    TFieldValidator::Guard(password, passwordCaption);
     layout->addLayout(form);
 
     list = new QTreeWidget(page);
