@@ -59,16 +59,14 @@ TTerminalPage::TTerminalPage(QWidget* parent) : QWidget(parent) {
         row->addWidget(button);
         return row;
     };
-    const QString downloadCaption = QStringLiteral("Katalog pobierania (download)");
-    const QString uploadCaption = QStringLiteral("Katalog wysyłania (upload)");
-    const QString passwordCaption = QStringLiteral("Hasło");
     auto* form = new QFormLayout;
-    form->addRow(downloadCaption, withButton(download, downloadButton));
-    form->addRow(uploadCaption, withButton(upload, uploadButton));
-    form->addRow(passwordCaption, password);
-    TFieldValidator::Guard(download, downloadCaption);
-    TFieldValidator::Guard(upload, uploadCaption);
-    TFieldValidator::Guard(password, passwordCaption);
+    form->addRow(QStringLiteral("Katalog pobierania (download)"), withButton(download, downloadButton));
+    form->addRow(QStringLiteral("Katalog wysyłania (upload)"), withButton(upload, uploadButton));
+    form->addRow(QStringLiteral("Hasło"), password);
+    // The module reads these values line by line: a field names itself by its caption when it refuses a character.
+    TFieldValidator::Guard(download, QStringLiteral("Katalog pobierania (download)"));
+    TFieldValidator::Guard(upload, QStringLiteral("Katalog wysyłania (upload)"));
+    TFieldValidator::Guard(password, QStringLiteral("Hasło"));
     layout->addLayout(form);
 
     list = new QTreeWidget(page);
