@@ -3,7 +3,8 @@
 if(NOT TARGET kelmo_config)
     set(_config_dir ${CMAKE_CURRENT_LIST_DIR})
     add_library(kelmo_config STATIC
-        ${_config_dir}/ConfigError.h ${_config_dir}/FileBytes.cpp ${_config_dir}/FileBytes.h
+        ${_config_dir}/ConfigError.h ${_config_dir}/FieldText.cpp ${_config_dir}/FieldText.h
+        ${_config_dir}/FileBytes.cpp ${_config_dir}/FileBytes.h
         ${_config_dir}/ShellConfig.cpp ${_config_dir}/ShellConfig.h
         ${_config_dir}/ShellSettings.cpp ${_config_dir}/ShellSettings.h
         ${_config_dir}/ShellFields.cpp ${_config_dir}/ShellFields.h

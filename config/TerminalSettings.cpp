@@ -4,6 +4,7 @@
 #include "base/Cp1250Text.h"
 #include "base/Trim.h"
 #include "config/ConfigError.h"
+#include "config/FieldText.h"
 #include "config/FileBytes.h"
 
 namespace kelmo::config {
@@ -88,7 +89,7 @@ std::string StationDescriptionProblem(std::string_view description) {
         return "Opis stacji nie może zawierać znaku \"=\".";
     if (description.find_first_of("\r\n") != std::string_view::npos)
         return "Opis stacji nie może zawierać końca wiersza.";
-    return {};
+    return FieldTextMessage("Opis", CheckFieldText(description));
 }
 
 bool ParseStationLine(std::string_view line, TTerminalStation& station) {

@@ -54,7 +54,7 @@ bool IsHexNumber(std::string_view text, std::size_t maxDigits);
 // Hexadecimal text padded with leading zeros to digits characters (longer text is left as it is).
 std::string PadHex(std::string_view text, std::size_t digits);
 // Why a station's description cannot be written in its line, empty when it can: a "=" would make the line
-// read back as a setting line, a line break would end it.
+// read back as a setting line, a line break would end it, another control character is no text (FieldText.h).
 std::string StationDescriptionProblem(std::string_view description);
 // A station from its line, or false when the line is not a valid station.
 bool ParseStationLine(std::string_view line, TTerminalStation& station);

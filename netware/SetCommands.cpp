@@ -5,6 +5,7 @@
 #include "netware/CompletionCodes.h"
 #include "netware/NetWareClient.h"
 #include "netware/ScopedHandles.h"
+#include "netware/SetValueRange.h"
 
 #include <algorithm>
 #include <cctype>
@@ -22,7 +23,6 @@ constexpr double TicksPerHour = 65538;
 constexpr double TicksPerMinute = 1092.3;
 constexpr double TicksPerSecond = 18.205;
 constexpr double TicksPerSecondShown = 18.2; // the tenths of a second are counted with the rounder rate
-constexpr std::int32_t BlockSize = 512;
 
 std::int32_t firstFourBytes(const std::vector<std::uint8_t>& bytes) {
     std::uint32_t value = 0;
@@ -99,7 +99,24 @@ NumberBefore takeUnit(std::string& text, const std::string& word, bool withFract
     return number;
 }
 
+// The value a command would send is one of its type's: a number within the range, a string the server can hold.
+bool sendable(const TSetCmd& command) {
+    const auto type = static_cast<SetParameterType>(command.CmdType);
+    switch (command.CmdType) {
+    case TSetCmd::Number:
+    case TSetCmd::BlockShift:
+    case TSetCmd::TimeOffset:
+        return SetNumberProblem(type, command.Value).empty();
+    case TSetCmd::String:
+        return SetTextProblem(command.ValueText).empty();
+    default:
+        return true;
+    }
+}
+
 NWCCode sendValue(NWConnHandle handle, TSetCmd& command) {
+    if (!command.Refusal.empty() || !sendable(command))
+        return INVALID_PARAMETER;
     NetWareClient& client = Client();
     switch (command.CmdType) {
     case TSetCmd::Number:
@@ -125,6 +142,53 @@ NWCCode sendValue(NWConnHandle handle, TSetCmd& command) {
     }
 }
 
+// Why a text that integerOf did not take is no value of a numeric type: not a number at all, or one beyond 64 bits.
+std::string notANumber(const std::string& text, SetParameterType type) {
+    const std::string t(base::TrimBlanks(text));
+    const std::size_t digitsFrom = t.starts_with('-') ? 1 : 0;
+    const bool digits = t.size() > digitsFrom && std::all_of(t.begin() + static_cast<std::ptrdiff_t>(digitsFrom),
+                                                             t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits ? SetRangeText(type) + ", not " + t : "'" + text + "' is not a whole number";
+}
+
+// A whole number as typed for a numeric type: nullopt with the refusal filled in when it is none or out of range.
+std::optional<std::int64_t> typedNumber(const std::string& text, SetParameterType type, std::string& refusal) {
+    const auto number = integerOf(text);
+    if (!number) {
+        refusal = notANumber(text, type);
+        return std::nullopt;
+    }
+    refusal = SetNumberProblem(type, *number);
+    return refusal.empty() ? number : std::nullopt;
+}
+
+// Whole seconds of a time offset as its text shows it ("d Days h Hours m Min s Sec "), or a plain signed number
+// of seconds; nullopt when the text is neither or the time is not a signed 32-bit number of seconds.
+std::optional<std::int32_t> offsetSeconds(const std::string& text) {
+    if (const auto plain = integerOf(text))
+        return SetNumberProblem(SetParameterType::TimeOffset, *plain).empty()
+                   ? std::optional<std::int32_t>(static_cast<std::int32_t>(*plain))
+                   : std::nullopt;
+    try {
+        std::string upper = base::UpperCase(text);
+        const double days = takeUnit(upper, "DAYS", false).whole;
+        const double hours = takeUnit(upper, "HOURS", false).whole;
+        const double minutes = takeUnit(upper, "MIN", false).whole;
+        const double seconds = takeUnit(upper, "SEC", false).whole;
+        if (!base::TrimBlanks(upper).empty() || upper.size() == text.size())
+            return std::nullopt;
+        return int32Of(((days * 24 + hours) * 60 + minutes) * 60 + seconds);
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+}
+
+// The refusal of a time that is not a tick count of the range.
+std::string ticksRefusal(const std::string& text) {
+    return "'" + text + "' is not a time (\"4 Min 56.6 Sec\" or a number of ticks); " +
+           SetRangeText(SetParameterType::Ticks);
+}
+
 } // namespace
 
 TSetCmd::TSetCmd(std::string name, const std::vector<std::uint8_t>& valueBytes, std::uint8_t type)
@@ -139,7 +203,7 @@ TSetCmd::TSetCmd(std::string name, const std::vector<std::uint8_t>& valueBytes, 
         ValueText = TicksToText(Value);
         break;
     case BlockShift:
-        ValueText = std::to_string(std::int64_t{Value} * BlockSize);
+        ValueText = std::to_string(std::int64_t{Value} * SetBlockBytes);
         break;
     case TimeOffset:
         ValueText = TimeOffsetText(Value);
@@ -213,43 +277,60 @@ void ReadSetCommands(NWConnRef ref, const std::string& category, TSetCmdList& li
     }
 }
 
-void SetValueFromText(TSetCmd& command, const std::string& text) {
+std::string SetValueFromText(TSetCmd& command, const std::string& text) {
+    const auto type = static_cast<SetParameterType>(command.CmdType);
+    std::string refusal;
+    command.ValueText = text;
     switch (command.CmdType) {
     case TSetCmd::Number:
-        if (const auto number = integerOf(text))
+        if (const auto number = typedNumber(text, type, refusal))
             command.Value = static_cast<std::int32_t>(*number);
-        command.ValueText = text;
         break;
-    case TSetCmd::BlockShift:
-        if (const auto number = integerOf(text))
-            command.Value = static_cast<std::int32_t>(*number / BlockSize);
-        command.ValueText = text;
+    case TSetCmd::BlockShift: {
+        // Typed in bytes, as it is shown: only whole blocks of the range can be stored.
+        const auto bytes = integerOf(text);
+        const SetNumberRange blocks = SetValueRange(type);
+        if (!bytes)
+            refusal = notANumber(text, type);
+        else if (*bytes % SetBlockBytes != 0 || *bytes < blocks.lowest * SetBlockBytes ||
+                 *bytes > blocks.highest * SetBlockBytes)
+            refusal = "a block count is typed in bytes, a multiple of " + std::to_string(SetBlockBytes) + " from " +
+                      std::to_string(blocks.lowest * SetBlockBytes) + " to " +
+                      std::to_string(blocks.highest * SetBlockBytes) + ", not " + std::to_string(*bytes);
+        else
+            command.Value = static_cast<std::int32_t>(*bytes / SetBlockBytes);
         break;
+    }
     case TSetCmd::OnOff:
     case TSetCmd::Trigger:
         command.ValueText = base::UpperCase(text);
-        command.Value = command.ValueText == "ON" ? 1 : 0;
+        if (command.ValueText == "ON" || command.ValueText == "OFF")
+            command.Value = command.ValueText == "ON" ? 1 : 0;
+        else
+            refusal = "'" + text + "' is neither ON nor OFF";
         break;
-    case TSetCmd::TimeOffset:
-        command.ValueText = text;
+    case TSetCmd::Ticks:
         try {
-            // The same words as a tick count, counted in whole seconds.
-            std::string upper = base::UpperCase(text);
-            const double days = takeUnit(upper, "DAYS", false).whole;
-            const double hours = takeUnit(upper, "HOURS", false).whole;
-            const double minutes = takeUnit(upper, "MIN", false).whole;
-            const double seconds = takeUnit(upper, "SEC", false).whole;
-            const auto total = int32Of(((days * 24 + hours) * 60 + minutes) * 60 + seconds);
-            if (base::TrimBlanks(upper).empty() && total)
-                command.Value = *total;
-        } catch (const std::exception&) {
-            // Left as it was; the text shows what was typed.
+            (void)TextToTicks(text);
+        } catch (const std::invalid_argument&) {
+            refusal = ticksRefusal(text);
         }
         break;
+    case TSetCmd::TimeOffset:
+        if (const auto seconds = offsetSeconds(text))
+            command.Value = *seconds;
+        else
+            refusal = "'" + text + "' is not a time offset (\"d Days h Hours m Min s Sec\" or a number of seconds); " +
+                      SetRangeText(type);
+        break;
+    case TSetCmd::String:
+        refusal = SetTextProblem(text);
+        break;
     default:
-        command.ValueText = text;
         break;
     }
+    command.Refusal = refusal;
+    return refusal;
 }
 
 bool ApplySetCommand(TSetCmd& command, NWConnRef ref) {
@@ -325,8 +406,9 @@ std::int32_t TextToTicks(const std::string& text) {
     ticks += tenths + seconds.whole * TicksPerSecond + minutes.whole * TicksPerMinute + hours.whole * TicksPerHour +
              days.whole * TicksPerDay;
     const auto rounded = int32Of(std::round(ticks));
-    if (!rounded)
-        throw std::invalid_argument("'" + text + "' is " + (ticks < 0 ? "too short" : "too long") + " a time");
+    if (!rounded || *rounded < 0)
+        throw std::invalid_argument("'" + text + "' is " + (ticks < 0 ? "below" : "beyond") +
+                                    " the range: " + SetRangeText(SetParameterType::Ticks));
     return *rounded;
 }
 

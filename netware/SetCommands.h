@@ -23,6 +23,9 @@ public:
     std::string ValueText;
     std::int32_t Value = 0;
     std::uint8_t CmdType = 0;
+    // Why the text SetValueFromText was given last cannot be the parameter's value; empty when it can. While it is
+    // set, SendSetCommand sends nothing.
+    std::string Refusal;
 };
 
 // SET parameters sorted by name without regard to case; a name that is already there is not added again.
@@ -46,21 +49,23 @@ private:
 // Refills the list with the parameters of the server that the list shows (neither start-up only nor
 // hidden), of one category or, with an empty category name, of all. No connection: the list stays empty.
 void ReadSetCommands(NWConnRef ref, const std::string& category, TSetCmdList& list);
-// Takes an edited value. Numbers and block shifts: Value the number (a block shift typed in bytes, as it is
-// shown, is stored in blocks of 512); ON/OFF and triggers: 1 for "ON" else 0; tick counts and strings keep
-// the text, a time offset is read back from its "d Days h Hours m Min s Sec" form.
-void SetValueFromText(TSetCmd& command, const std::string& text);
+// Takes an edited value: ValueText is the text. Numbers and block shifts: Value the number (a block shift typed in
+// bytes, as it is shown, is stored in blocks of 512); ON/OFF and triggers: 1 for "ON", 0 for "OFF"; tick counts
+// and strings keep the text, a time offset is read back from its "d Days h Hours m Min s Sec" form. A text that
+// is not a value of the parameter's type within its range (SetValueRange.h) leaves Value as it was: the answer,
+// also kept in Refusal, says why and names the range. Empty when the text was taken.
+std::string SetValueFromText(TSetCmd& command, const std::string& text);
 // Sends the value to the running server; true on success. A tick count is converted from its text first
 // and its text rewritten from the ticks on success.
 bool ApplySetCommand(TSetCmd& command, NWConnRef ref);
 // The same, answering the server's completion code (INVALID_CONNECTION when the connection cannot be opened,
-// INVALID_PARAMETER for a value that does not read as the parameter's type).
+// INVALID_PARAMETER for a refused text or a value outside the parameter's range, sent to no server).
 NWCCode SendSetCommand(TSetCmd& command, NWConnRef ref);
 
 // "1 Sec " for 18 ticks, "4 Min 56.6 Sec " for 5400; "0" when nothing is left to show.
 std::string TicksToText(std::int32_t ticks);
 // The ticks of a text of "DAYS", "HOURS", "MIN" and "SEC" parts (any case), or of a plain number of ticks.
-// Raises std::invalid_argument for text that is neither.
+// Raises std::invalid_argument for text that is neither, or a time outside 0 to 2147483647 ticks.
 std::int32_t TextToTicks(const std::string& text);
 // "d Days h Hours m Min s Sec " of a count of seconds; "?" when no time can be formed (negative).
 std::string TimeOffsetText(std::int32_t seconds);

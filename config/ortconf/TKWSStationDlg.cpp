@@ -1,5 +1,6 @@
 #include "config/ortconf/TKWSStationDlg.h"
 
+#include "config/ortconf/TFieldValidator.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Effects.h"
 #include "gui/Prompt.h"
@@ -63,6 +64,7 @@ TKWSStationDlg::TKWSStationDlg(QWidget* parent)
     setObjectName(QStringLiteral("TKWSStationDlg"));
     setWindowTitle(QStringLiteral("Wpisz parametry stacji"));
     description->setObjectName(QStringLiteral("Description"));
+    TFieldValidator::Guard(description, QStringLiteral("Opis"));
     description->setMinimumWidth(description->fontMetrics().averageCharWidth() * DescriptionColumns);
     problem = new QLabel(this);
     problem->setObjectName(QStringLiteral("DescriptionProblem"));

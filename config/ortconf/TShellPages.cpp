@@ -1,6 +1,8 @@
 #include "config/ortconf/TShellPages.h"
 
+#include "config/FieldText.h"
 #include "config/ShellHeader.h"
+#include "config/ortconf/TFieldValidator.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
 
@@ -50,6 +52,13 @@ constexpr PageText SettingPages[] = {
     {ShellPage::Advanced, "AdvancedPage", "Ustawienia zaawansowane menu."},
 };
 
+// A caption as the name of its field ("Loguj zawsze do serwera:" without its colon).
+std::string_view RowCaption(std::string_view caption) {
+    if (caption.ends_with(':'))
+        caption.remove_suffix(1);
+    return caption;
+}
+
 QWidget* MakeControl(const ShellField& field, QWidget* page) {
     QWidget* control = nullptr;
     switch (field.kind) {
@@ -67,6 +76,7 @@ QWidget* MakeControl(const ShellField& field, QWidget* page) {
         auto* edit = new QLineEdit(page);
         // What the edit holds is what the file can carry: the setting's line has a length limit.
         edit->setMaxLength(static_cast<int>(field.maxLength));
+        TFieldValidator::Guard(edit, Q(RowCaption(field.caption)));
         control = edit;
         break;
     }
@@ -115,6 +125,8 @@ void TShellPages::buildHeaderPage(QWidget* pageParent) {
     shortHeader = new QLineEdit(headerPage);
     shortHeader->setObjectName(QStringLiteral("ShortHeader"));
     shortHeader->setMaxLength(static_cast<int>(TShellHeader::TextLimit));
+    TFieldValidator::Guard(shortHeader, QStringLiteral("Skrót"));
+    memo->setTabChangesFocus(true); // a tab is no character of a header line
     PageLayout(headerPage)->addWidget(memo);
     auto* shortForm = new QFormLayout;
     shortForm->addRow(QStringLiteral("Skrót"), shortHeader);
@@ -266,18 +278,37 @@ void TShellPages::memoEdited() {
         return;
     if (memo->blockCount() > static_cast<int>(TShellHeader::LineCount)) {
         // The record holds six lines: a seventh is refused as it is typed (or pasted), not dropped on save.
-        showing = true;
-        memo->setPlainText(acceptedMemo);
-        QTextCursor cursor = memo->textCursor();
-        cursor.setPosition(std::min(acceptedPosition, static_cast<int>(acceptedMemo.size())));
-        memo->setTextCursor(cursor);
-        showing = false;
+        restoreMemo();
         gui::warn(QString::fromUtf8(MaxLinesText));
+        return;
+    }
+    if (const QString problem = headerProblem(memo->toPlainText());
+        !problem.isEmpty() && headerProblem(acceptedMemo).isEmpty()) {
+        // A control character pasted into a line is refused as the seventh line is; one read from the file stays.
+        restoreMemo();
+        gui::warn(problem);
         return;
     }
     acceptedMemo = memo->toPlainText();
     acceptedPosition = memo->textCursor().position();
     emit HeaderEdited();
+}
+
+void TShellPages::restoreMemo() {
+    showing = true;
+    memo->setPlainText(acceptedMemo);
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(std::min(acceptedPosition, static_cast<int>(acceptedMemo.size())));
+    memo->setTextCursor(cursor);
+    showing = false;
+}
+
+QString TShellPages::headerProblem(const QString& text) {
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (const FieldTextProblem problem = CheckFieldText(S(lines[i])))
+            return QString::fromUtf8(FieldTextMessage("Nagłówek, wiersz " + std::to_string(i + 1), problem));
+    return {};
 }
 
 void TShellPages::historyPathEdited(const QString& text) {

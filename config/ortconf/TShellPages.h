@@ -49,6 +49,9 @@ private:
     void settingsEdited();
     void headerEdited();
     void memoEdited();
+    void restoreMemo();
+    // Why a memo's text cannot be the header's lines, naming the line; empty when it can.
+    static QString headerProblem(const QString& text);
     void historyPathEdited(const QString& text);
 
     QWidget* headerPage;

@@ -1,6 +1,7 @@
 #include "config/ortconf/TTerminalPage.h"
 
 #include "config/ConfigError.h"
+#include "config/ortconf/TFieldValidator.h"
 #include "config/ortconf/TKWSStationDlg.h"
 #include "config/ortconf/TShellPages.h"
 #include "config/server/ServerFiles.h"
@@ -78,6 +79,10 @@ TTerminalPage::TTerminalPage(QWidget* parent) : QWidget(parent) {
     form->addRow(download->accessibleName(), withButton(download, downloadButton));
     form->addRow(upload->accessibleName(), withButton(upload, uploadButton));
     form->addRow(QStringLiteral("Hasło"), password);
+    // The module reads these values line by line: a field names itself by its caption when it refuses a character.
+    TFieldValidator::Guard(download, QStringLiteral("Katalog pobierania (download)"));
+    TFieldValidator::Guard(upload, QStringLiteral("Katalog wysyłania (upload)"));
+    TFieldValidator::Guard(password, QStringLiteral("Hasło"));
     layout->addLayout(form);
 
     list = new QTreeWidget(page);

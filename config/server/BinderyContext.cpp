@@ -75,7 +75,11 @@ ContextApplyResult ApplyBinderyContext(NWConnRef ref, TSetCmdList& parameters, c
     result.parameterFound = command != nullptr;
     if (command == nullptr)
         return result;
-    SetValueFromText(*command, value);
+    if (const std::string refusal = SetValueFromText(*command, value); !refusal.empty()) {
+        result.setError =
+            "Parametr " + std::string(BinderyContextParameter) + " nie może mieć takiej wartości: " + refusal + ".";
+        return result;
+    }
     if (const NWCCode code = SendSetCommand(*command, ref); code != NW_OK) {
         // The start-up file is left as it is: it must not name a context the server runs without.
         result.setError = RefusedContextText(code);

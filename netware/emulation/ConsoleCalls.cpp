@@ -2,6 +2,7 @@
 
 #include "netware/CompletionCodes.h"
 #include "netware/ServerPath.h"
+#include "netware/SetValueRange.h"
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/ServerModule.h"
 
@@ -13,19 +14,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::size_t MaxSetText = 255;
-
 std::vector<std::uint8_t> littleEndian(std::uint32_t value) {
     return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
             static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
 }
 
-std::optional<std::uint32_t> parseNumber(const std::string& text) {
-    std::uint32_t value = 0;
+// A number of the parameter's type written as text (a time offset may be negative); nullopt for anything else.
+std::optional<std::uint32_t> parseNumber(const std::string& text, SetParameterType type) {
+    std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || text.empty())
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() ||
+        !SetNumberProblem(type, value).empty())
         return std::nullopt;
-    return value;
+    return static_cast<std::uint32_t>(value);
 }
 
 // One step of a scan through `size` entries: FAILURE past the end, else the count and where the scan goes on
@@ -107,17 +108,13 @@ NWCCode ConsoleCalls::changeSetParameter(NWConnHandle handle, const std::string&
 
 NWCCode ConsoleCalls::setParameterNumber(NWConnHandle handle, const std::string& name, std::uint32_t value) const {
     return changeSetParameter(handle, name, [&](SetParameter& p) {
-        switch (p.type) {
-        case SetParameterType::String:
+        // A time offset is a signed number of seconds, every other number is taken as it is written.
+        const std::int64_t number =
+            p.type == SetParameterType::TimeOffset ? std::int64_t{static_cast<std::int32_t>(value)} : value;
+        if (p.type == SetParameterType::String || !SetNumberProblem(p.type, number).empty())
             return INVALID_PARAMETER;
-        case SetParameterType::OnOff:
-        case SetParameterType::Trigger:
-            p.number = value != 0 ? 1 : 0;
-            return NW_OK;
-        default:
-            p.number = value;
-            return NW_OK;
-        }
+        p.number = value;
+        return NW_OK;
     });
 }
 
@@ -126,7 +123,7 @@ NWCCode ConsoleCalls::setParameterText(NWConnHandle handle, const std::string& n
         std::optional<std::uint32_t> number;
         switch (p.type) {
         case SetParameterType::String:
-            if (text.size() > MaxSetText)
+            if (!SetTextProblem(text).empty())
                 return INVALID_PARAMETER;
             p.text = text;
             return NW_OK;
@@ -135,7 +132,7 @@ NWCCode ConsoleCalls::setParameterText(NWConnHandle handle, const std::string& n
             number = onOffValue(text);
             break;
         default:
-            number = parseNumber(text);
+            number = parseNumber(text, p.type);
             break;
         }
         if (!number)

@@ -1,6 +1,7 @@
 #include "netware/emulation/NetworkAdmin.h"
 
 #include "netware/ServerPath.h"
+#include "netware/SetValueRange.h"
 #include "netware/emulation/FileRights.h"
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/PasswordHash.h"
@@ -367,12 +368,12 @@ void NetworkAdmin::removeMember(const std::string& server, const std::string& gr
 
 namespace {
 
-// A value as an operator types it: ON or OFF, text, or a number (negative only for a time offset).
+// A value as an operator types it: ON or OFF, text, or a raw number of the type's range (SetValueRange.h): ticks,
+// blocks of 512 bytes, seconds of a time offset (negative only there).
 void assignValue(SetParameter& p, const std::string& value) {
     if (p.type == SetParameterType::String) {
-        if (value.size() > 255 ||
-            std::any_of(value.begin(), value.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
-            throw AdminError(p.name + " takes up to 255 characters without control characters");
+        if (const std::string problem = SetTextProblem(value); !problem.empty())
+            throw AdminError(p.name + ": " + problem);
         p.text = value;
         return;
     }
@@ -385,10 +386,12 @@ void assignValue(SetParameter& p, const std::string& value) {
     }
     std::int64_t number = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    const std::int64_t lowest = p.type == SetParameterType::TimeOffset ? INT32_MIN : 0;
-    if (error != std::errc() || end != value.data() + value.size() || value.empty() || number < lowest ||
-        number > UINT32_MAX)
-        throw AdminError(p.name + " takes a number");
+    if (error == std::errc::result_out_of_range)
+        throw AdminError(p.name + ": " + SetRangeText(p.type) + ", not " + value);
+    if (error != std::errc() || end != value.data() + value.size() || value.empty())
+        throw AdminError(p.name + " takes a number: " + SetRangeText(p.type));
+    if (const std::string problem = SetNumberProblem(p.type, number); !problem.empty())
+        throw AdminError(p.name + ": " + problem);
     p.number = static_cast<std::uint32_t>(number);
 }
 
@@ -405,8 +408,9 @@ void NetworkAdmin::setParameter(const std::string& server, const std::string& na
 
 void NetworkAdmin::addParameter(const std::string& server, const std::string& name, SetParameterType type,
                                 const std::string& value, const std::string& category) const {
-    if (name.empty() || name.size() > 64 ||
-        std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }))
+    if (name.empty() || name.size() > 64 || std::any_of(name.begin(), name.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F;
+        }))
         throw AdminError("invalid SET parameter name " + name);
     change(server, StatePart::Settings, [&](ServerState& state) {
         if (state.findSetParameter(name))

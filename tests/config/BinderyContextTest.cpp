@@ -61,6 +61,29 @@ TEST_F(BinderyContextTest, AMissingStartupFileIsReportedAfterTheServerTookTheVal
     EXPECT_EQ(LoadBinderyContext(ref, reread), "Acme;");
 }
 
+// A list the parameter cannot hold is refused with the limit before the server or the start-up file is touched.
+TEST_F(BinderyContextTest, AContextTheParameterCannotHoldIsRefusedWithTheLimit) {
+    const NWConnRef ref = loginTo("FS1", "Admin.Acme");
+    const std::string old = "Set Bindery Context = Sales.Acme;Acme\r\n";
+    writeFile(Autoexec("FS1"), old);
+    const struct {
+        std::string value;
+        const char* said;
+    } cases[] = {
+        {std::string(256, 'A'), "at most 255 characters, not 256"},
+        {"Sales.Acme;\x1B[2J", "0x1B at position 12"},
+    };
+    for (const auto& c : cases) {
+        TSetCmdList parameters;
+        LoadBinderyContext(ref, parameters);
+        const ContextApplyResult result = ApplyBinderyContext(ref, parameters, c.value);
+        EXPECT_NE(result.setError.find(c.said), std::string::npos) << result.setError;
+        TSetCmdList reread;
+        EXPECT_EQ(LoadBinderyContext(ref, reread), "Sales.Acme;Acme");
+        EXPECT_EQ(Read(Autoexec("FS1")), old);
+    }
+}
+
 TEST_F(BinderyContextTest, AServerWithoutTheParameterIsLeftAlone) {
     const NWConnRef ref = loginTo("FS2", "SUPERVISOR");
     writeFile(Autoexec("FS2"), "mount all\r\n");

@@ -117,6 +117,33 @@ TEST(CfgtoolDocument, WhatTheFilesCannotHoldIsRefusedWithTheLimit) {
         {"a station described with =", "telsrv.cfg",
          R"({"stations": [{"network": "1", "node": "2", "description": "Pokój=12"}]})",
          "stations: Opis stacji nie może zawierać znaku \"=\"."},
+        // Texts reach the stations' screens and the server module: no control character gets there.
+        {"an ESC in the login server", "VELDAR.CFG", R"({"loginServer": "A\u001b[2JB"})",
+         "loginServer: control character 0x1B (ESC) at position 2; the field takes printable characters only (no "
+         "0x00 to 0x1F, no 0x7F)"},
+        {"a DEL in a folder", "VELDAR.CFG", R"({"batchPath": "SYS:BAT\u007f"})",
+         "batchPath: control character 0x7F (DEL) at position 8; the field takes printable characters only (no 0x00 "
+         "to 0x1F, no 0x7F)"},
+        {"a line break in the history file", "VELDAR.CFG", R"({"historyPath": "H\nAHISTORY=1"})",
+         "historyPath: control character 0x0A (LF) at position 2; the field takes printable characters only (no 0x00 "
+         "to 0x1F, no 0x7F)"},
+        {"Polish letters and a C1 code point", "VELDAR.CFG", R"({"loginServer": "Zażółć\u0081"})", ""},
+        {"a tab in a header line", "VELDAR.HEA", R"({"lines": ["ok", "a\tb"]})",
+         "lines: control character 0x09 (TAB) at position 2; the field takes printable characters only (no 0x00 to "
+         "0x1F, no 0x7F)"},
+        {"a bell in the short header", "VELDAR.HEA", R"({"shortHeader": "\u0007"})",
+         "shortHeader: control character 0x07 (BEL) at position 1; the field takes printable characters only (no "
+         "0x00 to 0x1F, no 0x7F)"},
+        {"an ESC in a folder of the module", "telsrv.cfg", R"({"download": "SYS:\u001b"})",
+         "download: control character 0x1B (ESC) at position 5; the field takes printable characters only (no 0x00 "
+         "to 0x1F, no 0x7F)"},
+        {"a NUL in the password", "telsrv.cfg", R"({"password": "x\u0000y"})",
+         "password: control character 0x00 (NUL) at position 2; the field takes printable characters only (no 0x00 "
+         "to 0x1F, no 0x7F)"},
+        {"an ESC in a station's description", "telsrv.cfg",
+         R"({"stations": [{"network": "1", "node": "2", "description": "Pokój\u001b[5m"}]})",
+         "description: control character 0x1B (ESC) at position 6; the field takes printable characters only (no "
+         "0x00 to 0x1F, no 0x7F)"},
     };
     TShellHeader header;
     WriteShellHeader(header, dir.File("VELDAR.HEA"));
@@ -137,6 +164,23 @@ TEST(CfgtoolDocument, TextFromTheFilesIsPrintedWithItsControlCharactersEscaped) 
     EXPECT_NE(text.find("  Firma\\u001b]0;przej\xC4\x99ta\\u0007!\n"), std::string::npos) << text;
     EXPECT_NE(text.find("Skrót: \\u001b[2J\n"), std::string::npos) << text;
     EXPECT_EQ(text.find('\x1B'), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// The limits --help gives are the ones apply holds to.
+TEST(CfgtoolDocument, TheHelpNamesTheLimitOfEveryText) {
+    const std::string help = cfgtool::HelpText;
+    for (const ShellField& field : ShellFields()) {
+        if (field.kind != ShellFieldKind::Text)
+            continue;
+        const auto line = help.find("\"" + std::string(field.key) + "\"");
+        ASSERT_NE(line, std::string::npos) << field.key;
+        const std::string text = help.substr(line, help.find('\n', line) - line);
+        EXPECT_NE(text.find("at most " + std::to_string(field.maxLength) + " characters"), std::string::npos) << text;
+    }
 }
 
 } // namespace

@@ -546,6 +546,102 @@ TEST_F(OrtconfTest, TextEditsHoldNoMoreThanTheFileCanCarry) {
     EXPECT_EQ(saved.switcherDirectory, switcher->text().toStdString());
 }
 
+// What reaches the stations' screens and the server module holds no control character: a paste that would bring
+// one into a field is taken back, and the message names the field and the rule; plain text goes in as before.
+TEST_F(OrtconfTest, AControlCharacterIsRefusedInEveryTextFieldAsItIsPasted) {
+    auto form = StartOn(QStringLiteral("FS1"));
+    const struct {
+        const char* name;
+        const char* caption;
+    } fields[] = {
+        {"loginServer", "Loguj zawsze do serwera"},
+        {"batchPath", "Katalog plików wsadowych (.bat)"},
+        {"defaultDirectory", "Domyślny katalog roboczy"},
+        {"switcherDirectory", "Katalog plików roboczych przełącznika programów"},
+        {"historyPath", "Plik historii"},
+        {"ShortHeader", "Skrót"},
+        {"Download", "Katalog pobierania (download)"},
+        {"Upload", "Katalog wysyłania (upload)"},
+        {"Password", "Hasło"},
+    };
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.name);
+        auto* edit = Child<QLineEdit>(*form, field.name);
+        edit->setText(QStringLiteral("AB"));
+        edit->setCursorPosition(1);
+        prompt->messages.clear();
+        edit->insert(QStringLiteral("x\x1B[2Jy"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit->text(), QStringLiteral("AB"));
+        ASSERT_EQ(prompt->messages.size(), 1u);
+        EXPECT_EQ(prompt->messages[0].kind, kelmo::gui::PromptKind::Warning);
+        EXPECT_EQ(
+            prompt->messages[0].text,
+            QStringLiteral("Pole „%1” nie może zawierać znaków sterujących (kody 0x00 do 0x1F i 0x7F): 0x1B (ESC) "
+                           "na pozycji 3.")
+                .arg(QString::fromUtf8(field.caption)));
+        edit->insert(QStringLiteral("\x7F"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit->text(), QStringLiteral("AB"));
+        EXPECT_NE(prompt->messages.back().text.indexOf(QStringLiteral("0x7F (DEL)")), -1);
+        edit->insert(QStringLiteral("żółw"));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(edit->text(), QStringLiteral("Ażółw") + QStringLiteral("B"));
+        EXPECT_EQ(prompt->messages.size(), 2u);
+    }
+
+    // The header memo: a pasted escape is refused as a seventh line is; a tab moves on to the next control.
+    auto* memo = Child<QPlainTextEdit>(*form, "HeaderMemo");
+    memo->setPlainText(QStringLiteral("Firma\nDział"));
+    prompt->messages.clear();
+    memo->moveCursor(QTextCursor::End);
+    memo->insertPlainText(QStringLiteral("\x1B[5m"));
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("Firma\nDział"));
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].text, QStringLiteral("Pole „Nagłówek, wiersz 2” nie może zawierać znaków sterujących "
+                                                       "(kody 0x00 do 0x1F i 0x7F): 0x1B (ESC) na pozycji 6."));
+    EXPECT_TRUE(memo->tabChangesFocus());
+
+    EXPECT_TRUE(form->Save());
+    const TShellSettings saved = ReadShellSettings(Login("FS1", "VELDAR.CFG").string());
+    EXPECT_EQ(saved.loginServer, kelmo::base::Utf8ToCp1250("Ażółw") + "B");
+    EXPECT_EQ(ReadShellHeader(Login("FS1", "VELDAR.HEA").string()).Lines(),
+              (std::vector<std::string>{"Firma", kelmo::base::Utf8ToCp1250("Dział")}));
+}
+
+// A value read from a file is carried as it was; editing its field is not refused while it holds the character
+// (it says nothing at every key), and the station dialog refuses such a description on OK.
+TEST_F(OrtconfTest, AControlCharacterReadFromAFileIsKeptAndDoesNotHoldUpEditing) {
+    TShellSettings settings;
+    settings.loginServer = "FS\x1B";
+    WriteShellSettings(Login("FS1", "VELDAR.CFG").string(), settings);
+    writeFile(Telsrv("FS1"), "download=SYS:D\r\n1,80C8,1,Sekretariat\x1B[5m\r\n");
+    auto form = StartOn(QStringLiteral("FS1"));
+    auto* loginServer = Child<QLineEdit>(*form, "loginServer");
+    EXPECT_EQ(loginServer->text(), QStringLiteral("FS\x1B"));
+    loginServer->setCursorPosition(2);
+    loginServer->insert(QStringLiteral("1"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(loginServer->text(), QStringLiteral("FS1\x1B"));
+    EXPECT_TRUE(prompt->messages.empty());
+    EXPECT_TRUE(form->Save());
+    EXPECT_EQ(ReadShellSettings(Login("FS1", "VELDAR.CFG").string()).loginServer, "FS1\x1B");
+
+    effects->answerDialog([this](QDialog& dialog) {
+        EXPECT_EQ(Child<QLineEdit>(dialog, "Description")->text(), QStringLiteral("Sekretariat\x1B[5m"));
+        dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected) << "OK kept the dialog open";
+        EXPECT_EQ(prompt->messages.size(), 1u);
+        return EnterStation("1", "80C8", "Sekretariat")(dialog);
+    });
+    auto* stations = Child<QTreeWidget>(*form, "Stations");
+    emit stations->itemDoubleClicked(stations->topLevelItem(0), 0);
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].text, QStringLiteral("Pole „Opis” nie może zawierać znaków sterujących (kody 0x00 do "
+                                                       "0x1F i 0x7F): 0x1B (ESC) na pozycji 12."));
+    EXPECT_EQ(stations->topLevelItem(0)->text(1), QStringLiteral("Sekretariat"));
+}
+
 TEST_F(OrtconfTest, HistoryPathAndMinimalVersionDriveTheirBoxes) {
     auto form = StartOn(QStringLiteral("FS1"));
     auto* historyPath = Child<QLineEdit>(*form, "historyPath");

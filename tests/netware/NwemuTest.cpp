@@ -159,6 +159,52 @@ TEST_F(NwemuTest, SetParametersOfEveryTypeCanBeAdded) {
     EXPECT_EQ(output.find("Kelmo Bad"), std::string::npos);
 }
 
+// Each type takes its own range and no more: a time offset is a signed 32-bit number of seconds, so 4294967295 is
+// refused rather than shown as -1 s; a refusal names the range, and the value set before stays.
+TEST_F(NwemuTest, SetValuesAreCheckedAgainstTheirTypesRange) {
+    ASSERT_EQ(run({"demo", "--password-stdin"}, "demo-haslo\n"), 0);
+    const struct {
+        const char* name;
+        std::string value;
+        int exit;
+        const char* said; // on stderr, or nullptr
+    } cases[] = {
+        {"Daylight Savings Time Offset", "-2147483648", 0, nullptr},
+        {"Daylight Savings Time Offset", "4294967295", 1, "a time offset takes -2147483648 to 2147483647 seconds"},
+        {"Daylight Savings Time Offset", "2147483648", 1, "a time offset takes -2147483648 to 2147483647 seconds"},
+        {"Daylight Savings Time Offset", "99999999999999999999", 1, "-2147483648 to 2147483647 seconds"},
+        {"Maximum Packet Receive Buffers", "2147483647", 0, nullptr},
+        {"Maximum Packet Receive Buffers", "2147483648", 1, "a number takes 0 to 2147483647, not 2147483648"},
+        {"Dirty Disk Cache Delay Time", "-1", 1, "a tick count takes 0 to 2147483647 ticks, not -1"},
+        {"Volume Low Warning Threshold", "4294967295", 1, "a block count takes 0 to 2147483647 blocks of 512 bytes"},
+        {"Volume Low Warning Threshold", "many", 1, "takes a number: a block count takes 0 to 2147483647"},
+        {"Time Zone", "CET\x7F", 1, "no control characters (0x00 to 0x1F, 0x7F): 0x7F at position 4"},
+        {"Time Zone", "\x1B[2J", 1, "0x1B at position 1"},
+        {"Time Zone", std::string(256, 'Z'), 1, "at most 255 characters, not 256"},
+        {"Time Zone", std::string(255, 'Z'), 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " = " + c.value);
+        EXPECT_EQ(run({"set", "value", "FS2", c.name, c.value}), c.exit);
+        if (c.said) {
+            EXPECT_NE(errors.find(c.said), std::string::npos) << errors;
+        }
+        EXPECT_EQ(errors.find('\x1B'), std::string::npos) << "the refused value is not echoed raw";
+    }
+    ASSERT_EQ(run({"set", "list", "FS2"}), 0);
+    EXPECT_NE(output.find("Daylight Savings Time Offset = -2147483648 s"), std::string::npos) << output;
+    EXPECT_NE(output.find("Maximum Packet Receive Buffers = 2147483647  (number)"), std::string::npos) << output;
+    EXPECT_NE(output.find("Dirty Disk Cache Delay Time = 66 ticks"), std::string::npos) << output;
+    EXPECT_NE(output.find("Volume Low Warning Threshold = 256 blocks"), std::string::npos) << output;
+    EXPECT_NE(output.find("Time Zone = \"" + std::string(255, 'Z') + "\""), std::string::npos) << output;
+
+    EXPECT_EQ(run({"set", "add", "FS2", "Kelmo Offset", "timeoffset", "4294967295"}), 1);
+    EXPECT_EQ(run({"set", "add", "FS2", "Kelmo Text", "string", "A\x7F"}), 1);
+    EXPECT_EQ(run({"set", "add", "FS2", "Kelmo\x7FName", "number", "1"}), 1);
+    ASSERT_EQ(run({"set", "list", "FS2"}), 0);
+    EXPECT_EQ(output.find("Kelmo"), std::string::npos) << output;
+}
+
 TEST_F(NwemuTest, DemoServersCarryEveryParameterTypeAndTheDosPartition) {
     ASSERT_EQ(run({"demo", "--password-stdin"}, "demo-haslo\n"), 0);
     for (const char* server : {"FS1", "FS2"}) {

@@ -6,10 +6,14 @@
 #include "base/PrintableText.h"
 #include "base/Utf8Text.h"
 #include "config/ConfigError.h"
+#include "config/FieldText.h"
 #include "config/ShellFields.h"
 #include "config/server/ServerFiles.h"
+#include "netware/CompletionCodes.h"
+#include "netware/NetWareClient.h"
 #include "netware/ServerPath.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -54,16 +58,23 @@ const std::set<std::string>& KeysOf(FileKind kind) {
     return kind == FileKind::ShellConfig ? shell : kind == FileKind::ShellHeader ? header : terminal;
 }
 
-// A text of the document in Windows-1250: one line, at most maxLength characters (0: no limit).
+// A text of the document in Windows-1250 as its field may hold it (config/FieldText.h): printable characters, at
+// most maxLength of them (0: no limit).
 std::string TextOf(const json& v, const std::string& key, std::size_t maxLength = 0) {
     if (!v.is_string())
         throw UsageError(key + ": expected a string");
     const std::string text = Utf8ToCp1250(v.get<std::string>());
-    if (text.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
-        throw UsageError(key + ": line breaks and NUL are not allowed");
-    if (maxLength != 0 && text.size() > maxLength)
-        throw UsageError(key + ": at most " + std::to_string(maxLength) + " characters, not " +
-                         std::to_string(text.size()));
+    switch (const FieldTextProblem problem = CheckFieldText(text, maxLength); problem.kind) {
+    case FieldTextProblem::Kind::None:
+        break;
+    case FieldTextProblem::Kind::TooLong:
+        throw UsageError(key + ": at most " + std::to_string(problem.limit) + " characters, not " +
+                         std::to_string(problem.length));
+    case FieldTextProblem::Kind::ControlCharacter:
+        throw UsageError(key + ": control character " + ControlCharacterName(problem.character) + " at position " +
+                         std::to_string(problem.position) +
+                         "; the field takes printable characters only (no 0x00 to 0x1F, no 0x7F)");
+    }
     return text;
 }
 
@@ -172,6 +183,27 @@ TTerminalStation StationOf(const json& v) {
     return station;
 }
 
+// A FILE names a file of the network through the grammar of server paths, or a file of this machine. A drive
+// letter leads through the workstation's drive mappings, so one that maps nothing is refused; a path of this
+// machine that reads as a NetWare path ("SYS:ETC\telsrv.cfg", or anything with a backslash) would become a file
+// of that very name in the current folder, so it is refused too.
+void CheckPathForm(const std::string& path) {
+    if (IsServerPath(path)) {
+        const auto drive = kelmo::netware::ParseDrivePath(path);
+        kelmo::netware::DriveMapping mapping;
+        if (drive && kelmo::netware::Client().driveStatus(drive->drive, mapping) != kelmo::netware::NW_OK)
+            throw UsageError(path + ": drive " + path.substr(0, 2) +
+                             " maps no network drive; a drive letter leads through the workstation's drive mappings");
+        return;
+    }
+#ifndef _WIN32
+    const bool backslash = std::any_of(path.begin(), path.end(), [](char c) { return c == '\\'; });
+    if (backslash || kelmo::netware::ServerPath::Parse(path))
+        throw UsageError(path + ": a NetWare path, not a path of this machine; give it as \\\\SERVER\\VOLUME\\... "
+                                "or through a mapped drive letter");
+#endif
+}
+
 } // namespace
 
 FileKind KindOfFile(const std::string& path) {
@@ -188,6 +220,7 @@ FileKind KindOfFile(const std::string& path) {
 ConfigDocument ConfigDocument::Load(const std::string& path, bool createMissing) {
     ConfigDocument document;
     document.kind = KindOfFile(path);
+    CheckPathForm(path);
     document.path = path;
     document.hostPath = HostPathOf(path);
     const bool missing = !std::filesystem::exists(document.hostPath);
@@ -352,18 +385,30 @@ const char* const HelpText = R"HELP(Usage: cfgtool dump FILE [--json] [--show-pa
 
 The configuration files of the VELDAR shell and of the remote terminal server module, as the
 configuration program shows and saves them. FILE is VELDAR.CFG, VELDAR.HEA or telsrv.cfg (the kind is
-chosen by the file's name, without regard to case): a path on this machine, or a UNC path on the
-NetWare network such as \\FS1\SYS\LOGIN\VELDAR.CFG or \\FS1\SYS\ETC\telsrv.cfg.
+chosen by the file's name, without regard to case), given as one of:
+  - a UNC path on the NetWare network, such as \\FS1\SYS\LOGIN\VELDAR.CFG or \\FS1\SYS\ETC\telsrv.cfg;
+  - a drive letter of the workstation, such as F:\SYSTEM\telsrv.cfg: it leads through the workstation's
+    drive mappings (nwemu map F FS1 SYS:), and a letter that maps no network drive is refused;
+  - a path on this machine, which may hold no backslash and must not read as a NetWare path
+    (SYS:ETC\telsrv.cfg): such a path is refused rather than taken as a file name here.
+A file on the network is written only where the workstation's connection may write it.
 
   dump   prints the values as the program's controls show them; --json prints the JSON document
          below; the terminal password is shown only with --show-password.
   apply  sets what the JSON document gives (keys left out keep their values) and saves the file as
-         the program saves it. JSON is the document itself (starting with "{"), a file name, or "-"
-         for standard input. VELDAR.HEA must exist and be readable; VELDAR.CFG and telsrv.cfg are
-         created when missing, starting from the program's defaults.
+         the program saves it. JSON is one of:
+           -        the document is read from standard input
+           @NAME    the document is read from the file NAME (NAME alone does as well)
+           {...}    the document itself, on the command line
+         The command line can be read by every user of this machine in the process list, so a
+         document that sets "password" is refused there: give it on standard input or in a file.
+         VELDAR.HEA must exist and be readable; VELDAR.CFG and telsrv.cfg are created when missing,
+         starting from the program's defaults.
 
 JSON documents (text is UTF-8; "file" and the keys marked read-only are ignored by apply;
-an unknown key is an error):
+an unknown key is an error). Texts reach the DOS stations and the server module: they take
+printable characters only (no control character 0x00 to 0x1F and no 0x7F), and a setting of
+VELDAR.CFG no more than its line holds:
 
 VELDAR.CFG
   "emulation"           0 to 4, or the name: "Bez emulacji", "Mazovia", "Latin2 (852)",
@@ -371,19 +416,24 @@ VELDAR.CFG
   "emulationName"       read-only, the name of the emulation
   "showLoginScript", "graphicFrames", "noMasterEnvironment", "minimalVersion",
   "loadResponder", "leftAlt", "binderyLogin", "history"      true or false
-  "loginServer"         DSERVER          "batchPath"          BPATH
-  "defaultDirectory"    DEFDIR           "switcherDirectory"  ALC, without its "/D-"
-  "historyPath"         AHISTORY (empty with "history": true writes AHISTORY=1)
+  "loginServer"         DSERVER, at most 247 characters
+  "batchPath"           BPATH, at most 249 characters
+  "defaultDirectory"    DEFDIR, at most 248 characters
+  "switcherDirectory"   ALC without its "/D-", at most 248 characters
+  "historyPath"         AHISTORY, at most 246 characters (empty with "history": true writes
+                        AHISTORY=1)
 
 VELDAR.HEA
   "version"             read-only, the format version (2, 1 or 0; kept on save)
-  "lines"               at most 6 strings, the header lines as the memo shows them
-  "shortHeader"         the short header
+  "lines"               at most 6 strings of at most 255 characters, the header lines as the memo
+                        shows them
+  "shortHeader"         the short header, at most 255 characters
 
 telsrv.cfg
   "download", "upload"  NetWare directories such as SYS:SYSTEM\DOWNLOAD
   "passwordSet"         read-only, whether a password is set
-  "password"            the access password (dump shows it only with --show-password)
+  "password"            the access password (dump shows it only with --show-password; apply takes
+                        it only from standard input or a file)
   "stations"            replaces the stations, in order: objects with "network" (1 to 8
                         hexadecimal digits), "node" (1 to 12 hexadecimal digits) and
                         "description"; "address" is read-only

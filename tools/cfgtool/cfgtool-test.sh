@@ -44,8 +44,9 @@ contains "defaults kept" '"defaultDirectory": "U:"'
 check "unknown key" 2 "$cfgtool" apply "$work/veldar.cfg" '{"emulatoin":1}'
 check "wrong type" 2 "$cfgtool" apply "$work/veldar.cfg" '{"history":"yes"}'
 check "bad json" 2 "$cfgtool" apply "$work/veldar.cfg" '{'
-check "terminal created" 0 "$cfgtool" apply "$work/telsrv.cfg" \
-    '{"password":"Tajne","stations":[{"network":"1","node":"80C8","description":"Pokój 1, parter"}]}'
+check "terminal created" 0 "$cfgtool" apply "$work/telsrv.cfg" - <<'JSON'
+{"password":"Tajne","stations":[{"network":"1","node":"80C8","description":"Pokój 1, parter"}]}
+JSON
 check "terminal dump" 0 "$cfgtool" dump "$work/telsrv.cfg"
 contains "station padded" "00000001,0000000080C8  Pokój 1, parter"
 if grep -q Tajne "$work/out"; then echo "FAIL: password shown without --show-password"; failures=$((failures + 1)); fi
@@ -96,8 +97,61 @@ check "no write without a login" 2 "$cfgtool" apply '\\FS2\SYS\LOGIN\VELDAR.CFG'
 errors "no write without a login" 'sufficient rights'
 cmp -s "$KELMO_NETWORK/FS2/SYS/LOGIN/VELDAR.CFG" "$work/fs2-veldar.cfg" || { echo "FAIL: VELDAR.CFG changed"; failures=$((failures + 1)); }
 echo demo-haslo | "$nwemu" login FS2 JNOWAK >/dev/null 2>&1
-check "no write where the user has no rights" 2 "$cfgtool" apply '\\FS2\SYS\SYSTEM\telsrv.cfg' '{"password":"x"}'
+check "no write where the user has no rights" 2 "$cfgtool" apply '\\FS2\SYS\SYSTEM\telsrv.cfg' '{"download":"x"}'
+errors "no write where the user has no rights" 'sufficient rights'
 [ -e "$KELMO_NETWORK/FS2/SYS/SYSTEM/telsrv.cfg" ] && { echo "FAIL: telsrv.cfg made in SYS:SYSTEM"; failures=$((failures + 1)); }
+"$nwemu" logout FS2 >/dev/null 2>&1
+echo demo-haslo | "$nwemu" login FS2 SUPERVISOR >/dev/null 2>&1
+
+# A drive letter leads through the workstation's drive mappings; a NetWare path never becomes a file of this machine.
+mkdir -p "$work/cwd"
+cd "$work/cwd" || exit 1
+check "help: drive letters" 0 "$cfgtool" --help
+contains "help: drive letters" "a letter that maps no network drive is refused"
+check "an unmapped drive" 2 "$cfgtool" dump 'F:\SYSTEM\telsrv.cfg'
+errors "an unmapped drive" 'F:\SYSTEM\telsrv.cfg: drive F: maps no network drive'
+echo '{"download":"SYS:X"}' >"$work/download.json"
+check "no write through an unmapped drive" 2 "$cfgtool" apply 'F:\SYSTEM\telsrv.cfg' - <"$work/download.json"
+check "a NetWare path is no file here" 2 "$cfgtool" apply 'SYS:ETC\telsrv.cfg' - <"$work/download.json"
+errors "a NetWare path is no file here" 'SYS:ETC\telsrv.cfg: a NetWare path, not a path of this machine'
+check "a backslash is no file here" 2 "$cfgtool" apply 'ETC\telsrv.cfg' - <"$work/download.json"
+check "mapping F:" 0 "$nwemu" map F FS2 'SYS:'
+check "a mapped drive is written" 0 "$cfgtool" apply 'f:\etc\TELSRV.CFG' @"$work/download.json"
+check "read back through the server" 0 "$cfgtool" dump '\\FS2\SYS\ETC\telsrv.cfg'
+contains "read back through the server" "download: SYS:X"
+check "and through the drive" 0 "$cfgtool" dump 'F:\ETC\telsrv.cfg' --json
+contains "and through the drive" '"download": "SYS:X"'
+check "no climbing above the drive" 2 "$cfgtool" dump 'F:\..\..\ETC\telsrv.cfg'
+check "unmapping F:" 0 "$nwemu" unmap F
+check "unmapped again" 2 "$cfgtool" dump 'F:\ETC\telsrv.cfg'
+leftovers=$(find "$work/cwd" -mindepth 1 | head -5)
+[ -z "$leftovers" ] || { echo "FAIL: files made in the current folder: $leftovers"; failures=$((failures + 1)); }
+cd "$work" || exit 1
+
+# The terminal password never stands on the command line, which every user can read in the process list.
+check "help: standard input" 0 "$cfgtool" --help
+contains "help: standard input" "-        the document is read from standard input"
+cp "$KELMO_NETWORK/FS2/SYS/ETC/telsrv.cfg" "$work/fs2-telsrv.cfg"
+check "a password on the command line" 2 "$cfgtool" apply '\\FS2\SYS\ETC\telsrv.cfg' '{"password":"Jawne"}'
+errors "a password on the command line" "give the document on standard input"
+cmp -s "$KELMO_NETWORK/FS2/SYS/ETC/telsrv.cfg" "$work/fs2-telsrv.cfg" || { echo "FAIL: telsrv.cfg changed"; failures=$((failures + 1)); }
+printf '{"password":"Z-wejscia"}' | "$cfgtool" apply '\\FS2\SYS\ETC\telsrv.cfg' - 2>"$work/err" ||
+    { echo "FAIL: a password from standard input"; cat "$work/err"; failures=$((failures + 1)); }
+check "password from standard input" 0 "$cfgtool" dump '\\FS2\SYS\ETC\telsrv.cfg' --show-password
+contains "password from standard input" "password: Z-wejscia"
+(umask 077 && printf '{"password":"Z-pliku"}' >"$work/password.json")
+check "a password from a file" 0 "$cfgtool" apply '\\FS2\SYS\ETC\telsrv.cfg' "@$work/password.json"
+check "password from a file" 0 "$cfgtool" dump '\\FS2\SYS\ETC\telsrv.cfg' --show-password
+contains "password from a file" "password: Z-pliku"
+check "@ and a missing file" 2 "$cfgtool" apply '\\FS2\SYS\ETC\telsrv.cfg' "@$work/nothing.json"
+errors "@ and a missing file" "cannot read the JSON document $work/nothing.json"
+
+# What reaches the stations' screens holds no control character: the file keeps what it had.
+cp "$KELMO_NETWORK/FS2/SYS/LOGIN/VELDAR.CFG" "$work/fs2-veldar.cfg"
+check "an ESC for the shell" 2 "$cfgtool" apply '\\FS2\SYS\LOGIN\VELDAR.CFG' '{"loginServer":"A\u001b[2JB"}'
+errors "an ESC for the shell" "loginServer: control character 0x1B (ESC) at position 2"
+cmp -s "$KELMO_NETWORK/FS2/SYS/LOGIN/VELDAR.CFG" "$work/fs2-veldar.cfg" || { echo "FAIL: VELDAR.CFG changed"; failures=$((failures + 1)); }
+
 rm "$KELMO_NETWORK/FS1/SYS/LOGIN/VELDAR.CFG" && mkfifo "$KELMO_NETWORK/FS1/SYS/LOGIN/VELDAR.CFG"
 check "a FIFO on the server" 2 timeout 10 "$cfgtool" dump '\\FS1\SYS\LOGIN\VELDAR.CFG'
 errors "a FIFO on the server" "VELDAR.CFG: not a regular file"

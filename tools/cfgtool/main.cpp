@@ -20,9 +20,15 @@ constexpr std::string_view Program = "cfgtool";
 // More than any document of the three files can need.
 constexpr std::size_t MaxJsonBytes = 4 * 1024 * 1024;
 
-std::string JsonText(const std::string& argument) {
+// A JSON document as the command line gives it, and whether its text stood on the command line itself.
+struct JsonArgument {
+    std::string text;
+    bool onCommandLine = false;
+};
+
+JsonArgument JsonText(const std::string& argument) {
     if (argument.starts_with("{"))
-        return argument;
+        return {argument, true};
     if (argument == "-") {
         std::string text;
         char chunk[65536];
@@ -32,12 +38,14 @@ std::string JsonText(const std::string& argument) {
                 throw UsageError("the JSON document on standard input is larger than " + std::to_string(MaxJsonBytes) +
                                  " bytes");
         }
-        return text;
+        return {text, false};
     }
+    // "@FILE" names the file plainly, also one whose name starts with "{" or is "-".
+    const std::string file = argument.starts_with("@") ? argument.substr(1) : argument;
     try {
-        return kelmo::base::ReadFileBytes(argument, MaxJsonBytes);
+        return {kelmo::base::ReadFileBytes(file, MaxJsonBytes), false};
     } catch (const std::system_error& error) {
-        throw UsageError("cannot read the JSON document " + argument + ": " + error.code().message());
+        throw UsageError("cannot read the JSON document " + file + ": " + error.code().message());
     }
 }
 
@@ -69,11 +77,17 @@ int Apply(const std::vector<std::string>& args) {
     if (args.size() != 2)
         throw UsageError("apply needs FILE and JSON");
     nlohmann::json document;
+    const JsonArgument json = JsonText(args[1]);
     try {
-        document = nlohmann::json::parse(JsonText(args[1]));
+        document = nlohmann::json::parse(json.text);
     } catch (const nlohmann::json::parse_error& error) {
         throw UsageError(std::string("bad JSON: ") + error.what());
     }
+    // Every user of this machine can read a command line in the process list.
+    if (json.onCommandLine && document.is_object() && document.contains("password"))
+        throw UsageError("password: not taken from a JSON document on the command line, which every user of this "
+                         "machine can read in the process list; give the document on standard input (apply FILE - "
+                         "<document.json) or in a file only you can read (apply FILE @document.json)");
     ConfigDocument config = ConfigDocument::Load(args[0], true);
     config.Apply(document);
     config.Save();

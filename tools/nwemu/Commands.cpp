@@ -586,7 +586,10 @@ const Command commands[] = {
     {"object", "add", addObject, "SERVER FULLNAME --class CLASS"},
     {"object", "list", showObjects, "SERVER   (bindery and tree with object ids and mail folders)"},
     {"set", "list", listSet, "SERVER"},
-    {"set", "value", setValue, "SERVER NAME VALUE"},
+    {"set", "value", setValue,
+     "SERVER NAME VALUE   VALUE: ON or OFF; a string of at most 255 characters, no control characters;\n"
+     "                                 a number, ticks or blocks of 512 bytes from 0 to 2147483647; a time offset\n"
+     "                                 in seconds from -2147483648 to 2147483647"},
     {"set", "add", addSet,
      "SERVER NAME TYPE VALUE [--category CATEGORY]   TYPE: number, onoff, ticks, blockshift, timeoffset,\n"
      "                                 string or trigger"},
