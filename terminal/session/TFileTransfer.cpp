@@ -104,6 +104,7 @@ bool TFileTransfer::OpenLocalFile() {
         source.setFileName(localPath);
         return source.open(QIODevice::ReadOnly);
     }
+    emit makingLocalFile();
     try {
         target = std::make_unique<TIncomingFile>(localPath);
         return true;

@@ -62,6 +62,9 @@ public:
     double ElapsedSeconds() const;
 
 signals:
+    // A download's local file is about to be made (a program that removes it on a signal holds signals back
+    // from here until it has armed that, on started).
+    void makingLocalFile();
     // Connected, the local file is open and the request went out.
     void started();
     void progressed();

@@ -54,6 +54,34 @@ void Restore() {
     for (std::size_t i = 0; i < Signals.size(); ++i)
         sigaction(Signals[i], &previous[i], nullptr);
 }
+
+sigset_t SignalSet() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int signal : Signals)
+        sigaddset(&set, signal);
+    return set;
+}
+
+sigset_t maskBefore;
+int holders = 0;
+
+void Hold() {
+    if (holders++ == 0) {
+        const sigset_t set = SignalSet();
+        sigprocmask(SIG_BLOCK, &set, &maskBefore);
+    }
+}
+
+void LetThrough() {
+    const sigset_t set = SignalSet();
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void Release() {
+    if (--holders == 0)
+        sigprocmask(SIG_SETMASK, &maskBefore, nullptr);
+}
 #else
 void Install() {
     for (const int signal : Signals)
@@ -63,6 +91,9 @@ void Restore() {
     for (const int signal : Signals)
         std::signal(signal, SIG_DFL);
 }
+void Hold() {}
+void LetThrough() {}
+void Release() {}
 #endif
 
 } // namespace
@@ -75,6 +106,15 @@ TRemoveOnSignal::TRemoveOnSignal(const std::filesystem::path& file) {
         armed = 1;
     }
     Install();
+    LetThrough();
+}
+
+THeldSignals::THeldSignals() {
+    Hold();
+}
+
+THeldSignals::~THeldSignals() {
+    Release();
 }
 
 TRemoveOnSignal::~TRemoveOnSignal() {

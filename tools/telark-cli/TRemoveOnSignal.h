@@ -10,8 +10,20 @@
 
 namespace kelmo::terminal {
 
+// Holds SIGINT, SIGTERM and SIGHUP back while it lives, until a TRemoveOnSignal is armed: a signal that comes
+// between a temporary file's making and the arming of its removal waits for the arming, and then removes the file.
+// Made before the file, it closes that gap. (Nothing is held on Windows, which has no signal masks.)
+class THeldSignals {
+public:
+    THeldSignals();
+    ~THeldSignals();
+    THeldSignals(const THeldSignals&) = delete;
+    THeldSignals& operator=(const THeldSignals&) = delete;
+};
+
 class TRemoveOnSignal {
 public:
+    // Arms the removal, and lets any signal held by a THeldSignals through.
     explicit TRemoveOnSignal(const std::filesystem::path& file);
     ~TRemoveOnSignal();
     TRemoveOnSignal(const TRemoveOnSignal&) = delete;

@@ -219,15 +219,20 @@ private:
         transfer.SetPaceFloor(options.minRate, static_cast<std::int64_t>(options.rateWindowSeconds) * 1000);
         std::optional<TTransferOutcome> outcome;
         QString message;
+        // From the making of a download's temporary file until its removal is armed, signals wait.
+        std::optional<THeldSignals> held;
         std::optional<TRemoveOnSignal> interruptible;
+        QObject::connect(&transfer, &TFileTransfer::makingLocalFile, [&] { held.emplace(); });
         QObject::connect(&transfer, &TFileTransfer::started, [&] {
             // From here a download has a temporary file that an interrupted run must not leave behind.
             if (const auto partial = transfer.TemporaryPath(); !partial.empty())
                 interruptible.emplace(partial);
+            held.reset();
         });
         QObject::connect(&transfer, &TFileTransfer::finished, [&](TTransferOutcome how, const QString& text) {
             outcome = how;
             message = text;
+            held.reset();
         });
         start(transfer);
         while (!outcome) {
@@ -265,6 +270,7 @@ private:
     // boundary whenever it stops, and memory holds no more than one packet of it. The file takes its name at the
     // end; a recording broken off, or one with nothing in it, leaves none.
     int Record() {
+        const THeldSignals held; // until the temporary file has its removal armed
         std::unique_ptr<TIncomingFile> file;
         try {
             file = std::make_unique<TIncomingFile>(options.file);
