@@ -100,6 +100,14 @@ echo demo-haslo | "$nwemu" login FS2 JNOWAK >/dev/null 2>&1
 check "no write where the user has no rights" 2 "$cfgtool" apply '\\FS2\SYS\SYSTEM\telsrv.cfg' '{"download":"x"}'
 errors "no write where the user has no rights" 'sufficient rights'
 [ -e "$KELMO_NETWORK/FS2/SYS/SYSTEM/telsrv.cfg" ] && { echo "FAIL: telsrv.cfg made in SYS:SYSTEM"; failures=$((failures + 1)); }
+# An ordinary user reads the shell's settings but changes neither them nor the terminal server's, and never
+# reads the terminal password.
+check "an ordinary user reads SYS:LOGIN" 0 "$cfgtool" dump '\\FS2\SYS\LOGIN\VELDAR.CFG'
+check "an ordinary user may not change the shell's settings" 2 "$cfgtool" apply '\\FS2\SYS\LOGIN\VELDAR.CFG' '{"loginServer":"EVIL"}'
+errors "an ordinary user may not change the shell's settings" 'sufficient rights'
+cmp -s "$KELMO_NETWORK/FS2/SYS/LOGIN/VELDAR.CFG" "$work/fs2-veldar.cfg" || { echo "FAIL: VELDAR.CFG changed"; failures=$((failures + 1)); }
+check "an ordinary user may not read the terminal password" 2 "$cfgtool" dump '\\FS2\SYS\ETC\telsrv.cfg' --show-password
+errors "an ordinary user may not read the terminal password" '8982'
 "$nwemu" logout FS2 >/dev/null 2>&1
 echo demo-haslo | "$nwemu" login FS2 SUPERVISOR >/dev/null 2>&1
 
