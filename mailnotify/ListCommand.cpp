@@ -35,24 +35,6 @@ const ConnectionInfo* FindServer(const std::vector<ConnectionInfo>& servers, con
     return nullptr;
 }
 
-// What is wrong with the workstation's connection to the server when it has one whose record cannot be read
-// (a damaged server, say); empty when it has none.
-std::string UnreadableConnection(const std::string& name) {
-    std::uint32_t scanState = 0;
-    NWConnRef ref = 0;
-    while (Client().scanConnections(scanState, ref) == 0) {
-        ConnectionInfo info;
-        const NWCCode code = Client().connectionInfo(ref, info);
-        // Taken at once: the next call of the client starts without it.
-        const std::string problem = code != 0 ? NetWareFailureText(code) : std::string();
-        std::string server;
-        if (code != 0 && Client().connectionText(ref, ConnInfoItem::ServerName, server) == 0 &&
-            SameServerName(server, name))
-            return problem;
-    }
-    return {};
-}
-
 } // namespace
 
 int RunListCommand(const std::vector<std::string>& params, std::ostream& out, std::ostream& err) {
@@ -68,7 +50,7 @@ int RunListCommand(const std::vector<std::string>& params, std::ostream& out, st
         server = FindServer(servers, *wanted);
         if (!server) {
             const std::string shown = base::EscapeControls(base::Cp1250ToUtf8(*wanted));
-            if (const std::string problem = UnreadableConnection(*wanted); !problem.empty())
+            if (const std::string problem = ConnectionProblem(*wanted); !problem.empty())
                 err << "postvak: Server " << shown << ": " << base::EscapeControls(base::Cp1250ToUtf8(problem)) << "\n";
             else
                 err << "postvak: Server " << shown << " nie jest przyłączony\n";

@@ -1,6 +1,8 @@
 #include "netware/Connections.h"
 
+#include "base/Cp1250Text.h"
 #include "netware/NetWareClient.h"
+#include "netware/NetWareErrors.h"
 
 namespace kelmo::netware {
 
@@ -14,6 +16,23 @@ void ScanAttachedServers(std::vector<ConnectionInfo>& list) {
         if (client.connectionInfo(ref, info) == 0 && info.authenticationState != 0)
             list.push_back(info);
     }
+}
+
+std::string ConnectionProblem(const std::string& serverName) {
+    NetWareClient& client = Client();
+    std::uint32_t scanState = 0;
+    NWConnRef ref = 0;
+    while (client.scanConnections(scanState, ref) == 0) {
+        ConnectionInfo info;
+        const NWCCode code = client.connectionInfo(ref, info);
+        // Taken at once: the next call of the client starts without it.
+        const std::string problem = code != 0 ? NetWareFailureText(code) : std::string();
+        std::string server;
+        if (code != 0 && client.connectionText(ref, ConnInfoItem::ServerName, server) == 0 &&
+            base::SameText(server, serverName))
+            return problem;
+    }
+    return {};
 }
 
 std::string StripTreePadding(std::string name) {

@@ -237,7 +237,10 @@ bool TMainForm::Start(const QString& serverName) {
         serverChanged();
     }
     if (serverBox->currentIndex() < 0 || serverBox->Record(serverBox->currentIndex()) == nullptr) {
-        gui::showError(QStringLiteral("Brak połączenia do serwera ") + serverName);
+        // Attached, but its server cannot be read (a database of a newer version, say): that is what is said.
+        const std::string problem = netware::ConnectionProblem(gui::toCp1250(serverName));
+        gui::showError(problem.empty() ? QStringLiteral("Brak połączenia do serwera ") + serverName
+                                       : QStringLiteral("Serwer %1: %2").arg(serverName, gui::fromCp1250(problem)));
         gui::exitProcess(NoServerExitCode);
         return false;
     }

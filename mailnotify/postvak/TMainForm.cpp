@@ -9,6 +9,7 @@
 #include "mailnotify/postvak/MailFiles.h"
 #include "mailnotify/postvak/MailImages.h"
 #include "mailnotify/postvak/MailListDelegate.h"
+#include "netware/Connections.h"
 #include "netware/NetWareClient.h"
 #include "netware/widgets/TNWConnList.h"
 
@@ -241,7 +242,10 @@ bool TMainForm::chooseServer(const std::optional<std::string>& server) {
     if (server) {
         name = fromCp1250(*server);
         if (Conns->findText(name, Qt::MatchFixedString) < 0) {
-            gui::showError(QStringLiteral("Server %1 nie jest przyłączony").arg(name), Title());
+            const std::string problem = netware::ConnectionProblem(*server);
+            gui::showError(problem.empty() ? QStringLiteral("Server %1 nie jest przyłączony").arg(name)
+                                           : QStringLiteral("Server %1: %2").arg(name, fromCp1250(problem)),
+                           Title());
             return false;
         }
     } else {

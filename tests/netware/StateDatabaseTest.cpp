@@ -4,6 +4,7 @@
 #include "tests/support/TestNetwork.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/Connections.h"
 #include "netware/emulation/NetworkAdmin.h"
 #include "netware/emulation/ServerState.h"
 #include "netware/emulation/StateDatabase.h"
@@ -229,5 +230,12 @@ TEST_F(StateDatabaseTest, ADatabaseOfANewerVersionSaysSoWithItsFile) {
     EXPECT_NE(detail.find("version 99, made by a newer version of the suite"), std::string::npos) << detail;
     ConnectionInfo info;
     EXPECT_EQ(fresh.connectionInfo(ref, info), IO_ERROR) << "the connection stands; its server cannot be read";
+    // What the programs say when the server is not listed: why, once, with the file.
+    auto installed =
+        InstallClient(std::make_unique<emulation::EmulatedNetWare>(dir / "network", dir / "workstation.json"));
+    const std::string problem = ConnectionProblem("fs2");
+    InstallClient(std::move(installed));
+    EXPECT_NE(problem.find("I/O Error (89A1) - "), std::string::npos) << problem;
+    EXPECT_NE(problem.find("made by a newer version of the suite"), std::string::npos) << problem;
     EXPECT_EQ(userVersion(database), 99) << "a newer database is never changed";
 }
