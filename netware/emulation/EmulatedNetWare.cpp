@@ -229,18 +229,18 @@ NWCCode EmulatedNetWare::localPath(const std::string& path, std::string& hostPat
 }
 
 NWCCode EmulatedNetWare::localPathForWriting(const std::string& path, std::optional<WritableHostPath>& hostPath) {
-    clearFailure();
-    std::string host;
-    const NWCCode code = files.localPath(path, host, HostPathUse::Write);
-    if (code == NW_OK)
-        hostPath = writableHostPath(host);
-    return code;
+    return writablePath(path, HostPathUse::Write, hostPath);
 }
 
 NWCCode EmulatedNetWare::localPathForRemoving(const std::string& path, std::optional<WritableHostPath>& hostPath) {
+    return writablePath(path, HostPathUse::Remove, hostPath);
+}
+
+NWCCode EmulatedNetWare::writablePath(const std::string& path, HostPathUse use,
+                                      std::optional<WritableHostPath>& hostPath) {
     clearFailure();
     std::string host;
-    const NWCCode code = files.localPath(path, host, HostPathUse::Remove);
+    const NWCCode code = files.localPath(path, host, use);
     if (code == NW_OK)
         hostPath = writableHostPath(host);
     return code;

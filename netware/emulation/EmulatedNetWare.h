@@ -131,6 +131,9 @@ public:
                              std::vector<std::uint8_t>& reply, std::size_t maxReply) override;
 
 private:
+    // A host path checked for a writer's use, handed out as the type only a backend makes.
+    NWCCode writablePath(const std::string& path, HostPathUse use, std::optional<WritableHostPath>& hostPath);
+
     Network net;
     Workstation station;
     SessionTable sessions;

@@ -45,47 +45,40 @@ std::size_t ownMailboxLevel(const Accessor& who, const ServerPath& path) {
     return owner && *owner == who.objectId ? 2 : 0;
 }
 
+// What each operation needs, how a server refuses it without that, and the right's name for messages.
+struct OperationRule {
+    FileOperation operation;
+    std::uint16_t right;
+    NWCCode refusal;
+    const char* rightName;
+};
+
+constexpr OperationRule OperationRules[] = {
+    {FileOperation::Read, TR_READ, NO_OPEN_PRIVILEGE, "Read"},
+    {FileOperation::Write, TR_WRITE, NO_OPEN_PRIVILEGE, "Write"},
+    {FileOperation::Create, TR_CREATE, NO_CREATE_PRIVILEGE, "Create"},
+    {FileOperation::Erase, TR_ERASE, NO_DELETE_PRIVILEGE, "Erase"},
+    {FileOperation::Rename, TR_MODIFY, NO_RENAME_PRIVILEGE, "Modify"},
+    {FileOperation::Scan, TR_FILE_SCAN, NO_SEARCH_PRIVILEGE, "File scan"},
+    {FileOperation::ReadTrustees, TR_ACCESS_CONTROL, NO_MODIFY_PRIVILEGE, "Access control"},
+    {FileOperation::ChangeTrustees, TR_ACCESS_CONTROL, NO_MODIFY_PRIVILEGE, "Access control"},
+};
+
+const OperationRule& ruleOf(FileOperation operation) {
+    for (const OperationRule& rule : OperationRules)
+        if (rule.operation == operation)
+            return rule;
+    return OperationRules[0];
+}
+
 } // namespace
 
 NWCCode refusalOf(FileOperation operation) {
-    switch (operation) {
-    case FileOperation::Read:
-    case FileOperation::Write:
-        return NO_OPEN_PRIVILEGE;
-    case FileOperation::Create:
-        return NO_CREATE_PRIVILEGE;
-    case FileOperation::Erase:
-        return NO_DELETE_PRIVILEGE;
-    case FileOperation::Rename:
-        return NO_RENAME_PRIVILEGE;
-    case FileOperation::Scan:
-        return NO_SEARCH_PRIVILEGE;
-    case FileOperation::ReadTrustees:
-    case FileOperation::ChangeTrustees:
-        return NO_MODIFY_PRIVILEGE;
-    }
-    return NO_OPEN_PRIVILEGE;
+    return ruleOf(operation).refusal;
 }
 
 std::uint16_t rightNeeded(FileOperation operation) {
-    switch (operation) {
-    case FileOperation::Read:
-        return TR_READ;
-    case FileOperation::Write:
-        return TR_WRITE;
-    case FileOperation::Create:
-        return TR_CREATE;
-    case FileOperation::Erase:
-        return TR_ERASE;
-    case FileOperation::Rename:
-        return TR_MODIFY;
-    case FileOperation::Scan:
-        return TR_FILE_SCAN;
-    case FileOperation::ReadTrustees:
-    case FileOperation::ChangeTrustees:
-        return TR_ACCESS_CONTROL;
-    }
-    return AllRights;
+    return ruleOf(operation).right;
 }
 
 std::uint16_t effectiveRights(const Accessor& who, const std::vector<Trustee>& trustees, const ServerPath& path) {
@@ -157,24 +150,7 @@ NWCCode checkRights(std::uint16_t rights, FileOperation operation) {
 }
 
 const char* rightNeededFor(FileOperation operation) {
-    switch (operation) {
-    case FileOperation::Read:
-        return "Read";
-    case FileOperation::Write:
-        return "Write";
-    case FileOperation::Create:
-        return "Create";
-    case FileOperation::Erase:
-        return "Erase";
-    case FileOperation::Rename:
-        return "Modify";
-    case FileOperation::Scan:
-        return "File scan";
-    case FileOperation::ReadTrustees:
-    case FileOperation::ChangeTrustees:
-        return "Access control";
-    }
-    return "";
+    return ruleOf(operation).rightName;
 }
 
 std::string rightsText(std::uint16_t rights) {

@@ -1,5 +1,6 @@
 #include "netware/emulation/VolumePath.h"
 
+#include "netware/ServerPath.h"
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/StateText.h"
 
@@ -38,21 +39,12 @@ std::string clientName(const std::string& hostName) {
 
 std::optional<fs::path> resolveInVolume(const fs::path& volumeRoot, const std::vector<std::string>& components,
                                         FoundEntries* found) {
-    std::vector<std::string> stack;
-    for (const auto& part : components) {
-        if (part.empty() || part == ".")
-            continue;
-        if (part == "..") {
-            if (stack.empty())
-                return std::nullopt;
-            stack.pop_back();
-            continue;
-        }
-        if (part.find('\0') != std::string::npos || part.find(':') != std::string::npos ||
-            part.find_first_not_of('.') == std::string::npos)
-            return std::nullopt;
-        stack.push_back(part);
-    }
+    // Components come from the grammar of server paths already resolved; the module's own paths are resolved
+    // here by the same rule.
+    const auto resolved = ResolvedComponents(components);
+    if (!resolved)
+        return std::nullopt;
+    const std::vector<std::string>& stack = *resolved;
     // A volume holds no links: one could lead out of the volume. Each step is looked at without following
     // it, which also spares resolving the whole path once more afterwards.
     fs::path result = volumeRoot;
