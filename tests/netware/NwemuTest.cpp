@@ -7,6 +7,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/stat.h>
 
 using namespace kelmo::netware;
 using kelmo::netware::testing::TestNetwork;
@@ -47,6 +48,21 @@ TEST_F(NwemuTest, DemoThenListShowsBothServersAttached) {
     EXPECT_NE(output.find("FS1  logged in as Admin.Acme"), std::string::npos) << output;
     EXPECT_NE(output.find("FS2  logged in as SUPERVISOR"), std::string::npos) << output;
     EXPECT_EQ(run({"demo"}), 1) << "an existing network is kept";
+}
+
+// A workstation file that is a FIFO (or any other non-file) is not waited on: the command says what is wrong
+// with it and ends; the FIFO is left as it was.
+TEST_F(NwemuTest, AWorkstationFileThatIsAFifoIsReportedNotWaitedOn) {
+    ASSERT_EQ(run({"demo", "--password-stdin"}, "demo-haslo\n"), 0);
+    const std::filesystem::path station = dir / "workstation.json";
+    std::filesystem::remove(station);
+    ASSERT_EQ(::mkfifo(station.c_str(), 0600), 0);
+    emulation::EmulatedNetWare other(dir / "network", station);
+    std::istringstream in;
+    std::ostringstream out, err;
+    EXPECT_NE(nwemu::runCommand(other, {"attach", "FS1"}, in, out, err), 0);
+    EXPECT_NE(err.str().find("not a regular file"), std::string::npos) << err.str();
+    EXPECT_TRUE(std::filesystem::is_fifo(station));
 }
 
 TEST_F(NwemuTest, GeneratedDemoPasswordIsShownOnceAndWorks) {

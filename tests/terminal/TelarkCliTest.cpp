@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
 #include <csignal>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <atomic>
@@ -139,6 +141,25 @@ TEST(TelarkCli, EveryToolAnswersHelpOnStandardOutput) {
         EXPECT_EQ(process.exitCode(), 0) << tool;
         EXPECT_TRUE(QString::fromUtf8(process.readAllStandardOutput()).contains(QStringLiteral("sage"))) << tool;
         EXPECT_TRUE(process.readAllStandardError().isEmpty()) << tool;
+    }
+}
+
+// A recording to show is read whole through the bounded reader: a FIFO is not waited on and a device is not
+// read without end; both are refused at once, naming the file.
+TEST(TelarkCli, CrtviewRefusesWhatIsNoRecordingFile) {
+    QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("stream.scr"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), folder.path()}) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(QString::fromUtf8(CRTVIEW_PATH), {path});
+        ASSERT_TRUE(process.waitForFinished(10000)) << path.toStdString();
+        EXPECT_EQ(process.exitCode(), 1) << path.toStdString();
+        const QString error = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_TRUE(error.contains(QStringLiteral("not a regular file"))) << error.toStdString();
     }
 }
 

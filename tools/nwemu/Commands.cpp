@@ -156,7 +156,7 @@ NWConnRef connectionTo(EmulatedNetWare& client, const std::string& server) {
 
 void check(NWCCode code, const std::string& what) {
     if (code != 0)
-        throw std::runtime_error(what + ": " + NetWareErrorText(code));
+        throw std::runtime_error(what + ": " + NetWareFailureText(code));
 }
 
 int driveNumber(const std::string& letter) {
