@@ -9,7 +9,8 @@
 #   share/mime/packages/                   the menu-file MIME type
 #   share/man/man1/                        a manual page per program
 #   share/doc/kelmo/                       copyright, changelog (the Debian package)
-#   etc/xdg/autostart/                     postvak at log-in (/etc/xdg/autostart for the /usr prefix)
+#
+# Nothing starts at log-in by itself: postvak's own setting puts it into the user's autostart folder.
 #
 # The build tree has the same layout: the data below is copied there as it is built, so that the programs
 # (and kelmo-install, which installs from the tree it runs in) find everything in either. The installer's own
@@ -88,21 +89,13 @@ if(TARGET tavolo)
     kelmo_data(DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes
                FILES ${KELMO_PACKAGING_DIR}/icons/application-x-kelmo-menu.svg)
 endif()
-if(TARGET postvak)
-    # The system-wide autostart folder is /etc/xdg, not /usr/etc/xdg.
-    if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-        set(kelmo_autostart_dir /etc/xdg/autostart)
-    else()
-        set(kelmo_autostart_dir ${CMAKE_INSTALL_SYSCONFDIR}/xdg/autostart)
-    endif()
-    install(FILES ${KELMO_PACKAGING_DIR}/autostart/kelmo-postvak-autostart.desktop
-            DESTINATION ${kelmo_autostart_dir} COMPONENT programs)
-endif()
 
 # --- Manual pages -------------------------------------------------------------------------------------
 # A page per program in bin/: made from the program's --help by help2man where that documents it, written by
 # hand (docs/man/) for the windowed programs, whose options, files and environment --help cannot tell. Both
-# are compressed into share/man/man1 of the build tree.
+# are compressed into share/man/man1 of the build tree. What help2man cannot read from a tool's help alone
+# comes from the tool as well (cmake/KelmoManPageInclude.cmake): nwemu's commands, one paragraph each, and
+# mnutool's options of each command.
 find_program(KELMO_HELP2MAN help2man)
 find_program(KELMO_GZIP gzip)
 set(kelmo_man_dir ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_MANDIR}/man1)
@@ -116,6 +109,8 @@ set(kelmo_generated_pages
     "screendump|decode a recorded stream of VELDAR screen packets"
     "crtview|show a recorded stream of VELDAR screen packets in a window")
 set(kelmo_written_pages tavolo ortconf telark postvak)
+# Tools whose page takes an include made from their help: tool|mode of KelmoManPageInclude.cmake.
+set(kelmo_page_includes "nwemu|commands" "mnutool|subcommands")
 set(kelmo_pages)
 if(KELMO_GZIP)
     foreach(page IN LISTS kelmo_generated_pages)
@@ -130,13 +125,30 @@ if(KELMO_GZIP)
             continue()
         endif()
         set(page_file ${kelmo_man_dir}/${program}.1.gz)
+        set(include_commands)
+        set(include_options)
+        foreach(entry IN LISTS kelmo_page_includes)
+            string(REPLACE "|" ";" entry "${entry}")
+            list(GET entry 0 included)
+            list(GET entry 1 mode)
+            if(included STREQUAL program)
+                set(include_file ${CMAKE_BINARY_DIR}/man-includes/${program}.h2m)
+                set(include_commands
+                    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man-includes
+                    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DMODE=${mode}
+                            -DOUTPUT=${include_file} -P ${PROJECT_SOURCE_DIR}/cmake/KelmoManPageInclude.cmake)
+                set(include_options --include=${include_file})
+            endif()
+        endforeach()
         add_custom_command(OUTPUT ${page_file}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${kelmo_man_dir}
+            ${include_commands}
             COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen
                     ${KELMO_HELP2MAN} --no-info --no-discard-stderr --section=1 --source=Kelmo
-                    "--name=${summary}" --output=${kelmo_man_dir}/${program}.1 $<TARGET_FILE:${program}>
+                    "--name=${summary}" ${include_options} --output=${kelmo_man_dir}/${program}.1
+                    $<TARGET_FILE:${program}>
             COMMAND ${KELMO_GZIP} -9nf ${kelmo_man_dir}/${program}.1
-            DEPENDS ${program} VERBATIM)
+            DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/KelmoManPageInclude.cmake VERBATIM)
         list(APPEND kelmo_pages ${page_file})
     endforeach()
     foreach(program IN LISTS kelmo_written_pages)
@@ -166,9 +178,9 @@ if(TARGET kelmo-install)
 endif()
 
 # --- Debian package -----------------------------------------------------------------------------------
-# What Debian asks of a package beyond its files: the copyright and the changelog in share/doc/kelmo, the
-# autostart entry as a configuration file (an administrator's edit survives an upgrade), and maintainer
-# scripts without ldconfig: the suite's libraries are private (lib/kelmo, found by run path).
+# What Debian asks of a package beyond its files: the copyright and the changelog in share/doc/kelmo, and
+# maintainer scripts without ldconfig: the suite's libraries are private (lib/kelmo, found by run path). The
+# package starts nothing at log-in and installs no configuration files.
 set(KELMO_MAINTAINER "Kelmo Maintainers <maintainers@kelmo.example.org>"
     CACHE STRING "The Debian package's maintainer: name and address")
 set(kelmo_debian_dir ${CMAKE_BINARY_DIR}/debian)
@@ -185,10 +197,6 @@ if(KELMO_GZIP)
 endif()
 install(FILES ${KELMO_PACKAGING_DIR}/debian/copyright DESTINATION ${kelmo_docdir} COMPONENT programs)
 set(kelmo_control_extra ${KELMO_PACKAGING_DIR}/debian/postinst ${KELMO_PACKAGING_DIR}/debian/postrm)
-if(TARGET postvak AND CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-    file(WRITE ${kelmo_debian_dir}/conffiles "${kelmo_autostart_dir}/kelmo-postvak-autostart.desktop\n")
-    list(APPEND kelmo_control_extra ${kelmo_debian_dir}/conffiles)
-endif()
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelmo)
@@ -211,11 +219,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${kelmo_control_extra})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libraries the binaries link come from dpkg-shlibdeps, which finds the suite's private client library in
-# the package's own lib/kelmo; what Qt loads at run time is named here: the window-system plug-ins and the
-# Polish standard-button texts.
+# the package's own lib/kelmo; what Qt loads at run time is named here: the Polish standard-button texts. The
+# X11 and offscreen window-system plug-ins come with libqt6gui6 itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/${KELMO_LIBDIR})
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 # The MIME, desktop and icon caches are refreshed by those packages' own dpkg triggers.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, hicolor-icon-theme")
 include(CPack)

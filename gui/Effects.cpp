@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QProcess>
-#include <cstdlib>
 
 namespace kelmo::gui {
 
@@ -25,9 +24,8 @@ bool QtEffects::startProgram(const QString& program, const QStringList& argument
 }
 
 void QtEffects::exitProcess(int code) {
-    // The event loop may not run yet (a failure while the first window is made): leave at once then.
-    if (QCoreApplication::instance() == nullptr)
-        std::exit(code);
+    // Windows exist only with an application: its event loop ends with the code, and the program decides the
+    // rest. Never the process outright: this seam is also in the libraries a host loads (netpick).
     QCoreApplication::exit(code);
 }
 
