@@ -19,7 +19,8 @@ QString ExecValue(const QString& program) {
         quoted += c;
     }
     // The desktop entry's own escape of the backslashes the quoting added.
-    return (QLatin1Char('"') + quoted + QLatin1Char('"')).replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    QString value = QLatin1Char('"') + quoted + QLatin1Char('"');
+    return value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
 }
 
 } // namespace
