@@ -8,7 +8,7 @@
 #   share/applications/                    desktop entries;  share/icons/hicolor/scalable/  their icons
 #   share/mime/packages/                   the menu-file MIME type
 #   share/man/man1/                        a manual page per program
-#   share/doc/kelmo/                       copyright, changelog (the Debian package)
+#   share/doc/kelmo/                       README.md, examples/README.md; copyright, changelog (the Debian package)
 #
 # Nothing starts at log-in by itself: postvak's own setting puts it into the user's autostart folder.
 #
@@ -65,13 +65,16 @@ foreach(plugin IN ITEMS ntusr nwusr)
 endforeach()
 
 # --- Shared data --------------------------------------------------------------------------------------
-# The notifier's chime (share/kelmo/NEWMAIL.WAV) is made and installed by mailnotify/postvak.
-kelmo_data(DESTINATION ${KELMO_DATADIR}
-           FILES ${KELMO_PACKAGING_DIR}/Licence.PL ${KELMO_PACKAGING_DIR}/Readme.PL ${PROJECT_SOURCE_DIR}/README.md)
+# The notifier's chime (share/kelmo/NEWMAIL.WAV) is made and installed by mailnotify/postvak. The licence and
+# readme are the wizard's pages (data); the project's and the examples' descriptions are documentation, in
+# share/doc/kelmo, named after the package.
+set(kelmo_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/kelmo)
+kelmo_data(DESTINATION ${KELMO_DATADIR} FILES ${KELMO_PACKAGING_DIR}/Licence.PL ${KELMO_PACKAGING_DIR}/Readme.PL)
 kelmo_data(DESTINATION ${KELMO_DATADIR}/examples
            FILES ${PROJECT_SOURCE_DIR}/examples/VELDAR.MNU ${PROJECT_SOURCE_DIR}/examples/VELDAR.TXT
-                 ${PROJECT_SOURCE_DIR}/examples/VELDAR.INI ${PROJECT_SOURCE_DIR}/examples/BIND.DAT
-                 ${PROJECT_SOURCE_DIR}/examples/README.md)
+                 ${PROJECT_SOURCE_DIR}/examples/VELDAR.INI ${PROJECT_SOURCE_DIR}/examples/BIND.DAT)
+kelmo_data(DESTINATION ${kelmo_docdir} FILES ${PROJECT_SOURCE_DIR}/README.md)
+kelmo_data(DESTINATION ${kelmo_docdir}/examples FILES ${PROJECT_SOURCE_DIR}/examples/README.md)
 
 # --- Desktop integration ------------------------------------------------------------------------------
 # Only the entries of programs that this build makes.
@@ -184,8 +187,6 @@ endif()
 set(KELMO_MAINTAINER "Kelmo Maintainers <maintainers@kelmo.example.org>"
     CACHE STRING "The Debian package's maintainer: name and address")
 set(kelmo_debian_dir ${CMAKE_BINARY_DIR}/debian)
-# share/doc/<package>, named after the package (the project is "Kelmo").
-set(kelmo_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/kelmo)
 string(TIMESTAMP kelmo_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${KELMO_PACKAGING_DIR}/debian/changelog.in ${kelmo_debian_dir}/changelog @ONLY)
 if(KELMO_GZIP)
@@ -196,6 +197,28 @@ if(KELMO_GZIP)
     install(FILES ${kelmo_debian_dir}/changelog.gz DESTINATION ${kelmo_docdir} COMPONENT programs)
 endif()
 install(FILES ${KELMO_PACKAGING_DIR}/debian/copyright DESTINATION ${kelmo_docdir} COMPONENT programs)
+# What lintian reports of the package that is so on purpose, each with its reason.
+install(FILES ${KELMO_PACKAGING_DIR}/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME kelmo COMPONENT programs)
+# A stripped installation (the package's, `cmake --install --strip`) also loses the compilers' .comment and .note
+# sections, as Debian's own packaging tools strip them.
+if(CMAKE_STRIP)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            file(GLOB_RECURSE kelmo_stripped LIST_DIRECTORIES false
+                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/*\"
+                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KELMO_LIBDIR}/*\")
+            foreach(kelmo_file IN LISTS kelmo_stripped)
+                if(NOT IS_SYMLINK \"\${kelmo_file}\")
+                    file(READ \"\${kelmo_file}\" kelmo_magic LIMIT 4 HEX)
+                    if(kelmo_magic STREQUAL \"7f454c46\")
+                        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                                                \"\${kelmo_file}\")
+                    endif()
+                endif()
+            endforeach()
+        endif()" COMPONENT programs)
+endif()
 set(kelmo_control_extra ${KELMO_PACKAGING_DIR}/debian/postinst ${KELMO_PACKAGING_DIR}/debian/postrm)
 
 set(CPACK_GENERATOR DEB)

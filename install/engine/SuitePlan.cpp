@@ -8,7 +8,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum class From { Programs, Libraries, Plugins, Data, Icons, Applications, Mime };
+enum class From { Programs, Libraries, Plugins, Data, Docs, Icons, Applications, Mime };
 
 struct GroupEntry {
     const char* id;
@@ -69,12 +69,12 @@ constexpr SuiteFile Files[] = {
     {"libraries", From::Libraries, "libnetpick.so.1", "lib/kelmo/libnetpick.so.1"},
     {"plugins", From::Plugins, "libntusr.so", "lib/kelmo/plugins/libntusr.so"},
     {"plugins", From::Plugins, "libnwusr.so", "lib/kelmo/plugins/libnwusr.so"},
-    {"data", From::Data, "README.md", "share/kelmo/README.md"},
+    {"data", From::Docs, "README.md", "share/doc/kelmo/README.md"},
     {"data", From::Data, "examples/VELDAR.MNU", "share/kelmo/examples/VELDAR.MNU"},
     {"data", From::Data, "examples/VELDAR.TXT", "share/kelmo/examples/VELDAR.TXT"},
     {"data", From::Data, "examples/VELDAR.INI", "share/kelmo/examples/VELDAR.INI"},
     {"data", From::Data, "examples/BIND.DAT", "share/kelmo/examples/BIND.DAT"},
-    {"data", From::Data, "examples/README.md", "share/kelmo/examples/README.md"},
+    {"data", From::Docs, "examples/README.md", "share/doc/kelmo/examples/README.md"},
     {"server", From::Data, "examples/VELDAR.MNU", "VELDAR.MNU"},
     {"server", From::Data, "examples/VELDAR.TXT", "VELDAR.TXT"},
     {"server", From::Data, "examples/VELDAR.INI", "VELDAR.INI"},
@@ -107,6 +107,8 @@ std::vector<fs::path> FoldersOf(const SuiteSource& source, From from) {
         return {source.applications(), source.data() / "applications"};
     case From::Mime:
         return {source.mimePackages(), source.data() / "mime"};
+    case From::Docs:
+        return {source.documents()};
     case From::Data:
         break;
     }

@@ -10,7 +10,7 @@
 namespace kelmo::install {
 
 // Where the suite is installed from: an installed prefix, the build tree, or an installation that
-// kelmo-install made. The first two share the package's layout (bin/, lib/kelmo/, share/kelmo/,
+// kelmo-install made. The first two share the package's layout (bin/, lib/kelmo/, share/kelmo/, share/doc/kelmo/,
 // share/applications/, share/icons/, share/mime/); an installation keeps the entries, icons and MIME type
 // it was installed from below share/kelmo/ instead, so that its own installer can install it again.
 struct SuiteSource {
@@ -20,6 +20,7 @@ struct SuiteSource {
     std::filesystem::path libraries() const { return root / "lib" / "kelmo"; }
     std::filesystem::path plugins() const { return libraries() / "plugins"; }
     std::filesystem::path data() const { return root / "share" / "kelmo"; }
+    std::filesystem::path documents() const { return root / "share" / "doc" / "kelmo"; }
     std::filesystem::path applications() const { return root / "share" / "applications"; }
     std::filesystem::path icons() const { return root / "share" / "icons" / "hicolor" / "scalable" / "apps"; }
     std::filesystem::path mimePackages() const { return root / "share" / "mime" / "packages"; }

@@ -255,7 +255,7 @@ TEST_F(InstallerTest, AFailedInstallationUndoesEverythingItWrote) {
         InstallPlan p = plan(server);
         InstallCallbacks callbacks;
         if (c.failure == Failure::MissingComponentFile) {
-            fs::rename(source.data() / "README.md", dir / "README.md");
+            fs::rename(source.documents() / "README.md", dir / "README.md");
             fs::rename(source.data() / "examples" / "VELDAR.INI", dir / "VELDAR.INI");
         }
         if (c.failure == Failure::CommitFails)
@@ -270,7 +270,7 @@ TEST_F(InstallerTest, AFailedInstallationUndoesEverythingItWrote) {
         const InstallResult result = install(p, callbacks);
         settings.failOnWrite = false;
         if (c.failure == Failure::MissingComponentFile) {
-            fs::rename(dir / "README.md", source.data() / "README.md");
+            fs::rename(dir / "README.md", source.documents() / "README.md");
             fs::rename(dir / "VELDAR.INI", source.data() / "examples" / "VELDAR.INI");
         }
         if (c.failure == Failure::NotLoggedIn) {
