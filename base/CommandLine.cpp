@@ -6,17 +6,23 @@ namespace kelmo::base {
 
 std::optional<int> AnswerHelpOrVersion(int argc, const char* const* argv, std::string_view program,
                                        std::string_view help) {
-    if (argc < 2 || argv[1] == nullptr)
-        return std::nullopt;
-    const std::string_view first = argv[1];
-    if (first == "--help" || first == "-h") {
-        std::cout << help;
-        if (!help.empty() && help.back() != '\n')
-            std::cout << '\n';
-        std::cout.flush();
-        return ExitSuccess;
+    // Wherever it stands: "ortconf FS1 --help" asks for the help as much as "ortconf --help" does, and must be
+    // answered before a window (and a display) is needed.
+    for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help" || argument == "-h") {
+            std::cout << help;
+            if (!help.empty() && help.back() != '\n')
+                std::cout << '\n';
+            std::cout.flush();
+            return ExitSuccess;
+        }
+        if (argument == "--version") {
+            std::cout << program << ' ' << SuiteVersion() << '\n' << std::flush;
+            return ExitSuccess;
+        }
     }
-    return AnswerVersion(argc, argv, program);
+    return std::nullopt;
 }
 
 std::optional<int> AnswerVersion(int argc, const char* const* argv, std::string_view program) {

@@ -23,8 +23,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// When the first argument is "--help" (or "-h") or "--version", prints the help text or "<program>
-// <version>" on standard output and answers 0; otherwise nullopt.
+// When an argument, wherever it stands, is "--help" (or "-h") or "--version", prints the help text or
+// "<program> <version>" (for the first of them) on standard output and answers 0; otherwise nullopt. For the
+// windowed programs, whose other arguments are server names and options of their own.
 std::optional<int> AnswerHelpOrVersion(int argc, const char* const* argv, std::string_view program,
                                        std::string_view help);
 

@@ -99,4 +99,9 @@ void WriteShellSettings(const std::string& path, const TShellSettings& settings)
     WriteShellConfig(path, file.options, file.lines);
 }
 
+std::string FormatShellSettings(const TShellSettings& settings) {
+    const ShellConfigFile file = FileFromSettings(settings);
+    return FormatShellConfig(file.options, file.lines);
+}
+
 } // namespace kelmo::config

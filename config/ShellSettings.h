@@ -56,5 +56,7 @@ ShellConfigFile FileFromSettings(const TShellSettings& settings);
 TShellSettings ReadShellSettings(const std::string& path);
 // Writes them complete or not at all; throws std::system_error.
 void WriteShellSettings(const std::string& path, const TShellSettings& settings);
+// The bytes WriteShellSettings writes.
+std::string FormatShellSettings(const TShellSettings& settings);
 
 } // namespace kelmo::config

@@ -12,6 +12,10 @@ namespace kelmo::config {
 inline constexpr const char* TerminalSettingsFileName = "telsrv.cfg";
 inline constexpr std::size_t NetworkDigits = 8;
 inline constexpr std::size_t NodeDigits = 12;
+// The longest description a station may be given. The server module lists a station to the terminal as one
+// counted string of at most 1024 bytes: the description, a comma, the 8-digit network number, a colon and the
+// 12-digit node number; a longer description would cut the address off.
+inline constexpr std::size_t MaxStationDescription = 1024 - (1 + NetworkDigits + 1 + NodeDigits);
 
 struct TTerminalStation {
     std::string network;     // hexadecimal, at most 8 digits

@@ -1,8 +1,11 @@
 #include "gui/Effects.h"
 
+#include "gui/TitleWidth.h"
+
 #include <QCoreApplication>
 #include <QDialog>
 #include <QProcess>
+#include <QThread>
 
 namespace kelmo::gui {
 
@@ -13,9 +16,15 @@ std::unique_ptr<Effects>& current() {
     return instance;
 }
 
+std::optional<int>& earlyExit() {
+    static std::optional<int> code;
+    return code;
+}
+
 } // namespace
 
 int QtEffects::runDialog(QDialog& dialog) {
+    WidenToTitle(dialog);
     return dialog.exec();
 }
 
@@ -24,9 +33,24 @@ bool QtEffects::startProgram(const QString& program, const QStringList& argument
 }
 
 void QtEffects::exitProcess(int code) {
-    // Windows exist only with an application: its event loop ends with the code, and the program decides the
-    // rest. Never the process outright: this seam is also in the libraries a host loads (netpick).
-    QCoreApplication::exit(code);
+    // Never the process outright: this seam is also in the libraries a host loads (netpick), which report
+    // while their host decides. Windows exist only with an application.
+    if (QCoreApplication::instance() != nullptr && QThread::currentThread()->loopLevel() > 0) {
+        QCoreApplication::exit(code);
+        return;
+    }
+    // No event loop runs yet (a failure while the first window is made), and QCoreApplication::exit would be
+    // forgotten when it starts: main returns the code (earlyExitCode), and a loop that starts all the same
+    // ends with it at once.
+    if (!earlyExit())
+        earlyExit() = code;
+    if (QCoreApplication::instance() != nullptr)
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+std::optional<int> earlyExitCode() {
+    return earlyExit();
 }
 
 Effects& effects() {

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QDialog;
 
@@ -35,6 +36,10 @@ public:
 // The effects in force; QtEffects unless a test installed others. Returns the previous ones.
 Effects& effects();
 std::unique_ptr<Effects> installEffects(std::unique_ptr<Effects> effects);
+
+// The exit code asked for through QtEffects before the event loop ran (a failure while the first window is
+// made), which main returns; none when no exit was asked for that early.
+std::optional<int> earlyExitCode();
 
 // Shorthands.
 int runDialog(QDialog& dialog);

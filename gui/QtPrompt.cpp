@@ -1,5 +1,6 @@
 #include "gui/QtPrompt.h"
 
+#include "gui/TitleWidth.h"
 #include "gui/WaitCursor.h"
 
 #include <QComboBox>
@@ -131,6 +132,7 @@ PromptButton QtPrompt::message(const MessageRequest& request) {
             box.addButton(pair.qt);
     if (request.defaultButton != PromptButton::None)
         box.setDefaultButton(toQt(request.defaultButton));
+    WidenToTitle(box);
     const Dismissal dismissal(box);
     return fromQt(box.exec());
 }

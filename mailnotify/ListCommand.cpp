@@ -43,10 +43,12 @@ std::string UnreadableConnection(const std::string& name) {
     while (Client().scanConnections(scanState, ref) == 0) {
         ConnectionInfo info;
         const NWCCode code = Client().connectionInfo(ref, info);
+        // Taken at once: the next call of the client starts without it.
+        const std::string problem = code != 0 ? NetWareFailureText(code) : std::string();
         std::string server;
         if (code != 0 && Client().connectionText(ref, ConnInfoItem::ServerName, server) == 0 &&
             SameServerName(server, name))
-            return NetWareErrorText(code);
+            return problem;
     }
     return {};
 }
@@ -73,9 +75,16 @@ int RunListCommand(const std::vector<std::string>& params, std::ostream& out, st
             return 2;
         }
     } else {
+        // The preferred server, as the window takes it; another one only when no server is preferred.
         std::string preferred;
-        if (Client().preferredServer(preferred) == 0)
+        if (Client().preferredServer(preferred) == 0) {
             server = FindServer(servers, preferred);
+            if (!server) {
+                err << "postvak: Serwer " << base::EscapeControls(base::Cp1250ToUtf8(preferred))
+                    << ": stacja nie jest do niego zalogowana (/S:SERWER wybiera inny)\n";
+                return 2;
+            }
+        }
         if (!server && !servers.empty())
             server = &servers.front();
         if (!server) {

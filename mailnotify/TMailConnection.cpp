@@ -1,5 +1,6 @@
 #include "mailnotify/TMailConnection.h"
 
+#include "base/Cp1250Text.h"
 #include "base/Utf8Text.h"
 #include "mailnotify/MailboxPath.h"
 #include "netware/Connections.h"
@@ -38,6 +39,35 @@ void TMailConnection::close() {
     if (handle != 0)
         Client().closeConnection(handle);
     handle = 0;
+    openedRef = 0;
+    openedUser = 0;
+}
+
+TMailServerState TMailConnection::FollowServer(const std::string& wanted) {
+    std::uint32_t scanState = 0;
+    NWConnRef ref = 0;
+    while (Client().scanConnections(scanState, ref) == 0) {
+        ConnectionInfo info;
+        if (Client().connectionInfo(ref, info) != 0 || !base::SameText(info.serverName, wanted))
+            continue;
+        if (info.authenticationState == 0 || info.loggedInObjectId == 0) {
+            close();
+            return TMailServerState::LoggedOut;
+        }
+        ConnectionInfo current;
+        const bool stands = handle != 0 && Client().connectionInfoByHandle(handle, current) == 0;
+        if (!stands || openedRef != ref || openedUser != info.loggedInObjectId) {
+            try {
+                OpenMailConnection(ref);
+            } catch (const std::exception&) {
+                close();
+                return TMailServerState::NotAttached;
+            }
+        }
+        return TMailServerState::Ready;
+    }
+    close();
+    return TMailServerState::NotAttached;
 }
 
 void TMailConnection::OpenMailConnection(NWConnRef ref) {
@@ -47,12 +77,15 @@ void TMailConnection::OpenMailConnection(NWConnRef ref) {
     NWConnHandle opened = 0;
     CheckNetWare("OpenMailConnection", Client().openConnection(ref, opened));
     handle = opened;
+    openedRef = ref;
     std::string name;
     if (Client().serverName(handle, name) == 0)
         serverName = name.substr(0, 257);
     ConnectionInfo info;
-    if (Client().connectionInfo(ref, info) == 0 && info.loggedInObjectId != 0)
+    if (Client().connectionInfo(ref, info) == 0 && info.loggedInObjectId != 0) {
+        openedUser = info.loggedInObjectId;
         userName = readUserName(ref, info.loggedInObjectId);
+    }
 }
 
 std::string TMailConnection::readUserName(NWConnRef ref, NWObjectId id) const {

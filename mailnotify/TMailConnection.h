@@ -10,6 +10,13 @@
 
 namespace kelmo::mailnotify {
 
+// How the notifier finds its server at a check.
+enum class TMailServerState {
+    Ready,       // logged in: the mailbox can be read
+    LoggedOut,   // attached, nobody logged in
+    NotAttached, // no connection to the server
+};
+
 struct TMailScan {
     bool Reached = false; // the folder could be found (or made) and listed
     std::string Problem;  // why not (UTF-8): the folder and what is wrong with it
@@ -27,6 +34,11 @@ public:
     // logged in (through NDS on an NDS connection, else the bindery; empty when it cannot be read). A
     // connection that cannot be opened raises TNWException; a failing NDS context call TNDSException.
     void OpenMailConnection(netware::NWConnRef ref);
+
+    // Finds the server by its name among the workstation's connections and keeps the connection to it open,
+    // opened afresh when the server was detached and attached again (a new reference) or another user logged
+    // in. A server watched by name is followed through all of that; a kept reference would not be.
+    TMailServerState FollowServer(const std::string& serverName);
 
     bool IsOpen() const { return handle != 0; }
     const std::string& ServerName() const { return serverName; }
@@ -48,6 +60,8 @@ private:
                             bool receivedFolder) const;
 
     netware::NWConnHandle handle = 0;
+    netware::NWConnRef openedRef = 0;
+    netware::NWObjectId openedUser = 0;
     std::string serverName;
     std::string userName;
 };

@@ -31,20 +31,20 @@ NWCCode NetWareClient::readFile(const std::string& path, std::string& content) {
     return NW_OK;
 }
 
-NWCCode NetWareClient::localPathForWriting(const std::string& path, std::string& hostPath) {
-    return localPath(path, hostPath);
-}
-
 NWCCode NetWareClient::writeFile(const std::string& path, const std::string& content) {
-    std::string host;
+    std::optional<WritableHostPath> host;
     if (const NWCCode code = localPathForWriting(path, host))
         return code;
     try {
-        base::WriteFileAtomically(host, content);
+        WriteServerFile(*host, content);
     } catch (const std::exception&) {
         return IO_ERROR;
     }
     return NW_OK;
+}
+
+void WriteServerFile(const WritableHostPath& target, std::string_view bytes) {
+    base::WriteFileAtomically(target.str(), bytes);
 }
 
 NWCCode NetWareClient::lockFile(const std::string& /*path*/) {

@@ -8,10 +8,27 @@
 #include "netware/NetWareTypes.h"
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelmo::netware {
+
+class NetWareClient;
+
+// Where a server file lies on this machine, resolved for a program that will write, replace or remove it
+// there: made only by a backend, after the check that the connection may do so. Writers of server files take
+// this type, so a path resolved for reading (a plain string from localPath) cannot reach one.
+class WritableHostPath {
+public:
+    const std::string& str() const { return path; }
+
+private:
+    friend class NetWareClient;
+    explicit WritableHostPath(std::string hostPath) : path(std::move(hostPath)) {}
+    std::string path;
+};
 
 class NetWareClient {
 public:
@@ -84,10 +101,12 @@ public:
     // Names match without regard to case; a path that would leave its volume answers INVALID_PATH. A backend
     // that knows rights answers only a path the connection may read.
     virtual NWCCode localPath(const std::string& path, std::string& hostPath) = 0;
-    // The same for a program that will write, replace or remove the file there: a backend that knows rights
-    // answers only a path the connection may write (a connection that is not logged in writes nothing). The
-    // base version answers localPath's path: a backend without rights.
-    virtual NWCCode localPathForWriting(const std::string& path, std::string& hostPath);
+    // The same for a program that will write or replace the file there: answered only when the connection may
+    // (the file's Write right, or for a new file the Create right in its folder; a connection that is not logged
+    // in writes nothing). A volume's root is no file.
+    virtual NWCCode localPathForWriting(const std::string& path, std::optional<WritableHostPath>& hostPath) = 0;
+    // The same for a program that will remove the file or folder there: answered only with the Erase right.
+    virtual NWCCode localPathForRemoving(const std::string& path, std::optional<WritableHostPath>& hostPath) = 0;
 
     // --- Files ---
     // Paths as localPath takes them: a UNC path, a drive path or "SERVER/VOL:DIR\FILE". The base versions
@@ -177,7 +196,15 @@ public:
     virtual NWCCode extensionRequest(NWConnHandle handle, std::uint32_t extensionId,
                                      const std::vector<std::uint8_t>& request, std::vector<std::uint8_t>& reply,
                                      std::size_t maxReply) = 0;
+
+protected:
+    // How a backend hands out a path it has checked for writing.
+    static WritableHostPath writableHostPath(std::string hostPath) { return WritableHostPath(std::move(hostPath)); }
 };
+
+// Writes bytes to the server file complete or not at all (base::WriteFileAtomically); throws std::system_error
+// naming the file when it cannot.
+void WriteServerFile(const WritableHostPath& target, std::string_view bytes);
 
 // The client in force: the one the host program installed. There is one per process: plug-ins and
 // libraries loaded at run time reach the same one through this shared library. Raises std::logic_error

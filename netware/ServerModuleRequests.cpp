@@ -5,6 +5,7 @@
 #include "netware/NetWareErrors.h"
 #include "netware/NetWarePaths.h"
 #include "netware/ScopedHandles.h"
+#include "netware/ServerPath.h"
 #include "netware/Volumes.h"
 
 #include <algorithm>
@@ -26,10 +27,10 @@ std::vector<std::uint8_t> stringsRequest(std::uint8_t code, std::initializer_lis
 
 // "C:\NWSERVER\STARTUP.NCF" gives "C:\NWSERVER" and "STARTUP.NCF".
 std::pair<std::string, std::string> splitFileName(const std::string& path) {
-    const auto cut = path.find_last_of("\\/:");
-    if (cut == std::string::npos)
+    const auto parts = SplitLastName(path);
+    if (!parts)
         return {"", path};
-    return {path.substr(0, path[cut] == ':' ? cut + 1 : cut), path.substr(cut + 1)};
+    return {parts->folder, parts->name};
 }
 
 } // namespace

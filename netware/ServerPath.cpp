@@ -56,6 +56,8 @@ std::optional<ServerPath> ServerPath::VolumeRoot(std::string_view server, std::s
 
 std::optional<ServerPath> ServerPath::Parse(std::string_view text, std::string_view defaultServer) {
     if (IsUncPath(text)) {
+        if (text.size() < 3 || isSeparator(text[2]))
+            return std::nullopt; // "\\\\\\SYS": no server
         const auto parts = SplitPathComponents(text);
         if (parts.size() < 2)
             return std::nullopt;
@@ -152,6 +154,14 @@ std::optional<DrivePath> ParseDrivePath(std::string_view text) {
     if (!resolved)
         return std::nullopt;
     return DrivePath{(text[0] & ~0x20) - 'A' + 1, *resolved};
+}
+
+std::optional<FolderAndName> SplitLastName(std::string_view text) {
+    const auto cut = text.find_last_of("\\/:");
+    if (cut == std::string_view::npos)
+        return std::nullopt;
+    const std::size_t folderEnd = text[cut] == ':' ? cut + 1 : cut;
+    return FolderAndName{std::string(text.substr(0, folderEnd)), std::string(text.substr(cut + 1))};
 }
 
 std::vector<std::string> SplitPathComponents(std::string_view text) {

@@ -77,6 +77,14 @@ struct DrivePath {
 };
 std::optional<DrivePath> ParseDrivePath(std::string_view text);
 
+// A path text cut before its last name: the folder part (with a volume's colon kept, without the separator) and
+// the name ("SYS:PUBLIC\*.MNU" gives "SYS:PUBLIC" and "*.MNU"; "SYS:*" gives "SYS:" and "*"). nullopt when the
+// text has no separator and no colon.
+struct FolderAndName {
+    std::string folder;
+    std::string name;
+};
+std::optional<FolderAndName> SplitLastName(std::string_view text);
 // The parts of a text between "\" and "/" separators; empty parts (doubled separators) are dropped.
 std::vector<std::string> SplitPathComponents(std::string_view text);
 // Components with "." and ".." taken out; nullopt when ".." would climb above the first, or a component is a

@@ -99,29 +99,29 @@ NumberBefore takeUnit(std::string& text, const std::string& word, bool withFract
     return number;
 }
 
-bool sendValue(NWConnHandle handle, TSetCmd& command) {
+NWCCode sendValue(NWConnHandle handle, TSetCmd& command) {
     NetWareClient& client = Client();
     switch (command.CmdType) {
     case TSetCmd::Number:
     case TSetCmd::BlockShift:
     case TSetCmd::TimeOffset:
-        return client.setParameterNumber(handle, command.Name, static_cast<std::uint32_t>(command.Value)) == NW_OK;
+        return client.setParameterNumber(handle, command.Name, static_cast<std::uint32_t>(command.Value));
     case TSetCmd::Ticks: {
         const std::int32_t ticks = TextToTicks(command.ValueText);
-        if (client.setParameterNumber(handle, command.Name, static_cast<std::uint32_t>(ticks)) != NW_OK)
-            return false;
+        if (const NWCCode code = client.setParameterNumber(handle, command.Name, static_cast<std::uint32_t>(ticks)))
+            return code;
         command.Value = ticks;
         command.ValueText = TicksToText(ticks);
-        return true;
+        return NW_OK;
     }
     case TSetCmd::String:
-        return client.setParameterText(handle, command.Name, command.ValueText) == NW_OK;
+        return client.setParameterText(handle, command.Name, command.ValueText);
     case TSetCmd::OnOff:
     case TSetCmd::Trigger:
         // ON and OFF go as the numbers 1 and 0, which no server can take for anything else.
-        return client.setParameterNumber(handle, command.Name, command.Value != 0 ? 1 : 0) == NW_OK;
+        return client.setParameterNumber(handle, command.Name, command.Value != 0 ? 1 : 0);
     default:
-        return false;
+        return INVALID_PARAMETER;
     }
 }
 
@@ -253,13 +253,17 @@ void SetValueFromText(TSetCmd& command, const std::string& text) {
 }
 
 bool ApplySetCommand(TSetCmd& command, NWConnRef ref) {
+    return SendSetCommand(command, ref) == NW_OK;
+}
+
+NWCCode SendSetCommand(TSetCmd& command, NWConnRef ref) {
     const ScopedConnection connection(ref);
     if (!connection.IsOpen())
-        return false;
+        return INVALID_CONNECTION;
     try {
         return sendValue(connection.Handle(), command);
     } catch (const std::invalid_argument&) {
-        return false; // a tick count that does not read as one
+        return INVALID_PARAMETER; // a tick count that does not read as one
     }
 }
 

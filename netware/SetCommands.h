@@ -53,6 +53,9 @@ void SetValueFromText(TSetCmd& command, const std::string& text);
 // Sends the value to the running server; true on success. A tick count is converted from its text first
 // and its text rewritten from the ticks on success.
 bool ApplySetCommand(TSetCmd& command, NWConnRef ref);
+// The same, answering the server's completion code (INVALID_CONNECTION when the connection cannot be opened,
+// INVALID_PARAMETER for a value that does not read as the parameter's type).
+NWCCode SendSetCommand(TSetCmd& command, NWConnRef ref);
 
 // "1 Sec " for 18 ticks, "4 Min 56.6 Sec " for 5400; "0" when nothing is left to show.
 std::string TicksToText(std::int32_t ticks);

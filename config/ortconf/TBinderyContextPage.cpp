@@ -37,6 +37,7 @@ TBinderyContextPage::TBinderyContextPage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(notNds, 0, Qt::AlignTop);
     tree = new netware::TNWObjectsTree(page);
     tree->setObjectName(QStringLiteral("ContextTree"));
+    tree->setAccessibleName(QStringLiteral("Kontenery"));
     tree->setShowOnlyCx(true);
     tree->setShowOnlyOu(true);
     tree->setCheckBoxes(true);
@@ -45,6 +46,7 @@ TBinderyContextPage::TBinderyContextPage(QWidget* parent) : QWidget(parent) {
     connect(tree, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem* item) { item->setExpanded(true); });
     edit = new QLineEdit(page);
     edit->setObjectName(QStringLiteral("ContextEdit"));
+    edit->setAccessibleName(QStringLiteral("Kontekst bindery"));
     edit->setReadOnly(true);
     apply = new QPushButton(QStringLiteral("&Zastosuj"), page);
     apply->setObjectName(QStringLiteral("ContextApplyBtn"));

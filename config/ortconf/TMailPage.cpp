@@ -24,8 +24,11 @@ TMailPage::TMailPage(QWidget* parent) : QWidget(parent) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
-    layout->addWidget(new QLabel(QStringLiteral("Użytkownicy mogący korzystać z poczty:"), page));
+    auto* usersLabel = new QLabel(QStringLiteral("Użytkownicy mogący korzystać z poczty:"), page);
+    layout->addWidget(usersLabel);
     users = new netware::TNWObjectsTree(page);
+    usersLabel->setBuddy(users);
+    users->setAccessibleName(QStringLiteral("Użytkownicy mogący korzystać z poczty"));
     users->setObjectName(QStringLiteral("MailUsers"));
     users->setHeaderHidden(true);
     users->setForceBindery(true);
@@ -44,7 +47,7 @@ TMailPage::TMailPage(QWidget* parent) : QWidget(parent) {
     buttons->addWidget(apply);
     layout->addLayout(buttons);
     connect(checkAll, &QPushButton::clicked, this, &TMailPage::checkAllUsers);
-    connect(apply, &QPushButton::clicked, this, &TMailPage::applyMailUsers);
+    connect(apply, &QPushButton::clicked, this, &TMailPage::ApplyMailUsers);
 }
 
 void TMailPage::LoadMailUsers(netware::NWConnRef ref) {
@@ -55,6 +58,18 @@ void TMailPage::LoadMailUsers(netware::NWConnRef ref) {
         QTreeWidgetItem* item = users->topLevelItem(i);
         item->setCheckState(0, IsMailUser(ref, users->FullName(item)) ? Qt::Checked : Qt::Unchecked);
     }
+    applied = checkMarks();
+}
+
+std::vector<bool> TMailPage::checkMarks() const {
+    std::vector<bool> marks;
+    for (int i = 0; i < users->topLevelItemCount(); ++i)
+        marks.push_back(users->topLevelItem(i)->checkState(0) == Qt::Checked);
+    return marks;
+}
+
+bool TMailPage::Pending() const {
+    return checkMarks() != applied;
 }
 
 void TMailPage::checkAllUsers() {
@@ -62,7 +77,7 @@ void TMailPage::checkAllUsers() {
         users->topLevelItem(i)->setCheckState(0, Qt::Checked);
 }
 
-bool TMailPage::applyMailUsers() {
+bool TMailPage::ApplyMailUsers() {
     std::vector<MailUserChoice> choice;
     for (int i = 0; i < users->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = users->topLevelItem(i);
@@ -73,8 +88,10 @@ bool TMailPage::applyMailUsers() {
         const gui::WaitCursor wait;
         failures = config::ApplyMailUsers(connection, choice);
     }
-    if (failures.empty())
+    if (failures.empty()) {
+        applied = checkMarks();
         return true;
+    }
     QStringList lines;
     for (const std::string& failure : failures)
         lines << QString::fromUtf8(failure);

@@ -10,6 +10,7 @@
 #include "config/ortconf/TTerminalPage.h"
 #include "config/server/ServerFiles.h"
 #include "gui/Cp1250Codec.h"
+#include "gui/Effects.h"
 #include "gui/Prompt.h"
 #include "gui/WaitCursor.h"
 #include "netware/Connections.h"
@@ -61,6 +62,15 @@ QTreeWidgetItem* Node(QTreeWidget* tree, QTreeWidgetItem* parent, const QString&
     return item;
 }
 
+// Why a file could not be read, without the host path that the reader's message starts with.
+QString ReadFailureCause(const std::exception& error) {
+    QString cause = QString::fromUtf8(error.what());
+    const QString header = QString::fromUtf8(HeaderReadErrorText) + QStringLiteral(": ");
+    if (const qsizetype at = cause.indexOf(header); at >= 0)
+        cause = cause.mid(at + header.size());
+    return cause;
+}
+
 QString FileError(const std::string& path, const std::exception& error) {
     return QStringLiteral("Nie można zapisać pliku %1\r%2").arg(gui::fromCp1250(path), QString::fromUtf8(error.what()));
 }
@@ -74,6 +84,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent) {
     auto* splitter = new QSplitter(this);
     tree = new QTreeWidget(splitter);
     tree->setObjectName(QStringLiteral("ParamTree"));
+    tree->setAccessibleName(QStringLiteral("Parametry"));
     tree->setHeaderHidden(true);
     tree->setRootIsDecorated(false);
     tree->setItemsExpandable(false);
@@ -136,6 +147,7 @@ void TMainForm::buildMenuAndToolBar() {
     toolBar->addWidget(saveButton);
     serverBox = new netware::TNWConnRefBox(toolBar);
     serverBox->setObjectName(QStringLiteral("Servers"));
+    serverBox->setAccessibleName(QStringLiteral("Serwer"));
     serverBox->setMinimumWidth(200);
     toolBar->addWidget(serverBox);
     connect(saveButton, &QToolButton::clicked, this, &TMainForm::Save);
@@ -160,6 +172,7 @@ void TMainForm::buildTree() {
 void TMainForm::buildPages() {
     list = new QListWidget(pages);
     list->setObjectName(QStringLiteral("ListPage"));
+    list->setAccessibleName(QStringLiteral("Strony"));
     list->setViewMode(QListView::IconMode);
     list->setIconSize(QSize(32, 32));
     list->setGridSize(QSize(160, 72));
@@ -209,6 +222,9 @@ QString TMainForm::ServerToShow(const QStringList& arguments) {
 
 bool TMainForm::Start(const QString& serverName) {
     serverBox->CurrentConnRef();
+    // Nothing attached and the login offer given up ("Przerwij"): the program has been asked to end.
+    if (serverBox->count() == 0)
+        return false;
     if (!serverName.isEmpty()) {
         const QString wanted = serverName.toUpper();
         for (int i = 0; i < serverBox->count(); ++i) {
@@ -222,17 +238,27 @@ bool TMainForm::Start(const QString& serverName) {
     }
     if (serverBox->currentIndex() < 0 || serverBox->Record(serverBox->currentIndex()) == nullptr) {
         gui::showError(QStringLiteral("Brak połączenia do serwera ") + serverName);
+        gui::exitProcess(NoServerExitCode);
         return false;
     }
     if (shownRef == 0)
         serverChanged();
     tree->setCurrentItem(tree->topLevelItem(0));
+    // The keys go to the tree once the window is usable, without a click first.
+    tree->setFocus();
     return true;
 }
 
 void TMainForm::serverChanged() {
+    if (switching)
+        return;
+    // The chosen connection must still stand: a broken one is announced, the list rescanned and its first
+    // server chosen, so no server's values are ever shown under another's name.
+    switching = true;
+    const netware::NWConnRef chosen = serverBox->CurrentConnRef();
+    switching = false;
     const netware::ConnectionInfo* record = serverBox->Record(serverBox->currentIndex());
-    if (record == nullptr || switching)
+    if (chosen == 0 || record == nullptr)
         return;
     const netware::NWConnRef ref = record->connRef;
     if (ref == shownRef)
@@ -272,11 +298,15 @@ void TMainForm::readFiles() {
 
 void TMainForm::readHeader() {
     header.reset();
+    const std::string unc = LoginFileUnc(server, ShellHeaderFileName);
     try {
-        header = ReadShellHeader(HostPathOf(LoginFileUnc(server, ShellHeaderFileName)));
-    } catch (const std::exception&) {
+        header = ReadShellHeader(HostPathOf(unc));
+    } catch (const std::exception& error) {
         gui::showError(QString::fromUtf8(HeaderReadErrorText));
         headerLoaded = false;
+        // Never silence: the page says why its lines cannot be edited, as they would never be saved.
+        shell->ShowHeaderUnreadable(QStringLiteral("Nie można odczytać pliku %1: %2.\nNagłówka nie można zmienić.")
+                                        .arg(gui::fromCp1250(unc), ReadFailureCause(error)));
         return;
     }
     headerLoaded = true;
@@ -298,8 +328,20 @@ void TMainForm::readShellConfig() {
     }
 }
 
+netware::NWConnRef TMainForm::shownConnection() {
+    if (netware::AttachedServerList::stands(shownRef, server))
+        return shownRef;
+    // The server shown was logged out or detached: what the pages hold is kept until it can be written there.
+    switching = true;
+    const netware::NWConnRef ref = serverBox->Reconnect(server);
+    switching = false;
+    if (ref != 0)
+        shownRef = ref;
+    return ref;
+}
+
 bool TMainForm::Save() {
-    if (shownRef == 0)
+    if (shownRef == 0 || shownConnection() == 0)
         return false;
     const gui::WaitCursor wait;
     bool saved = saveHeader();
@@ -307,6 +349,8 @@ bool TMainForm::Save() {
     saved = terminal->WriteTerminalSettings(server) && saved;
     if (context->ApplyEnabled())
         saved = context->ApplyBinderyContext() && saved;
+    if (mail->Pending())
+        saved = mail->ApplyMailUsers() && saved;
     if (saved) {
         configModified = false;
         shellEdited = false;
@@ -321,7 +365,7 @@ bool TMainForm::saveHeader() {
     header->SetShortHeader(shell->ShortHeader());
     const std::string unc = LoginFileUnc(server, ShellHeaderFileName);
     try {
-        WriteShellHeader(*header, HostPathForWriting(unc));
+        WriteServerFile(unc, header->Format(RandomHeaderKey()));
     } catch (const std::exception& error) {
         gui::showError(FileError(unc, error));
         return false;
@@ -334,7 +378,7 @@ bool TMainForm::saveShellConfig() {
         return true;
     const std::string unc = LoginFileUnc(server, ShellConfigFileName);
     try {
-        WriteShellSettings(HostPathForWriting(unc), shell->Settings());
+        WriteServerFile(unc, FormatShellSettings(shell->Settings()));
     } catch (const std::exception& error) {
         gui::showError(FileError(unc, error));
         return false;
@@ -343,8 +387,12 @@ bool TMainForm::saveShellConfig() {
     return true;
 }
 
+bool TMainForm::PendingChanges() const {
+    return configModified || TerminalModified() || context->ApplyEnabled() || mail->Pending();
+}
+
 bool TMainForm::askToSave() {
-    if (!configModified && !TerminalModified())
+    if (!PendingChanges())
         return true;
     // Cancel (also Esc and the box's close button) keeps the window and its changes.
     const gui::PromptButton answer =

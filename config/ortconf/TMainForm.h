@@ -35,12 +35,20 @@ public:
     // The server named by the command line (arguments without the program), else the one the installation
     // chose (OrtconfSettings::InstalledServer); empty when neither names one.
     static QString ServerToShow(const QStringList& arguments);
+    // The program's exit code when it ends without a server to show.
+    static constexpr int NoServerExitCode = 2;
+
     // Chooses the server to show: the given name when the workstation is attached to it, else the first
-    // attached server. Shows "Brak połączenia do serwera ..." and answers false when there is none.
+    // attached server. Answers false when the program is to end, which it has asked for through the effects
+    // seam: the user gave up at the login offer, or no server could be chosen ("Brak połączenia do serwera
+    // ..." shown, NoServerExitCode).
     bool Start(const QString& serverName);
-    // Saves the header (when it was read), VELDAR.CFG, the terminal settings (when modified) and the bindery
-    // context (when changed). Failures are shown and leave the modified flags set; false then.
+    // Saves the header (when it was read), VELDAR.CFG, the terminal settings (when modified), the bindery
+    // context and the mail users (each when changed on its page). Failures are shown and leave the changes
+    // pending; false then.
     bool Save();
+    // A change on any page that saving would write or apply: what the close question asks about.
+    bool PendingChanges() const;
 
     bool ConfigModified() const { return configModified; }
     bool TerminalModified() const;
@@ -64,6 +72,9 @@ private:
     void buildPages();
     void serverChanged();
     void showServer(netware::NWConnRef ref, const std::string& name);
+    // The connection of the server shown, checked: when it is gone, the warning and the offer to log in to it
+    // again; 0 when the user did not (the pages keep what they hold, unsaved).
+    netware::NWConnRef shownConnection();
     void readFiles();
     void readHeader();
     void readShellConfig();

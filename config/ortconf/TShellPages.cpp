@@ -102,8 +102,15 @@ void TShellPages::buildHeaderPage(QWidget* pageParent) {
     headerPage = MakePage(pageParent, QStringLiteral("Nagłówek wyświetlany przez menu na stacjach roboczych. ") +
                                           QString::fromUtf8(MaxLinesText));
     headerPage->setObjectName(QStringLiteral("HeaderPage"));
+    headerNote = new QLabel(headerPage);
+    headerNote->setObjectName(QStringLiteral("HeaderNote"));
+    headerNote->setWordWrap(true);
+    headerNote->setStyleSheet(QStringLiteral("color: darkred"));
+    headerNote->hide();
+    PageLayout(headerPage)->addWidget(headerNote);
     memo = new QPlainTextEdit(headerPage);
     memo->setObjectName(QStringLiteral("HeaderMemo"));
+    memo->setAccessibleName(QStringLiteral("Wiersze nagłówka"));
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     shortHeader = new QLineEdit(headerPage);
     shortHeader->setObjectName(QStringLiteral("ShortHeader"));
@@ -216,7 +223,18 @@ void TShellPages::ShowHeader(const std::vector<std::string>& lines, const std::s
     acceptedMemo = memo->toPlainText();
     acceptedPosition = 0;
     shortHeader->setText(Q(text));
+    memo->setReadOnly(false);
+    shortHeader->setReadOnly(false);
+    headerNote->hide();
     showing = false;
+}
+
+void TShellPages::ShowHeaderUnreadable(const QString& why) {
+    ShowHeader({}, {});
+    memo->setReadOnly(true);
+    shortHeader->setReadOnly(true);
+    headerNote->setText(why);
+    headerNote->show();
 }
 
 std::vector<std::string> TShellPages::HeaderLines() const {
@@ -239,12 +257,12 @@ void TShellPages::settingsEdited() {
 }
 
 void TShellPages::headerEdited() {
-    if (!showing)
+    if (!showing && !shortHeader->isReadOnly())
         emit HeaderEdited();
 }
 
 void TShellPages::memoEdited() {
-    if (showing)
+    if (showing || memo->isReadOnly())
         return;
     if (memo->blockCount() > static_cast<int>(TShellHeader::LineCount)) {
         // The record holds six lines: a seventh is refused as it is typed (or pasted), not dropped on save.

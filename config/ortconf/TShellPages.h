@@ -11,6 +11,7 @@
 #include <vector>
 
 class QPlainTextEdit;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -28,7 +29,10 @@ public:
     void ShowSettings(const TShellSettings& settings);
     TShellSettings Settings() const;
     void SetEmulation(int index);
+    // Shows the header's lines, editable.
     void ShowHeader(const std::vector<std::string>& lines, const std::string& shortHeader);
+    // The header file could not be read: the page empties, says why and cannot be edited (it is never saved).
+    void ShowHeaderUnreadable(const QString& why);
     std::vector<std::string> HeaderLines() const;
     std::string ShortHeader() const;
 
@@ -52,6 +56,7 @@ private:
     std::vector<QWidget*> controls; // by field, in the order of ShellFields()
     QPlainTextEdit* memo;
     QLineEdit* shortHeader;
+    QLabel* headerNote;   // why the header cannot be edited
     QString acceptedMemo; // the memo's text before an edit that was refused
     int acceptedPosition = 0;
     bool showing = false;

@@ -1,5 +1,6 @@
 #include "config/ortconf/TTerminalPage.h"
 
+#include "config/ConfigError.h"
 #include "config/ortconf/TKWSStationDlg.h"
 #include "config/ortconf/TShellPages.h"
 #include "config/server/ServerFiles.h"
@@ -11,10 +12,13 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace kelmo::config {
 
@@ -25,6 +29,7 @@ QToolButton* SmallButton(const QString& name, const QString& text, const QString
     button->setObjectName(name);
     button->setText(text);
     button->setToolTip(hint);
+    button->setAccessibleName(hint); // not its symbol
     return button;
 }
 
@@ -44,6 +49,12 @@ TTerminalPage::TTerminalPage(QWidget* parent) : QWidget(parent) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(page);
     auto* layout = static_cast<QVBoxLayout*>(page->layout());
+    note = new QLabel(page);
+    note->setObjectName(QStringLiteral("TerminalNote"));
+    note->setWordWrap(true);
+    note->setStyleSheet(QStringLiteral("color: darkred"));
+    note->hide();
+    layout->addWidget(note);
 
     download = Edit(QStringLiteral("Download"), page);
     upload = Edit(QStringLiteral("Upload"), page);
@@ -58,14 +69,20 @@ TTerminalPage::TTerminalPage(QWidget* parent) : QWidget(parent) {
         row->addWidget(button);
         return row;
     };
+    // A row of an edit and its button has no label of its own for a screen reader: each is named.
+    download->setAccessibleName(QStringLiteral("Katalog pobierania (download)"));
+    upload->setAccessibleName(QStringLiteral("Katalog wysyłania (upload)"));
+    downloadButton->setAccessibleName(QStringLiteral("Wskaż katalog pobierania"));
+    uploadButton->setAccessibleName(QStringLiteral("Wskaż katalog wysyłania"));
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Katalog pobierania (download)"), withButton(download, downloadButton));
-    form->addRow(QStringLiteral("Katalog wysyłania (upload)"), withButton(upload, uploadButton));
+    form->addRow(download->accessibleName(), withButton(download, downloadButton));
+    form->addRow(upload->accessibleName(), withButton(upload, uploadButton));
     form->addRow(QStringLiteral("Hasło"), password);
     layout->addLayout(form);
 
     list = new QTreeWidget(page);
     list->setObjectName(QStringLiteral("Stations"));
+    list->setAccessibleName(QStringLiteral("Stacje"));
     list->setColumnCount(2);
     list->setHeaderLabels({QStringLiteral("Adres IPX"), QStringLiteral("Opis")});
     list->setRootIsDecorated(false);
@@ -86,6 +103,8 @@ TTerminalPage::TTerminalPage(QWidget* parent) : QWidget(parent) {
     buttons->addStretch();
     layout->addWidget(list);
     layout->addLayout(buttons);
+
+    editors = {download, downloadButton, upload, uploadButton, password, list, addButton, removeButton};
 
     // Each folder with its button, then the password: the order the fields are read in.
     setTabOrder(download, downloadButton);
@@ -124,11 +143,22 @@ void TTerminalPage::ReadTerminalSettings(netware::NWConnRef ref, const std::stri
     upload->clear();
     password->clear();
     settings = {};
+    const std::string unc = TerminalSettingsUnc(server);
+    QString failure;
     try {
-        settings = ReadTerminalSettingsFile(HostPathOf(TerminalSettingsUnc(server)));
-    } catch (const std::exception&) {
-        // A missing or unreadable file shows an empty page.
+        const std::string path = HostPathOf(unc);
+        std::error_code noFile;
+        if (std::filesystem::symlink_status(path, noFile).type() != std::filesystem::file_type::not_found)
+            settings = ReadTerminalSettingsFile(path);
+    } catch (const EFileUnreadable& error) {
+        failure = QString::fromUtf8(error.cause);
+    } catch (const std::exception& error) {
+        failure = QString::fromUtf8(error.what());
     }
+    showUnreadable(failure.isEmpty() ? QString()
+                                     : QStringLiteral("Nie można odczytać pliku %1: %2.\nUstawień nie można zmienić: "
+                                                      "zapis zastąpiłby całą zawartość pliku.")
+                                           .arg(gui::fromCp1250(unc), failure));
     download->setText(gui::fromCp1250(settings.download));
     upload->setText(gui::fromCp1250(settings.upload));
     password->setText(gui::fromCp1250(settings.password));
@@ -138,8 +168,16 @@ void TTerminalPage::ReadTerminalSettings(netware::NWConnRef ref, const std::stri
     setModified(false);
 }
 
+void TTerminalPage::showUnreadable(const QString& why) {
+    unreadable = !why.isEmpty();
+    for (QWidget* editor : editors)
+        editor->setEnabled(!unreadable);
+    note->setText(why);
+    note->setVisible(unreadable);
+}
+
 bool TTerminalPage::WriteTerminalSettings(const std::string& server) {
-    if (!modified)
+    if (!modified || unreadable)
         return true;
     TTerminalSettings written = settings;
     written.download = gui::toCp1250(download->text());
@@ -147,7 +185,7 @@ bool TTerminalPage::WriteTerminalSettings(const std::string& server) {
     written.password = gui::toCp1250(password->text());
     written.SetStations(listedStations());
     try {
-        WriteTerminalSettingsFile(HostPathForWriting(TerminalSettingsUnc(server)), written);
+        WriteServerFile(TerminalSettingsUnc(server), FormatTerminalSettings(written));
     } catch (const std::exception& error) {
         gui::showError(QStringLiteral("Nie można zapisać pliku %1\r%2")
                            .arg(gui::fromCp1250(TerminalSettingsUnc(server)), QString::fromUtf8(error.what())));
@@ -159,6 +197,8 @@ bool TTerminalPage::WriteTerminalSettings(const std::string& server) {
 }
 
 void TTerminalPage::addStation() {
+    if (unreadable)
+        return;
     TTerminalStation station;
     if (!TKWSStationDlg(this).Execute(station))
         return;
@@ -168,7 +208,7 @@ void TTerminalPage::addStation() {
 
 void TTerminalPage::deleteStation() {
     QTreeWidgetItem* item = list->currentItem();
-    if (item == nullptr)
+    if (item == nullptr || unreadable)
         return;
     if (gui::ask(gui::PromptKind::Confirmation, QStringLiteral("Czy chcesz skasować stację z listy?"),
                  gui::PromptButton::Yes | gui::PromptButton::No) != gui::PromptButton::Yes)
@@ -178,7 +218,7 @@ void TTerminalPage::deleteStation() {
 }
 
 void TTerminalPage::changeStation(QTreeWidgetItem* item) {
-    if (item == nullptr)
+    if (item == nullptr || unreadable)
         return;
     const QString address = item->text(0);
     const qsizetype comma = address.indexOf(QLatin1Char(','));

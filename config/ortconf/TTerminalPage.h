@@ -6,7 +6,9 @@
 #include "netware/NetWareTypes.h"
 
 #include <QWidget>
+#include <vector>
 
+class QLabel;
 class QLineEdit;
 class QToolButton;
 class QTreeWidget;
@@ -19,12 +21,15 @@ class TTerminalPage : public QWidget {
 public:
     explicit TTerminalPage(QWidget* parent = nullptr);
 
-    // Empties the controls and shows the file of the server; a file that cannot be read leaves them empty.
-    // The directory buttons browse the server of ref.
+    // Empties the controls and shows the file of the server. A missing file leaves them empty, for a new file;
+    // a file that exists but cannot be read leaves them empty and disabled, and the page says why: saving
+    // would replace what the file holds. The directory buttons browse the server of ref.
     void ReadTerminalSettings(netware::NWConnRef ref, const std::string& server);
     // Writes the file when it was modified. A failure is shown, the page stays modified and false answered.
     bool WriteTerminalSettings(const std::string& server);
     bool Modified() const { return modified; }
+    // The file exists but could not be read: the page cannot be edited and is never written.
+    bool Unreadable() const { return unreadable; }
 
 signals:
     void ModifiedChanged();
@@ -36,6 +41,8 @@ private:
     void changeStation(QTreeWidgetItem* item);
     void chooseDirectory(QLineEdit* edit);
     void setModified(bool on);
+    // Enables the controls, or disables them and says why.
+    void showUnreadable(const QString& why);
     QTreeWidgetItem* addRow(const TTerminalStation& station);
     void showRow(QTreeWidgetItem* item, const TTerminalStation& station);
     std::vector<TTerminalStation> listedStations() const;
@@ -46,10 +53,13 @@ private:
     QToolButton* downloadButton;
     QToolButton* uploadButton;
     QTreeWidget* list;
+    QLabel* note; // why the page cannot be edited
+    std::vector<QWidget*> editors;
     netware::NWConnRef connection = 0;
     TTerminalSettings settings; // what the file held, with the lines kept verbatim
     bool modified = false;
     bool showing = false;
+    bool unreadable = false;
 };
 
 } // namespace kelmo::config

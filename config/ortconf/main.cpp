@@ -3,6 +3,7 @@
 
 #include "base/CommandLine.h"
 #include "config/ortconf/OrtconfSettings.h"
+#include "gui/Effects.h"
 #include "gui/Prompt.h"
 #include "gui/SystemSettings.h"
 #include "gui/Translations.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     arguments.removeFirst();
     mainForm.show();
     if (!mainForm.Start(kelmo::config::TMainForm::ServerToShow(arguments)))
-        return 1;
+        return kelmo::gui::earlyExitCode().value_or(kelmo::config::TMainForm::NoServerExitCode);
     const int result = QApplication::exec();
     kelmo::gui::setPromptParent(nullptr);
     return result;

@@ -3,6 +3,7 @@
 #include "netware/CompletionCodes.h"
 #include "netware/ConfigFile.h"
 #include "netware/NetWareClient.h"
+#include "netware/NetWareErrors.h"
 #include "netware/NetWarePaths.h"
 
 namespace kelmo::config {
@@ -47,6 +48,27 @@ std::string TypelessName(std::string_view name) {
     return converted ? typeless : std::string(name);
 }
 
+std::string RefusedContextText(NWCCode code) {
+    std::string why;
+    switch (code) {
+    case NO_CONSOLE_RIGHTS:
+    case ACCESS_DENIED:
+        why = "tylko nadzorca (operator konsoli) może go zmienić";
+        break;
+    case INVALID_PARAMETER:
+        why = "serwer nie przyjmuje takiej wartości";
+        break;
+    case INVALID_CONNECTION:
+        why = "połączenie z serwerem zostało przerwane";
+        break;
+    default:
+        why = "błąd serwera";
+        break;
+    }
+    return "Serwer nie przyjął wartości parametru " + std::string(BinderyContextParameter) + ": " + why + ".\r" +
+           NetWareFailureText(code);
+}
+
 ContextApplyResult ApplyBinderyContext(NWConnRef ref, TSetCmdList& parameters, const std::string& value) {
     ContextApplyResult result;
     TSetCmd* command = parameters.Find(BinderyContextParameter);
@@ -54,8 +76,11 @@ ContextApplyResult ApplyBinderyContext(NWConnRef ref, TSetCmdList& parameters, c
     if (command == nullptr)
         return result;
     SetValueFromText(*command, value);
-    if (!ApplySetCommand(*command, ref))
-        result.setError = "The server did not take the value of " + std::string(BinderyContextParameter);
+    if (const NWCCode code = SendSetCommand(*command, ref); code != NW_OK) {
+        // The start-up file is left as it is: it must not name a context the server runs without.
+        result.setError = RefusedContextText(code);
+        return result;
+    }
     std::string failure;
     if (!UpdateConfigFile(ref, ToUNC(ref, StartupFilePath), BinderyContextCommand, false, value, failure))
         result.fileError = failure;

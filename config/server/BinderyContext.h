@@ -39,7 +39,10 @@ struct ContextApplyResult {
 // Sets the parameter of the list to the value, sends it to the running server and rewrites the start-up
 // file on the server (with a .BAK copy of the previous content first). Does nothing when the list has no
 // such parameter.
+// The running server refuses the value: it is not written into the start-up file then.
 ContextApplyResult ApplyBinderyContext(netware::NWConnRef ref, netware::TSetCmdList& parameters,
                                        const std::string& value);
+// Why the server refused the value, in the program's words (UTF-8), with the server's code and reason.
+std::string RefusedContextText(netware::NWCCode code);
 
 } // namespace kelmo::config

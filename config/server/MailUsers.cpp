@@ -1,6 +1,7 @@
 #include "config/server/MailUsers.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/MailboxName.h"
 #include "netware/NetWareClient.h"
 #include "netware/NetWareErrors.h"
 
@@ -151,9 +152,7 @@ private:
 } // namespace
 
 std::string MailFolderName(NWObjectId id) {
-    char text[9];
-    std::snprintf(text, sizeof text, "%X", static_cast<unsigned>(id));
-    return text;
+    return MailboxName(id);
 }
 
 std::vector<std::string> ListBinderyUsers(NWConnRef ref) {

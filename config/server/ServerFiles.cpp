@@ -1,8 +1,9 @@
 #include "config/server/ServerFiles.h"
 
 #include "config/ConfigError.h"
-#include "netware/NetWareClient.h"
+#include "netware/CompletionCodes.h"
 #include "netware/NetWareErrors.h"
+#include "netware/ServerPath.h"
 
 namespace kelmo::config {
 
@@ -15,30 +16,58 @@ std::string TerminalSettingsUnc(const std::string& server) {
 }
 
 bool IsUncPath(const std::string& path) {
-    return path.starts_with("\\\\");
+    return netware::IsUncPath(path);
 }
 
 namespace {
 
-using LocalPathCall = netware::NWCCode (netware::NetWareClient::*)(const std::string&, std::string&);
+#ifdef _WIN32
+bool IsMappedDrive(const std::string& path) {
+    const auto drive = netware::ParseDrivePath(path);
+    netware::DriveMapping mapping;
+    return drive && netware::Client().driveStatus(drive->drive, mapping) == netware::NW_OK;
+}
+#endif
 
-std::string HostPathThrough(const std::string& path, LocalPathCall call) {
-    if (!IsUncPath(path))
-        return path;
-    std::string host;
-    if (const netware::NWCCode code = (netware::Client().*call)(path, host))
-        throw EConfigError(path + ": " + netware::NetWareErrorText(code));
-    return host;
+[[noreturn]] void Refused(const std::string& path, netware::NWCCode code) {
+    throw EConfigError(path + ": " + netware::NetWareFailureText(code));
 }
 
 } // namespace
 
-std::string HostPathOf(const std::string& path) {
-    return HostPathThrough(path, &netware::NetWareClient::localPath);
+bool IsServerPath(const std::string& path) {
+#ifdef _WIN32
+    return netware::IsUncPath(path) || IsMappedDrive(path);
+#else
+    return netware::IsUncPath(path) || netware::IsDriveLetterPath(path);
+#endif
 }
 
-std::string HostPathForWriting(const std::string& path) {
-    return HostPathThrough(path, &netware::NetWareClient::localPathForWriting);
+std::string HostPathOf(const std::string& path) {
+    if (!IsServerPath(path))
+        return path;
+    std::string host;
+    if (const netware::NWCCode code = netware::Client().localPath(path, host))
+        Refused(path, code);
+    return host;
+}
+
+netware::WritableHostPath HostPathForWriting(const std::string& serverPath) {
+    std::optional<netware::WritableHostPath> host;
+    if (!IsServerPath(serverPath))
+        Refused(serverPath, netware::INVALID_PATH);
+    if (const netware::NWCCode code = netware::Client().localPathForWriting(serverPath, host))
+        Refused(serverPath, code);
+    return *host;
+}
+
+void WriteServerFile(const std::string& serverPath, const std::string& bytes) {
+    const netware::WritableHostPath target = HostPathForWriting(serverPath);
+    try {
+        netware::WriteServerFile(target, bytes);
+    } catch (const std::system_error& e) {
+        throw EConfigError(serverPath + ": " + e.code().message());
+    }
 }
 
 } // namespace kelmo::config

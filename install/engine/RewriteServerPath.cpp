@@ -13,10 +13,14 @@ std::string RewriteServerPath(const std::string& path, const std::string& server
     // address no server at all.
     if (!IsServerPath(path) || server.empty())
         return path;
-    // The server's name ends at the next separator of the path grammar ("\" or "/"); without one nothing is
-    // cut: the whole name follows the server's.
-    const std::size_t separator = path.find_first_of("\\/", 2);
-    const std::string rest = separator == std::string::npos ? path.substr(2) : path.substr(separator + 1);
+    // The old server's name is the path grammar's first component, when the text starts with it; it ends at
+    // a separator ("\" or "/"), which goes with it. Without a further separator nothing is cut: the whole name
+    // follows the server's.
+    const std::string afterPrefix = path.substr(2);
+    const std::vector<std::string> parts = netware::SplitPathComponents(afterPrefix);
+    const std::size_t nameLength = !parts.empty() && afterPrefix.starts_with(parts.front()) ? parts.front().size() : 0;
+    const bool separatorFollows = nameLength < afterPrefix.size();
+    const std::string rest = separatorFollows ? afterPrefix.substr(nameLength + 1) : afterPrefix;
     return "\\\\" + server + "\\" + rest;
 }
 

@@ -30,16 +30,16 @@ RemovalOutcome SystemFailure(int error) {
     return {Kind::Failed, std::strerror(error)};
 }
 
-// Where the client lets this user change a server file or folder on this machine: the one way to the host
-// path of a server path for the removals below, so that the server's rights decide.
-RemovalOutcome WithWritableHostPath(const ServerPath& path,
-                                    const std::function<RemovalOutcome(const std::string& host)>& change) {
-    std::string host;
-    if (const NWCCode code = Client().localPathForWriting(path.Unc(), host); code != netware::NW_OK)
+// Where the client lets this user remove a server file or folder on this machine: the one way to the host
+// path of a server path for the removals below, so that the server's rights (Erase) decide.
+RemovalOutcome WithRemovableHostPath(const ServerPath& path,
+                                     const std::function<RemovalOutcome(const std::string& host)>& remove) {
+    std::optional<netware::WritableHostPath> removable;
+    if (const NWCCode code = Client().localPathForRemoving(path.Unc(), removable); code != netware::NW_OK)
         return code == netware::INVALID_PATH
                    ? RemovalOutcome{Kind::Absent, {}}
-                   : RemovalOutcome{Kind::Kept, "this user may not change it: " + ClientFailureText(code)};
-    return change(host);
+                   : RemovalOutcome{Kind::Kept, "this user may not remove it: " + ClientFailureText(code)};
+    return remove(removable->str());
 }
 
 // Whether the workstation is logged in to the path's server; the reason when not.
@@ -148,7 +148,7 @@ RemovalOutcome RemoveServerFile(const ServerPath& path, const FileFacts& expecte
     }
     if (FactsOf(content) != expected)
         return {Kind::Kept, "it changed since it was installed"};
-    return WithWritableHostPath(path, [](const std::string& host) -> RemovalOutcome {
+    return WithRemovableHostPath(path, [](const std::string& host) -> RemovalOutcome {
         struct stat entry {};
         if (::lstat(host.c_str(), &entry) != 0)
             return errno == ENOENT ? RemovalOutcome{Kind::Absent, {}} : SystemFailure(errno);
@@ -163,7 +163,7 @@ RemovalOutcome RemoveServerFile(const ServerPath& path, const FileFacts& expecte
 RemovalOutcome RemoveEmptyServerFolder(const ServerPath& folder) {
     if (const auto refused = RefusedWithoutLogin(folder))
         return *refused;
-    return WithWritableHostPath(folder, [](const std::string& host) -> RemovalOutcome {
+    return WithRemovableHostPath(folder, [](const std::string& host) -> RemovalOutcome {
         struct stat entry {};
         if (::lstat(host.c_str(), &entry) != 0)
             return errno == ENOENT ? RemovalOutcome{Kind::Absent, {}} : SystemFailure(errno);

@@ -1,5 +1,6 @@
 #include "mailnotify/postvak/TMainForm.h"
 
+#include "base/Cp1250Text.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Effects.h"
 #include "gui/Prompt.h"
@@ -128,6 +129,7 @@ void TMainForm::buildWindow() {
 
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setAccessibleName(QStringLiteral("Wiadomości"));
     ListBox1->setItemDelegate(new MailListDelegate(*MLheader, ListBox1));
     ListBox1->setUniformItemSizes(true);
     ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -191,6 +193,8 @@ void TMainForm::buildTray() {
     tray = new QSystemTrayIcon(this);
     tray->setContextMenu(TrayMenu);
     tray->setToolTip(QString::fromLatin1(FirstHint));
+    connect(tray, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) { trayActivated(reason); });
     setTrayIcon(0);
     trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
     // Without a tray the window is the only way to the notifier: it offers "Zakończ" and the tray's menu.
@@ -232,6 +236,8 @@ bool TMainForm::FormCreate(const std::vector<std::string>& params) {
         gui::showError(fromCp1250(e.what()), Title());
         return false;
     }
+    // From now on the server is found by its name at every check.
+    serverName = connection.ServerName();
     if (!options.NoSound)
         openSound(options.SoundFile);
     closeRequest = options.CheckOnce;
@@ -312,7 +318,40 @@ int TMainForm::CountNewMail() {
     return found;
 }
 
+QString TMainForm::UnreachableText() const {
+    const QString name = fromCp1250(serverName);
+    return serverState == TMailServerState::LoggedOut
+               ? QStringLiteral("Nie jesteś zalogowany do serwera %1: poczta nie jest sprawdzana.").arg(name)
+               : QStringLiteral("Stacja nie jest przyłączona do serwera %1: poczta nie jest sprawdzana.").arg(name);
+}
+
+void TMainForm::showUnreachable(bool manual) {
+    // What was announced stays announced: after a new login only mail that came meanwhile is new.
+    const QString text = UnreachableText();
+    ListBox1->clear();
+    InfoLbl->setText(text);
+    setTrayIcon(0);
+    tray->setToolTip(text);
+    if (manual)
+        gui::warn(text, Title());
+    if (closeRequest) {
+        close();
+        endProgram();
+    }
+}
+
 void TMainForm::CheckMail(bool manual) {
+    serverState = connection.FollowServer(serverName);
+    if (serverState != TMailServerState::Ready) {
+        showUnreachable(manual);
+        return;
+    }
+    // Another user logged in on the server: its mail is all news to this notifier.
+    if (const auto user = connection.CurrentUserId(); user && *user != scannedUser) {
+        if (scannedUser != 0)
+            previousScan.clear();
+        scannedUser = *user;
+    }
     const int found = CountNewMail();
     showHeadline();
     if (found == 0) {
@@ -327,8 +366,65 @@ void TMainForm::CheckMail(bool manual) {
         if (manual || !quiet)
             show();
     }
+    newCount = ListBox1->count();
+    showTrayHint();
+}
+
+void TMainForm::showTrayHint() {
     setTrayIcon(unreadCount > 0 ? 1 : 0);
-    tray->setToolTip(QStringLiteral("Nieprzeczytane:%1 Nowe:%2").arg(unreadCount).arg(ListBox1->count()));
+    tray->setToolTip(QStringLiteral("Nieprzeczytane:%1 Nowe:%2").arg(unreadCount).arg(newCount));
+}
+
+void TMainForm::trayActivated(int reason) {
+    // A click (or a double click) opens the window as tray programs do; the right button has the menu.
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        ShowUnreadMail();
+}
+
+void TMainForm::ShowUnreadMail() {
+    if (ended)
+        return;
+    TMailScan scan = connection.ScanMailFolder(ReceivedFolder, true);
+    unreadCount = static_cast<int>(scan.Messages.size());
+    ListBox1->clear();
+    previousScan.clear();
+    for (const TMailEntry& entry : scan.Messages) {
+        // Seen here, a message is not announced again by the next check.
+        previousScan.insert(entry.Key);
+        addRow(entry);
+    }
+    InfoLbl->setText(unreadCount == 0 ? QStringLiteral("Nie masz nieprzeczytanych wiadomości.")
+                                      : QStringLiteral("Nieprzeczytane wiadomości: %1").arg(unreadCount));
+    showTrayHint();
+    show();
+    activateWindow();
+    raise();
+}
+
+void TMainForm::TakeOptions(const std::vector<std::string>& params) {
+    if (ended)
+        return;
+    if (const auto seconds = OptionValue(params, "/T:"))
+        CheckMailTimer->setInterval(CheckSecondsFrom(seconds) * 1000);
+    if (const auto program = OptionValue(params, "/M:"))
+        mailProgram = FindMailProgram(fromCp1250(*program), OwnFolders);
+    if (HasOption(params, "/W-")) {
+        delete Player;
+        Player = nullptr;
+        soundFile.clear();
+    } else if (const auto sound = OptionValue(params, "/W:")) {
+        delete Player;
+        Player = nullptr;
+        openSound(sound);
+    }
+    if (HasOption(params, "/N-"))
+        quiet = true;
+    ShowUnreadMail();
+    const auto server = OptionValue(params, "/S:");
+    if (server && !base::SameText(*server, connection.ServerName()))
+        gui::inform(QStringLiteral("Postvak już działa i sprawdza pocztę na serwerze %1, nie na %2.")
+                        .arg(fromCp1250(connection.ServerName()), fromCp1250(*server)),
+                    Title());
 }
 
 void TMainForm::showHeadline() {

@@ -39,10 +39,21 @@ public:
     bool FormCreate(const std::vector<std::string>& params);
 
     int CountNewMail();
+    // How the server was found at the last check.
+    TMailServerState ServerState() const { return serverState; }
+    // What the tray and the window say while the server cannot be checked.
+    QString UnreachableText() const;
     // A check: automatic (at start and from the timer) or manual ("Sprawdź pocztę").
     void CheckMail(bool manual);
     // The check timer's tick.
     void CheckMailTimerTimer();
+    // A click on the tray icon: a fresh look at the folder, and the window with every unread message, so that
+    // the list can be seen again after "Anuluj".
+    void ShowUnreadMail();
+    // Another start of the program in this session handed over its command line: the options given there
+    // (interval, mail program, sound, quiet) replace the running ones, and the window opens as a click on
+    // the icon opens it. A server other than the one watched is not switched to; the window says so.
+    void TakeOptions(const std::vector<std::string>& params);
 
     // The close request is set and the window was closed: the program is over.
     bool Ended() const { return ended; }
@@ -82,9 +93,13 @@ private:
     // "Anuluj", Esc and "Odbierz": hides the window, or ends the program when the close request is set.
     void closeWindow();
     void setTrayIcon(int index);
+    void showTrayHint();
+    void trayActivated(int reason);
     void addRow(const TMailEntry& entry);
     // The headline says what the list shows.
     void showHeadline();
+    // The server is logged out or gone: the tray and the window say so, and nothing is announced.
+    void showUnreachable(bool manual);
 
     QLabel* InfoLbl = nullptr;
     QHeaderView* MLheader = nullptr;
@@ -96,8 +111,12 @@ private:
     QMenu* TrayMenu = nullptr;
 
     TMailConnection connection;
-    std::set<std::string> previousScan; // the keys of the messages found by the last check
+    std::string serverName; // the server watched, found by name at each check
+    TMailServerState serverState = TMailServerState::Ready;
+    netware::NWObjectId scannedUser = 0; // whose mail previousScan holds
+    std::set<std::string> previousScan;  // the keys of the messages found by the last check
     int unreadCount = 0;
+    int newCount = 0; // found by the last check
     bool closeRequest = false;
     bool quiet = false;
     bool busy = false;

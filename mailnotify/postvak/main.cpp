@@ -1,10 +1,11 @@
 // postvak: announces new mail in the user's RECEIVED folder from the system tray; postvak --list prints
 // the unread messages on the terminal.
 #include "base/CommandLine.h"
-#include "base/Utf8Text.h"
+#include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
 #include "gui/Translations.h"
 #include "mailnotify/ListCommand.h"
+#include "mailnotify/postvak/SessionInstance.h"
 #include "mailnotify/postvak/TMainForm.h"
 #include "netware/emulation/Backend.h"
 
@@ -26,6 +27,13 @@ constexpr const char* Help =
     "Environment:\n"
     "  KELMO_NETWORK      the emulated network's folder (default $XDG_DATA_HOME/kelmo/network)\n"
     "  KELMO_WORKSTATION  the workstation's state file (default $XDG_STATE_HOME/kelmo/workstation.json)\n";
+
+std::vector<std::string> Cp1250Parameters(const QStringList& arguments) {
+    std::vector<std::string> parameters;
+    for (const QString& argument : arguments)
+        parameters.push_back(kelmo::gui::toCp1250(argument));
+    return parameters;
+}
 
 } // namespace
 
@@ -49,15 +57,23 @@ int main(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     kelmo::gui::installPolishTranslations(app);
 
-    std::vector<std::string> options;
-    for (const auto& param : params)
-        options.push_back(kelmo::base::Utf8ToCp1250(param));
+    // One notifier per user session: a second start hands its options to the one that runs and ends.
+    kelmo::mailnotify::SessionInstance instance(kelmo::mailnotify::SessionInstance::SessionSocketPath());
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    if (!instance.Claim(arguments)) {
+        std::cerr << "postvak: w tej sesji działa już powiadamianie o poczcie; przekazano mu opcje\n";
+        return 0;
+    }
+
     kelmo::mailnotify::TMainForm form;
     QObject::connect(&form, &kelmo::mailnotify::TMainForm::ProgramEnded, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    if (!form.FormCreate(options))
+    if (!form.FormCreate(Cp1250Parameters(arguments)))
         return 2;
     if (form.Ended())
         return 0;
+    QObject::connect(&instance, &kelmo::mailnotify::SessionInstance::HandedOver, &form,
+                     [&form](const QStringList& handed) { form.TakeOptions(Cp1250Parameters(handed)); });
     return QApplication::exec();
 }

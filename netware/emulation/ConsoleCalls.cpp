@@ -1,6 +1,7 @@
 #include "netware/emulation/ConsoleCalls.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/ServerPath.h"
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/ServerModule.h"
 
@@ -174,16 +175,25 @@ NWCCode ConsoleCalls::extensionRequest(NWConnHandle handle, std::uint32_t extens
         return UNKNOWN_SERVER;
     ServerModuleContext context;
     context.dosPartition = *folder / Network::DosPartitionFolder;
-    // The module runs on the server with the server's own rights: it reaches every volume of its server.
+    // The module runs on the server with the server's own rights: it reaches every volume of its server. What
+    // it tells of a folder (request 20 counts its subfolders) is told only to one who may scan the folder.
+    const bool forUser = !request.empty() && request[0] == 20;
+    std::shared_ptr<const ServerState> shared = state;
     context.resolve = [&](const std::string& path) -> std::optional<fs::path> {
-        ServerPath target;
-        const NWCCode code = isUncPath(path) || path.find('/') != std::string::npos
+        std::optional<ServerPath> target;
+        const NWCCode code = IsUncPath(path) || path.find('/') != std::string::npos
                                  ? paths.splitAnyPath(path, target)
                                  : paths.splitSessionPath(session, path, target);
-        if (code || !sameName(target.server, session.server))
+        if (code || !sameName(target->Server(), session.server))
             return std::nullopt;
+        try {
+            if (forUser && !(access.rightsAt(session, shared, *target) & TR_FILE_SCAN))
+                return std::nullopt;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
         fs::path host;
-        if (paths.hostPath(*state, target, host))
+        if (paths.hostPath(*state, *target, host))
             return std::nullopt;
         return host;
     };

@@ -87,7 +87,11 @@ NWCCode EmulatedNetWare::closeConnection(NWConnHandle handle) {
 
 NWCCode EmulatedNetWare::connRefOfHandle(NWConnHandle handle, NWConnRef& ref) {
     clearFailure();
-    return sessions.refOf(handle, ref);
+    Session session;
+    if (const NWCCode code = sessions.byHandle(handle, session))
+        return code;
+    ref = session.ref;
+    return NW_OK;
 }
 
 NWCCode EmulatedNetWare::preferredServer(std::string& serverName) {
@@ -221,12 +225,25 @@ NWCCode EmulatedNetWare::parseClientPath(const std::string& path, NWConnHandle& 
 
 NWCCode EmulatedNetWare::localPath(const std::string& path, std::string& hostPath) {
     clearFailure();
-    return files.localPath(path, hostPath, FileAccess::Read);
+    return files.localPath(path, hostPath, HostPathUse::Read);
 }
 
-NWCCode EmulatedNetWare::localPathForWriting(const std::string& path, std::string& hostPath) {
+NWCCode EmulatedNetWare::localPathForWriting(const std::string& path, std::optional<WritableHostPath>& hostPath) {
     clearFailure();
-    return files.localPath(path, hostPath, FileAccess::Write);
+    std::string host;
+    const NWCCode code = files.localPath(path, host, HostPathUse::Write);
+    if (code == NW_OK)
+        hostPath = writableHostPath(host);
+    return code;
+}
+
+NWCCode EmulatedNetWare::localPathForRemoving(const std::string& path, std::optional<WritableHostPath>& hostPath) {
+    clearFailure();
+    std::string host;
+    const NWCCode code = files.localPath(path, host, HostPathUse::Remove);
+    if (code == NW_OK)
+        hostPath = writableHostPath(host);
+    return code;
 }
 
 NWCCode EmulatedNetWare::readFile(const std::string& path, std::string& content) {

@@ -73,7 +73,8 @@ public:
                             std::string& directory) override;
     NWCCode parseClientPath(const std::string& path, NWConnHandle& handle, std::string& netWarePath) override;
     NWCCode localPath(const std::string& path, std::string& hostPath) override;
-    NWCCode localPathForWriting(const std::string& path, std::string& hostPath) override;
+    NWCCode localPathForWriting(const std::string& path, std::optional<WritableHostPath>& hostPath) override;
+    NWCCode localPathForRemoving(const std::string& path, std::optional<WritableHostPath>& hostPath) override;
     NWCCode readFile(const std::string& path, std::string& content) override;
     NWCCode writeFile(const std::string& path, const std::string& content) override;
     NWCCode lockFile(const std::string& path) override;

@@ -1,6 +1,8 @@
 #include "netware/emulation/FileSystem.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/MailboxName.h"
+#include "netware/emulation/FailureNote.h"
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/VolumePath.h"
 
@@ -96,21 +98,21 @@ NWCCode FileSystem::volumeNameSpaces(NWConnHandle handle, const std::string& vol
 NWCCode FileSystem::allocateDirHandle(NWConnHandle handle, const std::string& path, std::uint8_t nameSpace,
                                       NWDirHandle& dirHandle) {
     Session session;
-    ServerPath target;
+    std::optional<ServerPath> target;
     if (const NWCCode code = paths.splitHandlePath(handle, path, session, target))
         return code;
     std::shared_ptr<const ServerState> state;
     if (const NWCCode code = access.snapshot(session, state, StatePart::Settings))
         return code;
-    const Volume* volume = state->findVolume(target.volume);
+    const Volume* volume = state->findVolume(target->Volume());
     if (!volume)
         return VOLUME_NOT_EXIST;
     if (!volume->hasNameSpace(nameSpace))
         return INVALID_NAME_SPACE;
-    if (const NWCCode code = ServerAccess::fileAccess(session, *state, target, FileAccess::Read))
+    if (const NWCCode code = checkVisible(session, state, *target))
         return code;
     fs::path host;
-    if (const NWCCode code = paths.hostPath(*state, target, host))
+    if (const NWCCode code = paths.hostPath(*state, *target, host))
         return code;
     std::error_code error;
     if (!fs::is_directory(host, error))
@@ -119,12 +121,27 @@ NWCCode FileSystem::allocateDirHandle(NWConnHandle handle, const std::string& pa
     for (int candidate = 1; candidate <= 255; ++candidate) {
         const auto number = static_cast<NWDirHandle>(candidate);
         if (!dirHandles.count(number)) {
-            dirHandles[number] = {handle, target.volume, target.components, host, volume->nameSpaces, {}};
+            dirHandles.emplace(
+                number,
+                DirHandleEntry{handle, *target, host, volume->nameSpaces, session.authenticated, session.objectId, {}});
             dirHandle = number;
             return NW_OK;
         }
     }
     return NO_DIR_HANDLES;
+}
+
+NWCCode FileSystem::checkVisible(const Session& session, const std::shared_ptr<const ServerState>& state,
+                                 const ServerPath& folder) const {
+    try {
+        if (access.visible(session, state, folder))
+            return NW_OK;
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
+        return IO_ERROR;
+    }
+    noteFailure(folder.Unc() + ": no right there or below");
+    return NO_SEARCH_PRIVILEGE;
 }
 
 NWCCode FileSystem::releaseDirHandle(NWConnHandle handle, NWDirHandle dirHandle) {
@@ -142,7 +159,7 @@ void FileSystem::forgetConnection(NWConnHandle handle) {
 }
 
 NWCCode FileSystem::dirHandlePath(NWConnHandle handle, NWDirHandle dirHandle, const std::string& path, Session& session,
-                                  ServerPath& result) const {
+                                  std::optional<ServerPath>& result) const {
     if (dirHandle == 0)
         return paths.splitHandlePath(handle, path, session, result);
     if (const NWCCode code = sessions.byHandle(handle, session))
@@ -151,36 +168,71 @@ NWCCode FileSystem::dirHandlePath(NWConnHandle handle, NWDirHandle dirHandle, co
     const auto it = dirHandles.find(dirHandle);
     if (it == dirHandles.end() || it->second.connection != handle)
         return INVALID_DIR_HANDLE;
-    const auto clean = appendedPath(it->second.components, path);
-    if (!clean)
-        return INVALID_PATH;
-    result = {session.server, it->second.volume, *clean};
+    result = it->second.folder.Joined(path);
+    return result ? NW_OK : INVALID_PATH;
+}
+
+NWCCode FileSystem::visibleListing(const Session& session, const ServerPath& folder, const fs::path& host,
+                                   std::uint8_t nameSpace, std::vector<DirEntry>& entries) const {
+    std::shared_ptr<const ServerState> state;
+    if (const NWCCode code = access.snapshot(session, state, StatePart::Settings))
+        return code;
+    if (const NWCCode code = checkVisible(session, state, folder))
+        return code;
+    if (const NWCCode code = readListing(host, nameSpace, entries))
+        return code;
+    try {
+        if (access.rightsAt(session, state, folder) & TR_FILE_SCAN)
+            return NW_OK;
+        // A folder on the way: only the entries that lead to a right are shown.
+        std::erase_if(entries, [&](const DirEntry& entry) {
+            const auto child = folder.Joined(entry.name);
+            return !child || !access.visible(session, state, *child);
+        });
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
+        return IO_ERROR;
+    }
     return NW_OK;
 }
 
 NWCCode FileSystem::listingOf(NWConnHandle handle, NWDirHandle dirHandle, std::uint8_t nameSpace,
                               std::shared_ptr<const std::vector<DirEntry>>& listing) {
+    // The connection must still stand as it stood when the handle was made: a logout or another login ends
+    // what the handle may show.
+    Session session;
+    if (const NWCCode code = sessions.byHandle(handle, session))
+        return code;
+    std::optional<ServerPath> folder;
     fs::path host;
     {
         std::lock_guard lock(mutex);
         const auto it = dirHandles.find(dirHandle);
         if (dirHandle == 0 || it == dirHandles.end() || it->second.connection != handle)
             return INVALID_DIR_HANDLE;
-        if (const auto cached = it->second.listings.find(nameSpace); cached != it->second.listings.end()) {
+        DirHandleEntry& entry = it->second;
+        if (entry.authenticated != session.authenticated || entry.objectId != session.objectId) {
+            entry.listings.clear();
+            entry.authenticated = session.authenticated;
+            entry.objectId = session.objectId;
+        }
+        if (const auto cached = entry.listings.find(nameSpace); cached != entry.listings.end()) {
             listing = cached->second;
             return NW_OK;
         }
-        const auto& nameSpaces = it->second.nameSpaces;
+        const auto& nameSpaces = entry.nameSpaces;
         if (std::find(nameSpaces.begin(), nameSpaces.end(), nameSpace) == nameSpaces.end())
             return INVALID_NAME_SPACE;
-        host = it->second.host;
+        folder = entry.folder;
+        host = entry.host;
     }
     // Read with no lock held: a slow folder must not hold up other threads' handles.
     auto entries = std::make_shared<std::vector<DirEntry>>();
-    if (const NWCCode code = readListing(host, nameSpace, *entries))
+    if (const NWCCode code = visibleListing(session, *folder, host, nameSpace, *entries))
         return code;
     std::lock_guard lock(mutex);
-    if (const auto it = dirHandles.find(dirHandle); it != dirHandles.end() && it->second.connection == handle)
+    if (const auto it = dirHandles.find(dirHandle);
+        it != dirHandles.end() && it->second.connection == handle && it->second.objectId == session.objectId)
         it->second.listings[nameSpace] = entries;
     listing = std::move(entries);
     return NW_OK;
@@ -206,53 +258,73 @@ NWCCode FileSystem::scanDirEntries(NWConnHandle handle, NWDirHandle dirHandle, s
 
 NWCCode FileSystem::createDirectory(NWConnHandle handle, NWDirHandle dirHandle, const std::string& path) const {
     Session session;
-    ServerPath target;
+    std::optional<ServerPath> target;
     if (const NWCCode code = dirHandlePath(handle, dirHandle, path, session, target))
         return code;
-    if (!session.authenticated)
-        return ACCESS_DENIED;
-    if (target.components.empty())
+    if (target->IsVolumeRoot())
         return INVALID_PATH;
     std::shared_ptr<const ServerState> state;
     if (const NWCCode code = access.snapshot(session, state, StatePart::Settings))
         return code;
-    if (const NWCCode code = ServerAccess::fileAccess(session, *state, target, FileAccess::Write))
+    if (const NWCCode code = access.fileAccess(session, state, *target, FileOperation::Create))
         return code;
     fs::path host;
-    if (const NWCCode code = paths.hostPath(*state, target, host))
+    if (const NWCCode code = paths.hostPath(*state, *target, host))
         return code;
     std::error_code error;
     if (fs::exists(fs::symlink_status(host, error)))
         return FILE_EXISTS;
     if (!fs::is_directory(host.parent_path(), error))
         return INVALID_PATH;
-    return fs::create_directory(host, error) ? NW_OK : IO_ERROR;
+    if (!fs::create_directory(host, error))
+        return IO_ERROR;
+    // Mail folders are their owners' alone, also for the other users of this machine.
+    if (target->Volume() == MailVolume && sameName(target->Components().front(), MailFolder))
+        fs::permissions(host, fs::perms::owner_all, fs::perm_options::replace, error);
+    return NW_OK;
 }
 
 NWCCode FileSystem::addTrustee(NWConnHandle handle, NWDirHandle dirHandle, const std::string& path, NWObjectId objectId,
                                std::uint16_t rights) const {
     Session session;
-    ServerPath target;
+    std::optional<ServerPath> target;
     if (const NWCCode code = dirHandlePath(handle, dirHandle, path, session, target))
         return code;
+    if (!session.authenticated)
+        return NO_MODIFY_PRIVILEGE;
+    std::shared_ptr<const ServerState> state;
+    if (const NWCCode code = access.snapshot(session, state, StatePart::Settings))
+        return code;
+    if (const NWCCode code = access.fileAccess(session, state, *target, FileOperation::ChangeTrustees))
+        return code;
+    // Access control lets one grant every right but Supervisor; that takes Supervisor.
+    std::uint16_t held = 0;
+    try {
+        held = access.rightsAt(session, state, *target);
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
+        return IO_ERROR;
+    }
+    if ((rights & TR_SUPERVISOR) && !(held & TR_SUPERVISOR))
+        return NO_MODIFY_PRIVILEGE;
     fs::path host;
-    if (const NWCCode code = paths.hostPath(target, host))
+    if (const NWCCode code = paths.hostPath(*state, *target, host))
         return code;
     std::error_code error;
     if (!fs::exists(host, error))
         return INVALID_PATH;
-    const std::string key = target.key();
+    const std::string key = target->Key();
     return access.change(
-        session, true,
-        [&](ServerState& state) {
-            if (!state.findObject(objectId))
+        session, false,
+        [&](ServerState& changed) {
+            if (!changed.findObject(objectId))
                 return NO_SUCH_OBJECT;
-            for (auto& trustee : state.trustees)
+            for (auto& trustee : changed.trustees)
                 if (trustee.path == key && trustee.objectId == objectId) {
                     trustee.rights = rights;
                     return NW_OK;
                 }
-            state.trustees.push_back({key, objectId, rights});
+            changed.trustees.push_back({key, objectId, rights});
             return NW_OK;
         },
         StatePart::Objects);
@@ -260,20 +332,20 @@ NWCCode FileSystem::addTrustee(NWConnHandle handle, NWDirHandle dirHandle, const
 
 NWCCode FileSystem::trustees(NWConnHandle handle, const std::string& path, std::vector<TrusteeEntry>& list) const {
     Session session;
-    ServerPath target;
+    std::optional<ServerPath> target;
     if (const NWCCode code = dirHandlePath(handle, 0, path, session, target))
         return code;
-    const std::string key = target.key();
-    return access.read(
-        session,
-        [&](const ServerState& state) {
-            list.clear();
-            for (const auto& trustee : state.trustees)
-                if (trustee.path == key)
-                    list.push_back({trustee.objectId, trustee.rights});
-            return NW_OK;
-        },
-        StatePart::Settings);
+    std::shared_ptr<const ServerState> state;
+    if (const NWCCode code = access.snapshot(session, state, StatePart::Settings))
+        return code;
+    if (const NWCCode code = access.fileAccess(session, state, *target, FileOperation::ReadTrustees))
+        return code;
+    const std::string key = target->Key();
+    list.clear();
+    for (const auto& trustee : state->trustees)
+        if (trustee.path == key)
+            list.push_back({trustee.objectId, trustee.rights});
+    return NW_OK;
 }
 
 } // namespace kelmo::netware::emulation

@@ -1,16 +1,15 @@
 #include "netware/emulation/LockedJsonFile.h"
 
 #include "base/AtomicFile.h"
+#include "base/FileBytes.h"
 
 #include "netware/emulation/ServerState.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <sstream>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,13 +49,16 @@ private:
 
 } // namespace
 
-nlohmann::json loadJsonFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return nullptr;
-    std::stringstream content;
-    content << in.rdbuf();
-    auto parsed = nlohmann::json::parse(content.str(), nullptr, false);
+nlohmann::json loadJsonFile(const std::filesystem::path& file, std::size_t maxBytes) {
+    std::string content;
+    try {
+        content = base::ReadFileBytes(file, maxBytes);
+    } catch (const std::system_error& e) {
+        if (e.code() == std::errc::no_such_file_or_directory)
+            return nullptr;
+        throw StateFileError("cannot read " + file.string() + ": " + e.code().message());
+    }
+    auto parsed = nlohmann::json::parse(content, nullptr, false);
     if (parsed.is_discarded())
         throw StateFileError("not valid JSON");
     return parsed;
@@ -70,38 +72,25 @@ void writeFileAtomically(const std::filesystem::path& target, const std::string&
     }
 }
 
+void writePrivateFileAtomically(const std::filesystem::path& target, const std::string& content) {
+    namespace fs = std::filesystem;
+    constexpr fs::perms OwnerOnly = fs::perms::owner_read | fs::perms::owner_write;
+    try {
+        base::AtomicFile file(target);
+        // Before the content is in it, so that no other user can open it meanwhile.
+        fs::permissions(file.TempPath(), OwnerOnly, fs::perm_options::replace);
+        file.Write(content);
+        file.Commit();
+        // A file made by an earlier version keeps its mode through the commit.
+        fs::permissions(target, OwnerOnly, fs::perm_options::replace);
+    } catch (const std::system_error& e) {
+        // Also a filesystem_error of the permission changes.
+        throw StateFileError("cannot write " + target.string() + ": " + e.code().message());
+    }
+}
+
 LockedJsonFile::LockedJsonFile(std::filesystem::path file_, std::filesystem::path lockFile_)
     : file(std::move(file_)), lockFile(std::move(lockFile_)) {}
-
-void LockedJsonFile::read(const std::function<void(const nlohmann::json&)>& reader) const {
-    FileLock lock(lockFile, false);
-    nlohmann::json content;
-    try {
-        content = loadJsonFile(file);
-    } catch (const StateFileError& e) {
-        throw StateFileError(file.string() + ": " + e.what());
-    }
-    // A reader that finds the content malformed says so without knowing the file: name it here.
-    try {
-        reader(content);
-    } catch (const StateFileError& e) {
-        throw StateFileError(file.string() + ": " + e.what());
-    }
-}
-
-void LockedJsonFile::update(const std::function<bool(nlohmann::json&)>& change) const {
-    FileLock lock(lockFile, true);
-    nlohmann::json content;
-    bool write = false;
-    try {
-        content = loadJsonFile(file);
-        write = change(content);
-    } catch (const StateFileError& e) {
-        throw StateFileError(file.string() + ": " + e.what());
-    }
-    if (write)
-        writeFileAtomically(file, content.dump(2) + "\n");
-}
 
 void LockedJsonFile::withSharedLock(const std::function<void()>& use) const {
     FileLock lock(lockFile, false);

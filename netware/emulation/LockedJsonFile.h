@@ -1,8 +1,7 @@
 #pragma once
-// A JSON file shared by several processes: every read and every change runs under a lock on a
-// companion lock file, and a change replaces the file complete-or-not-at-all (temporary file in the
-// same folder, flushed to disk, renamed over). Each operation reads the file afresh, so two processes
-// never lose each other's change.
+// A file shared by several processes: every read and every change runs under a lock on a companion lock
+// file, and a change replaces the file complete-or-not-at-all (temporary file in the same folder, flushed to
+// disk, renamed over), so two processes never lose each other's change.
 
 #include <cstdint>
 #include <filesystem>
@@ -15,13 +14,6 @@ namespace kelmo::netware::emulation {
 class LockedJsonFile {
 public:
     LockedJsonFile(std::filesystem::path file, std::filesystem::path lockFile);
-
-    // Calls read with the file's content under a shared lock; a missing file reads as null. A file that
-    // cannot be read or parsed, or that the reader finds malformed (StateFileError), raises StateFileError
-    // naming the file.
-    void read(const std::function<void(const nlohmann::json&)>& reader) const;
-    // Calls change under an exclusive lock; writes the result back when change answers true.
-    void update(const std::function<bool(nlohmann::json&)>& change) const;
 
     // Runs use under the shared lock; use reads the file in its own way. A StateFileError it raises is
     // reported with the file's path.
@@ -47,9 +39,13 @@ struct FileIdentity {
     static std::optional<FileIdentity> of(const std::filesystem::path& file);
 };
 
-// The file's content as JSON (null when it is missing); raises StateFileError when it is not JSON.
-nlohmann::json loadJsonFile(const std::filesystem::path& file);
+// The file's content as JSON (null when it is missing); raises StateFileError when it cannot be read (anything
+// but a regular file, more than maxBytes, no permission) or is not JSON. Only a missing file reads as null: a
+// file that is there but cannot be read is never taken for an empty one.
+nlohmann::json loadJsonFile(const std::filesystem::path& file, std::size_t maxBytes);
 // Writes a file complete or not at all; raises StateFileError when it cannot.
 void writeFileAtomically(const std::filesystem::path& target, const std::string& content);
+// The same for a file only its owner may read (0600 whatever the umask).
+void writePrivateFileAtomically(const std::filesystem::path& target, const std::string& content);
 
 } // namespace kelmo::netware::emulation

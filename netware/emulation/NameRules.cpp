@@ -56,23 +56,6 @@ bool matchesPattern(std::string_view pattern, std::string_view name) {
     return globMatch(pattern.substr(0, patternDot), base) && globMatch(pattern.substr(patternDot + 1), extension);
 }
 
-std::vector<std::string> splitPath(std::string_view path) {
-    std::vector<std::string> parts;
-    std::string current;
-    for (char c : path) {
-        if (c == '\\' || c == '/') {
-            if (!current.empty())
-                parts.push_back(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!current.empty())
-        parts.push_back(current);
-    return parts;
-}
-
 std::string unpaddedTree(std::string name) {
     while (name.size() >= 2 && name.back() == '_')
         name.pop_back();
@@ -84,12 +67,6 @@ std::string paddedTree(const std::string& name) {
     if (!result.empty() && result.size() < 32)
         result.append(32 - result.size(), '_');
     return result;
-}
-
-bool validVolumeName(std::string_view name) {
-    return !name.empty() && name.size() <= 15 && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-    });
 }
 
 } // namespace kelmo::netware::emulation

@@ -1,6 +1,7 @@
 #include "netware/emulation/Network.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/ServerPath.h"
 #include "netware/emulation/FileRights.h"
 #include "netware/emulation/LockedJsonFile.h"
 #include "netware/emulation/NameRules.h"
@@ -30,18 +31,21 @@ LockedJsonFile serverLock(const fs::path& folder) {
     return LockedJsonFile(databaseFile(folder), folder / Network::LockFileName);
 }
 
-bool isServerFolder(const fs::path& folder) {
+// A folder itself, never a link to one: a linked server or volume folder could lead anywhere on this machine.
+bool isRealFolder(const fs::path& folder) {
     std::error_code error;
-    return fs::exists(databaseFile(folder), error) || fs::exists(jsonStateFile(folder), error);
+    return fs::is_directory(fs::symlink_status(folder, error));
 }
 
-bool validServerName(const std::string& name) {
-    // No control character either: a server's name is a folder's name and is shown on terminals.
-    return !name.empty() && name.size() <= 47 && name.find_first_of("\\/:*?\"<>|. ") == std::string::npos &&
-           name != ".." && std::none_of(name.begin(), name.end(), [](char c) {
-               return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) == 0x7F;
-           });
+bool isServerFolder(const fs::path& folder) {
+    std::error_code error;
+    return isRealFolder(folder) &&
+           (fs::exists(databaseFile(folder), error) || fs::exists(jsonStateFile(folder), error));
 }
+
+// A server's state as a JSON file holds its objects with their properties: a server of 100,000 objects is
+// well within this.
+constexpr std::size_t MaxJsonStateBytes = 256 * 1024 * 1024;
 
 } // namespace
 
@@ -58,6 +62,15 @@ struct Network::StateCache {
     // Opening a connection costs more than most reads: each thread's finished connections wait here.
     std::map<std::string, std::vector<std::unique_ptr<StateDatabase>>> idle;
     static constexpr std::size_t MaxIdlePerServer = 4;
+    // The trustees objects count as, each with the state it was worked out beside: valid while that state is
+    // the one calls read (it is replaced, never changed, when the server changes).
+    struct Identities {
+        std::weak_ptr<const ServerState> state;
+        NWObjectId object = 0;
+        std::vector<NWObjectId> identities;
+    };
+    std::vector<Identities> identities;
+    static constexpr std::size_t MaxIdentities = 64;
 };
 
 // What one thread's pass of consistent reads has found so far, per network.
@@ -118,14 +131,14 @@ std::vector<std::string> Network::serverNames() const {
     std::vector<std::string> names;
     std::error_code error;
     for (fs::directory_iterator it(rootFolder, error), end; !error && it != end; it.increment(error))
-        if (it->is_directory() && isServerFolder(it->path()))
+        if (isServerFolder(it->path()))
             names.push_back(clientName(it->path().filename().string()));
     std::sort(names.begin(), names.end());
     return names;
 }
 
 std::optional<fs::path> Network::serverFolder(const std::string& server) const {
-    if (!validServerName(server))
+    if (!ValidServerName(server))
         return std::nullopt;
     ReadPass* pass = currentPass();
     if (pass)
@@ -143,34 +156,44 @@ std::optional<fs::path> Network::volumeFolder(const std::string& server, const s
     const auto folder = serverFolder(server);
     if (!folder)
         return std::nullopt;
-    std::optional<std::string> volumeName;
+    std::optional<Volume> found;
     read(
         server,
         [&](const ServerState& state) {
             if (const Volume* v = state.findVolume(volume))
-                volumeName = v->name;
+                found = *v;
         },
         StatePart::Settings);
-    if (!volumeName)
+    if (!found)
         return std::nullopt;
-    Volume found;
-    found.name = *volumeName;
-    return volumeFolderIn(*folder, found);
+    return volumeFolderIn(*folder, *found);
 }
 
-fs::path Network::volumeFolderIn(const fs::path& serverFolder, const Volume& volume) {
+fs::path Network::volumeFolderPath(const fs::path& serverFolder, const Volume& volume) {
     // The server machine's drive C: appears as a volume where the server module shows it.
-    const fs::path result =
-        sameName(volume.name, DosPartitionVolume) ? serverFolder / DosPartitionFolder : serverFolder / volume.name;
-    std::error_code error;
-    if (!fs::is_directory(result, error))
-        fs::create_directories(result, error);
+    return sameName(volume.name, DosPartitionVolume) ? serverFolder / DosPartitionFolder : serverFolder / volume.name;
+}
+
+std::optional<fs::path> Network::volumeFolderIn(const fs::path& serverFolder, const Volume& volume) {
+    fs::path result = volumeFolderPath(serverFolder, volume);
+    if (!isRealFolder(result))
+        return std::nullopt;
     return result;
+}
+
+void Network::makeVolumeFolders(const fs::path& serverFolder, const ServerState& state) {
+    for (const auto& volume : state.volumes) {
+        const fs::path folder = volumeFolderPath(serverFolder, volume);
+        std::error_code error;
+        if (fs::is_symlink(fs::symlink_status(folder, error)))
+            throw StateFileError("the folder of volume " + volume.name + " is a link: " + folder.string());
+        fs::create_directories(folder);
+    }
 }
 
 std::optional<fs::path> Network::dosPartition(const std::string& server) const {
     const auto folder = serverFolder(server);
-    if (!folder)
+    if (!folder || !isRealFolder(*folder / DosPartitionFolder))
         return std::nullopt;
     return *folder / DosPartitionFolder;
 }
@@ -230,11 +253,12 @@ void Network::importJsonState(const fs::path& folder) const {
     if (!fs::exists(json))
         return;
     LockedJsonFile(json, folder / LockFileName).withExclusiveLock([&] {
-        const nlohmann::json content = loadJsonFile(json);
+        const nlohmann::json content = loadJsonFile(json, MaxJsonStateBytes);
         if (content.is_null())
             return; // imported meanwhile by another program
         ServerState state;
         state.fromJson(content);
+        makeVolumeFolders(folder, state);
         StateDatabase database(databaseFile(folder), true);
         const StateDatabase::Version version = database.replace(state);
         remember(folder, version, std::make_shared<const ServerState>(std::move(state)));
@@ -351,16 +375,44 @@ NWCCode Network::update(const std::string& server, const std::function<NWCCode(S
     return code;
 }
 
+std::vector<NWObjectId> Network::trusteeIdentities(const std::string& server,
+                                                   const std::shared_ptr<const ServerState>& state,
+                                                   NWObjectId object) const {
+    {
+        std::lock_guard lock(cache->mutex);
+        for (const auto& known : cache->identities)
+            if (known.object == object && known.state.lock() == state)
+                return known.identities;
+    }
+    const auto folder = serverFolder(server);
+    if (!folder)
+        return {object};
+    std::vector<NWObjectId> found{object};
+    serverLock(*folder).withSharedLock([&] {
+        if (fs::exists(databaseFile(*folder)))
+            withDatabase(*folder, [&](StateDatabase& database) { found = database.trusteeIdentities(object); });
+    });
+    std::lock_guard lock(cache->mutex);
+    auto& list = cache->identities;
+    std::erase_if(list, [](const StateCache::Identities& known) { return known.state.expired(); });
+    if (list.size() >= StateCache::MaxIdentities)
+        list.erase(list.begin());
+    list.push_back({state, object, found});
+    return found;
+}
+
 void Network::createServer(const ServerState& state) const {
-    if (!validServerName(state.name))
+    if (!ValidServerName(state.name))
         throw StateFileError("invalid server name: " + state.name);
     for (const auto& existing : serverNames())
         if (sameName(existing, state.name))
             throw StateFileError("server " + existing + " exists already");
     const fs::path folder = rootFolder / actualName(rootFolder, state.name);
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(folder, error)))
+        throw StateFileError("the server's folder is a link: " + folder.string());
     fs::create_directories(folder);
-    for (const auto& volume : state.volumes)
-        fs::create_directories(folder / volume.name);
+    makeVolumeFolders(folder, state);
     fs::create_directories(folder / DosPartitionFolder);
     serverLock(folder).withExclusiveLock([&] {
         StateDatabase database(databaseFile(folder), true);

@@ -28,11 +28,18 @@ public:
 
     const std::filesystem::path& root() const { return rootFolder; }
     std::vector<std::string> serverNames() const;
+    // A server's folder; nullopt for an unknown server or a folder that is a link.
     std::optional<std::filesystem::path> serverFolder(const std::string& server) const;
-    // The volume's folder, created when missing; nullopt for an unknown server or volume.
+    // The volume's folder; nullopt for an unknown server or volume, or when its folder is missing or is a link
+    // (a linked folder could lead anywhere on this machine). Looking never makes a folder.
     std::optional<std::filesystem::path> volumeFolder(const std::string& server, const std::string& volume) const;
     // The same for a volume of a server whose state the caller holds already.
-    static std::filesystem::path volumeFolderIn(const std::filesystem::path& serverFolder, const Volume& volume);
+    static std::optional<std::filesystem::path> volumeFolderIn(const std::filesystem::path& serverFolder,
+                                                               const Volume& volume);
+    // Where a volume's folder lies, whether it is there or not.
+    static std::filesystem::path volumeFolderPath(const std::filesystem::path& serverFolder, const Volume& volume);
+    // Makes the folders of the state's volumes that are missing; raises StateFileError for one that is a link.
+    static void makeVolumeFolders(const std::filesystem::path& serverFolder, const ServerState& state);
     std::optional<std::filesystem::path> dosPartition(const std::string& server) const;
     // The folder of a server whose state the caller has just read: the one that read found, without looking
     // again. A server this process has not read yet is looked up as serverFolder does.
@@ -59,6 +66,11 @@ public:
     struct ReadPass; // what one thread's pass has read so far
     // The folder entries the calling thread's pass has found so far (VolumePath.h); nullptr outside a pass.
     FoundEntries* passEntries() const;
+
+    // The objects whose trustee assignments count for the object on the server (StateDatabase::
+    // trusteeIdentities), for the state the caller has just read. Raises StateFileError as read does.
+    std::vector<NWObjectId> trusteeIdentities(const std::string& server,
+                                              const std::shared_ptr<const ServerState>& state, NWObjectId object) const;
 
     // Creates a server folder with its volumes and state; throws StateFileError when it exists.
     void createServer(const ServerState& state) const;

@@ -1,7 +1,10 @@
 #include "netware/emulation/NetworkAdmin.h"
 
+#include "netware/ServerPath.h"
+#include "netware/emulation/FileRights.h"
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/PasswordHash.h"
+#include "netware/emulation/VolumePath.h"
 
 #include <algorithm>
 #include <cctype>
@@ -153,18 +156,21 @@ void NetworkAdmin::addServer(const std::string& name, const std::string& tree) c
     everyone.type = OT_GROUP;
     everyone.properties.push_back({"GROUP_MEMBERS", BF_SET, 0x31, {}, {}});
     state.objects.push_back(everyone);
+    state.trustees = defaultTrustees(everyone.id);
     try {
         net.createServer(state);
     } catch (const std::exception& e) {
         throw AdminError(e.what());
     }
     const fs::path sys = *net.serverFolder(state.name) / "SYS";
-    for (const char* folder : {"LOGIN", "PUBLIC", "SYSTEM", "MAIL", "ETC"})
+    for (const char* folder : {"LOGIN", "PUBLIC", "SYSTEM", "MAIL", "ETC", "HOME"})
         fs::create_directories(sys / folder);
+    // Mail folders are their owners' alone.
+    fs::permissions(sys / "MAIL", fs::perms::owner_all, fs::perm_options::replace);
 }
 
 void NetworkAdmin::addVolume(const std::string& server, const std::string& volume, bool longNames) const {
-    if (!validVolumeName(volume))
+    if (!ValidVolumeName(volume))
         throw AdminError("invalid volume name " + volume);
     change(server, StatePart::Settings, [&](ServerState& state) {
         if (state.findVolume(volume))
@@ -174,7 +180,16 @@ void NetworkAdmin::addVolume(const std::string& server, const std::string& volum
             v.nameSpaces.push_back(NW_NS_LONG);
         state.volumes.push_back(v);
     });
-    net.volumeFolder(server, volume);
+    const auto folder = net.serverFolder(server);
+    if (!folder)
+        throw AdminError("no server " + server);
+    try {
+        ServerState volumes;
+        volumes.volumes = {Volume{upperCase(volume), {}}};
+        Network::makeVolumeFolders(*folder, volumes);
+    } catch (const std::exception& e) {
+        throw AdminError(e.what());
+    }
 }
 
 NWObjectId NetworkAdmin::addContainer(const std::string& server, const std::string& fullName,
@@ -196,7 +211,40 @@ NWObjectId NetworkAdmin::addObject(const std::string& server, const std::string&
 
 NWObjectId NetworkAdmin::addUser(const std::string& server, const std::string& name, bool supervisor) const {
     const bool inTree = name.find('.') != std::string::npos;
-    return addTreeOrBinderyObject(server, name, OT_USER, inTree ? "User" : "", supervisor);
+    const NWObjectId id = addTreeOrBinderyObject(server, name, OT_USER, inTree ? "User" : "", supervisor);
+    addHomeFolder(server, id, upperCase(inTree ? splitFirst(name).first : name));
+    return id;
+}
+
+std::optional<std::string> NetworkAdmin::homeFolderOf(const std::string& server, NWObjectId user) const {
+    std::optional<std::string> home;
+    net.read(
+        server,
+        [&](const ServerState& state) {
+            for (const auto& trustee : state.trustees)
+                if (trustee.objectId == user && trustee.rights == OwnerRights && trustee.path.starts_with("SYS:HOME\\"))
+                    home = trustee.path;
+        },
+        StatePart::Settings);
+    return home;
+}
+
+void NetworkAdmin::addHomeFolder(const std::string& server, NWObjectId user, const std::string& name) const {
+    // Each user gets a folder of its own, SYS:HOME\<name>, with all rights but Supervisor there. Two NDS users
+    // of one name in different containers cannot share one: the second gets none (an administrator assigns one).
+    const auto sys = net.volumeFolder(server, "SYS");
+    if (!sys)
+        return;
+    const fs::path homes = *sys / actualName(*sys, "HOME");
+    std::error_code error;
+    fs::create_directory(homes, error);
+    const fs::path home = homes / actualName(homes, name);
+    if (!fs::create_directory(home, error))
+        return;
+    const std::string key = "SYS:HOME\\" + upperCase(name);
+    change(server, StatePart::Settings, [&](ServerState& state) {
+        state.trustees.push_back({key, user, OwnerRights});
+    });
 }
 
 NWObjectId NetworkAdmin::addGroup(const std::string& server, const std::string& name) const {
@@ -378,6 +426,115 @@ void NetworkAdmin::addParameter(const std::string& server, const std::string& na
 
 void NetworkAdmin::setModuleLoaded(const std::string& server, bool loaded) const {
     change(server, StatePart::Settings, [&](ServerState& state) { state.moduleLoaded = loaded; });
+}
+
+namespace {
+
+// A user, a group or a container by bindery name or NDS full name.
+const ServerObject* findTrustee(ServerState& state, const std::string& name) {
+    for (const std::uint16_t type : {OT_USER, OT_GROUP})
+        if (const ServerObject* found = findAccount(state, name, type))
+            return found;
+    if (state.isNDS())
+        if (const ServerObject* found = state.findByFullName(name); found && isContainerClass(found->ndsClass))
+            return found;
+    return nullptr;
+}
+
+std::string trusteeName(const ServerState& state, NWObjectId id) {
+    const ServerObject* object = state.findObject(id);
+    if (!object)
+        return {};
+    return object->inTree() ? state.fullName(*object, false) : object->name;
+}
+
+} // namespace
+
+ServerPath NetworkAdmin::serverPath(const std::string& server, const std::string& path) const {
+    const auto parsed = ServerPath::Parse(path, server);
+    if (!parsed || !sameName(parsed->Server(), server))
+        throw AdminError("not a path on " + server + ": " + path + " (VOLUME:FOLDER\\FILE)");
+    return *parsed;
+}
+
+void NetworkAdmin::grantRights(const std::string& server, const std::string& path, const std::string& trustee,
+                               std::uint16_t rights) const {
+    const ServerPath target = serverPath(server, path);
+    const auto serverFolder = net.serverFolder(server);
+    if (!serverFolder)
+        throw AdminError("no server " + server);
+    change(server, StatePart::Objects, [&](ServerState& state) {
+        const Volume* volume = state.findVolume(target.Volume());
+        const auto root = volume ? Network::volumeFolderIn(*serverFolder, *volume) : std::nullopt;
+        const auto host = root ? resolveInVolume(*root, target.Components()) : std::nullopt;
+        std::error_code error;
+        if (!host || !fs::exists(*host, error))
+            throw AdminError("no folder or file " + target.NetWarePath() + " on " + server);
+        const ServerObject* object = findTrustee(state, trustee);
+        if (!object)
+            throw AdminError("no user, group or container " + trustee);
+        const std::string key = target.Key();
+        for (auto& t : state.trustees)
+            if (t.path == key && t.objectId == object->id) {
+                t.rights = rights;
+                return;
+            }
+        state.trustees.push_back({key, object->id, rights});
+    });
+}
+
+void NetworkAdmin::revokeRights(const std::string& server, const std::string& path, const std::string& trustee) const {
+    const ServerPath target = serverPath(server, path);
+    change(server, StatePart::Objects, [&](ServerState& state) {
+        const ServerObject* object = findTrustee(state, trustee);
+        if (!object)
+            throw AdminError("no user, group or container " + trustee);
+        const std::string key = target.Key();
+        const auto removed =
+            std::erase_if(state.trustees, [&](const Trustee& t) { return t.path == key && t.objectId == object->id; });
+        if (removed == 0)
+            throw AdminError(trustee + " has no assignment at " + key);
+    });
+}
+
+std::vector<TrusteeAssignment> NetworkAdmin::trusteeAssignments(const std::string& server,
+                                                                const std::string& path) const {
+    const std::optional<ServerPath> below = path.empty() ? std::nullopt : std::optional(serverPath(server, path));
+    std::vector<TrusteeAssignment> list;
+    const bool known = net.read(
+        server,
+        [&](const ServerState& state) {
+            for (const Trustee& t : state.trustees) {
+                const auto at = ServerPath::Parse(t.path, server);
+                if (below && (!at || !at->IsWithin(*below)))
+                    continue;
+                list.push_back({t.path, t.objectId, trusteeName(state, t.objectId), t.rights});
+            }
+        },
+        StatePart::Objects);
+    if (!known)
+        throw AdminError("no server " + server);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const TrusteeAssignment& a, const TrusteeAssignment& b) { return a.path < b.path; });
+    return list;
+}
+
+std::uint16_t NetworkAdmin::effectiveRightsOf(const std::string& server, const std::string& path,
+                                              const std::string& user) const {
+    const ServerPath target = serverPath(server, path);
+    const auto state = net.snapshot(server, StatePart::Objects);
+    if (!state)
+        throw AdminError("no server " + server);
+    ServerState copy = *state; // findAccount takes a state it may change
+    const ServerObject* account = findAccount(copy, user, OT_USER);
+    if (!account)
+        throw AdminError("no user " + user);
+    Accessor who;
+    who.authenticated = true;
+    who.objectId = account->id;
+    who.supervisor = state->isConsoleOperator(account->id);
+    who.identities = net.trusteeIdentities(server, state, account->id);
+    return effectiveRights(who, state->trustees, target);
 }
 
 } // namespace kelmo::netware::emulation

@@ -84,10 +84,51 @@ bool ServerAccess::isSupervisor(const Session& session, const ServerState& state
     return session.authenticated && state.isConsoleOperator(session.objectId);
 }
 
-NWCCode ServerAccess::fileAccess(const Session& session, const ServerState& state, const ServerPath& path,
-                                 FileAccess access) {
-    const Accessor who{session.authenticated, isSupervisor(session, state), session.objectId};
-    return checkFileAccess(who, path.volume, path.components, access);
+namespace {
+
+std::string refusal(const Session& session, const ServerPath& path, FileOperation operation) {
+    const ServerPath where = operation == FileOperation::Create ? path.Parent().value_or(path) : path;
+    const std::string place = where.Unc();
+    if (!session.authenticated)
+        return place + ": the connection is not logged in to " + session.server + ", so it reaches SYS:LOGIN only";
+    return place + ": the " + rightNeededFor(operation) + " right is needed there";
+}
+
+} // namespace
+
+Accessor ServerAccess::accessor(const Session& session, const std::shared_ptr<const ServerState>& state) const {
+    Accessor who;
+    who.authenticated = session.authenticated;
+    who.supervisor = isSupervisor(session, *state);
+    who.objectId = session.objectId;
+    if (who.authenticated && !who.supervisor)
+        who.identities = net.trusteeIdentities(session.server, state, session.objectId);
+    return who;
+}
+
+std::uint16_t ServerAccess::rightsAt(const Session& session, const std::shared_ptr<const ServerState>& state,
+                                     const ServerPath& path) const {
+    return effectiveRights(accessor(session, state), state->trustees, path);
+}
+
+bool ServerAccess::visible(const Session& session, const std::shared_ptr<const ServerState>& state,
+                           const ServerPath& path) const {
+    return isVisible(accessor(session, state), state->trustees, path);
+}
+
+NWCCode ServerAccess::fileAccess(const Session& session, const std::shared_ptr<const ServerState>& state,
+                                 const ServerPath& path, FileOperation operation) const {
+    std::uint16_t rights = 0;
+    try {
+        rights = rightsAt(session, state, operation == FileOperation::Create ? path.Parent().value_or(path) : path);
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
+        return IO_ERROR;
+    }
+    const NWCCode code = checkRights(rights, operation);
+    if (code)
+        noteFailure(refusal(session, path, operation));
+    return code;
 }
 
 } // namespace kelmo::netware::emulation

@@ -3,6 +3,7 @@
 // hands it on; a change runs under the server's lock and is refused to those without the rights for it.
 
 #include "netware/NetWareTypes.h"
+#include "netware/ServerPath.h"
 #include "netware/emulation/FileRights.h"
 #include "netware/emulation/Network.h"
 #include "netware/emulation/ServerPaths.h"
@@ -45,11 +46,19 @@ public:
 
     // A supervisor, or an object security-equal to one.
     static bool isSupervisor(const Session& session, const ServerState& state);
-    // NW_OK when the session may read or write the path (FileRights.h), else the refusing code.
-    static NWCCode fileAccess(const Session& session, const ServerState& state, const ServerPath& path,
-                              FileAccess access);
+    // NW_OK when the session may make the operation on the path (FileRights.h), else the code that refuses it,
+    // with the right that was missing noted as the failure's detail. state is the session's server's, just read.
+    NWCCode fileAccess(const Session& session, const std::shared_ptr<const ServerState>& state, const ServerPath& path,
+                       FileOperation operation) const;
+    // The session's effective rights at the path. Raises StateFileError when the server cannot be read.
+    std::uint16_t rightsAt(const Session& session, const std::shared_ptr<const ServerState>& state,
+                           const ServerPath& path) const;
+    // Whether the session sees the path (isVisible, FileRights.h). Raises StateFileError as rightsAt does.
+    bool visible(const Session& session, const std::shared_ptr<const ServerState>& state, const ServerPath& path) const;
 
 private:
+    Accessor accessor(const Session& session, const std::shared_ptr<const ServerState>& state) const;
+
     const Network& net;
     const SessionTable& table;
 };

@@ -20,48 +20,60 @@ ServerFiles::ServerFiles(const Network& net_, const SessionTable& sessions_, con
                          const ServerPaths& paths_)
     : net(net_), sessions(sessions_), access(access_), paths(paths_) {}
 
-NWCCode ServerFiles::accessibleFile(const std::string& path, FileAccess wanted, ServerPath& target,
-                                    fs::path& host) const {
-    if (const NWCCode code = paths.splitAnyPath(path, target))
+NWCCode ServerFiles::resolve(const std::string& path, Resolved& resolved) const {
+    if (const NWCCode code = paths.splitAnyPath(path, resolved.target))
         return code;
-    Session session;
-    if (const NWCCode code = sessions.attached(target.server, session))
+    if (const NWCCode code = sessions.attached(resolved.target->Server(), resolved.session))
         return code;
-    std::shared_ptr<const ServerState> state;
-    if (const NWCCode code = access.snapshot(session, state, StatePart::Settings))
+    if (const NWCCode code = access.snapshot(resolved.session, resolved.state, StatePart::Settings))
         return code;
-    if (const NWCCode code = ServerAccess::fileAccess(session, *state, target, wanted))
-        return code;
-    return paths.hostPath(*state, target, host);
+    return paths.hostPath(*resolved.state, *resolved.target, resolved.host);
+}
+
+FileOperation ServerFiles::operationFor(const Resolved& resolved, HostPathUse use) {
+    std::error_code error;
+    const fs::file_status status = fs::symlink_status(resolved.host, error);
+    switch (use) {
+    case HostPathUse::Read:
+        return fs::is_directory(status) ? FileOperation::Scan : FileOperation::Read;
+    case HostPathUse::Write:
+        return fs::exists(status) ? FileOperation::Write : FileOperation::Create;
+    case HostPathUse::Remove:
+        return FileOperation::Erase;
+    }
+    return FileOperation::Read;
 }
 
 fs::path ServerFiles::lockFileOf(const ServerPath& path) const {
-    const auto folder = net.serverFolder(path.server);
-    return FileLocks::lockFileOf(folder ? *folder : net.root(), path.key());
+    const auto folder = net.serverFolder(path.Server());
+    return FileLocks::lockFileOf(folder ? *folder : net.root(), path.Key());
 }
 
-NWCCode ServerFiles::localPath(const std::string& path, std::string& hostPath, FileAccess wanted) const {
-    ServerPath target;
-    fs::path host;
-    if (const NWCCode code = accessibleFile(path, wanted, target, host))
+NWCCode ServerFiles::localPath(const std::string& path, std::string& hostPath, HostPathUse use) const {
+    Resolved resolved;
+    if (const NWCCode code = resolve(path, resolved))
         return code;
-    if (wanted == FileAccess::Write && target.components.empty())
+    if (use != HostPathUse::Read && resolved.target->IsVolumeRoot())
         return INVALID_PATH; // a volume itself is no file
-    hostPath = host.string();
+    if (const NWCCode code =
+            access.fileAccess(resolved.session, resolved.state, *resolved.target, operationFor(resolved, use)))
+        return code;
+    hostPath = resolved.host.string();
     return NW_OK;
 }
 
 NWCCode ServerFiles::readFile(const std::string& path, std::string& content) const {
-    ServerPath target;
-    fs::path host;
-    if (const NWCCode code = accessibleFile(path, FileAccess::Read, target, host))
+    Resolved resolved;
+    if (const NWCCode code = resolve(path, resolved))
         return code;
-    return locks.whileUnlocked(lockFileOf(target), [&]() -> NWCCode {
+    if (const NWCCode code = access.fileAccess(resolved.session, resolved.state, *resolved.target, FileOperation::Read))
+        return code;
+    return locks.whileUnlocked(lockFileOf(*resolved.target), [&]() -> NWCCode {
         std::error_code error;
-        if (!fs::is_regular_file(host, error))
-            return fs::exists(host, error) ? NO_OPEN_PRIVILEGE : INVALID_PATH;
+        if (!fs::is_regular_file(resolved.host, error))
+            return fs::exists(resolved.host, error) ? NO_OPEN_PRIVILEGE : INVALID_PATH;
         try {
-            content = base::ReadFileBytes(host, MaxFileBytes);
+            content = base::ReadFileBytes(resolved.host, MaxFileBytes);
         } catch (const std::exception& e) {
             noteFailure(e.what()); // names the file and what is wrong
             return IO_ERROR;
@@ -71,20 +83,22 @@ NWCCode ServerFiles::readFile(const std::string& path, std::string& content) con
 }
 
 NWCCode ServerFiles::writeFile(const std::string& path, const std::string& content) const {
-    ServerPath target;
-    fs::path host;
-    if (const NWCCode code = accessibleFile(path, FileAccess::Write, target, host))
+    Resolved resolved;
+    if (const NWCCode code = resolve(path, resolved))
         return code;
-    if (target.components.empty())
+    if (resolved.target->IsVolumeRoot())
         return INVALID_PATH;
-    return locks.whileUnlocked(lockFileOf(target), [&]() -> NWCCode {
+    if (const NWCCode code = access.fileAccess(resolved.session, resolved.state, *resolved.target,
+                                               operationFor(resolved, HostPathUse::Write)))
+        return code;
+    return locks.whileUnlocked(lockFileOf(*resolved.target), [&]() -> NWCCode {
         std::error_code error;
-        if (!fs::is_directory(host.parent_path(), error))
+        if (!fs::is_directory(resolved.host.parent_path(), error))
             return INVALID_PATH;
-        if (fs::is_directory(host, error))
+        if (fs::is_directory(resolved.host, error))
             return NO_OPEN_PRIVILEGE;
         try {
-            writeFileAtomically(host, content);
+            writeFileAtomically(resolved.host, content);
         } catch (const std::exception& e) {
             noteFailure(e.what());
             return IO_ERROR;
@@ -94,18 +108,19 @@ NWCCode ServerFiles::writeFile(const std::string& path, const std::string& conte
 }
 
 NWCCode ServerFiles::lockFile(const std::string& path) {
-    ServerPath target;
-    fs::path host;
-    if (const NWCCode code = accessibleFile(path, FileAccess::Read, target, host))
+    Resolved resolved;
+    if (const NWCCode code = resolve(path, resolved))
         return code;
-    return locks.lock(lockFileOf(target));
+    if (const NWCCode code = access.fileAccess(resolved.session, resolved.state, *resolved.target, FileOperation::Read))
+        return code;
+    return locks.lock(lockFileOf(*resolved.target));
 }
 
 NWCCode ServerFiles::unlockFile(const std::string& path) {
-    ServerPath target;
+    std::optional<ServerPath> target;
     if (const NWCCode code = paths.splitAnyPath(path, target))
         return code;
-    return locks.unlock(lockFileOf(target));
+    return locks.unlock(lockFileOf(*target));
 }
 
 } // namespace kelmo::netware::emulation

@@ -2,6 +2,7 @@
 
 #include "base/FileBytes.h"
 #include "netware/CompletionCodes.h"
+#include "netware/ServerPath.h"
 #include "netware/emulation/LockedJsonFile.h"
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/VolumePath.h"
@@ -41,10 +42,11 @@ std::optional<std::vector<std::string>> requestStrings(const std::vector<std::ui
 
 // "C:\NWSERVER\STARTUP.NCF" inside the DOS partition folder; only drive C: exists there.
 std::optional<fs::path> dosFile(const ServerModuleContext& context, const std::string& localPath) {
-    if (localPath.size() < 3 || upperCase(localPath.substr(0, 2)) != "C:" ||
-        (localPath[2] != '\\' && localPath[2] != '/'))
+    constexpr int DriveC = 3;
+    const auto path = ParseDrivePath(localPath);
+    if (localPath.size() < 3 || (localPath[2] != '\\' && localPath[2] != '/') || !path || path->drive != DriveC)
         return std::nullopt;
-    return resolveInVolume(context.dosPartition, splitPath(localPath.substr(3)));
+    return resolveInVolume(context.dosPartition, path->components);
 }
 
 bool copyFile(const fs::path& from, const fs::path& to) {
@@ -99,13 +101,9 @@ NWCCode countSubdirectories(const ServerModuleContext& context, const std::vecto
     for (std::size_t i = 1; i <= MaxPattern && request[i] != 0; ++i)
         pattern += static_cast<char>(request[i]);
     std::int32_t count = -1;
-    const auto cut = pattern.find_last_of("\\/:");
-    if (cut != std::string::npos) {
-        std::string folder = pattern.substr(0, cut + 1);
-        if (folder.back() != ':')
-            folder.pop_back();
-        const std::string wildcard = pattern.substr(cut + 1);
-        if (const auto directory = context.resolve(folder)) {
+    if (const auto parts = SplitLastName(pattern)) {
+        const std::string& wildcard = parts->name;
+        if (const auto directory = context.resolve(parts->folder)) {
             // A folder that cannot be opened (missing, or no folder) answers -1.
             std::error_code error;
             fs::directory_iterator it(*directory, error);
@@ -113,8 +111,9 @@ NWCCode countSubdirectories(const ServerModuleContext& context, const std::vecto
                 count = 0;
             // "*" (what the directory tree asks) matches every name: no name need be converted for it.
             const bool everyName = wildcard == "*" || wildcard == "*.*";
+            // Links are no entries of a volume: one could lead out of it.
             for (const fs::directory_iterator end; !error && it != end; it.increment(error))
-                if (it->is_directory() &&
+                if (!it->is_symlink(error) && it->is_directory(error) &&
                     (everyName || matchesPattern(wildcard, clientName(it->path().filename().string()))))
                     ++count;
             if (error)

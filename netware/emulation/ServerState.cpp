@@ -1,5 +1,8 @@
 #include "netware/emulation/ServerState.h"
 
+#include "netware/ServerPath.h"
+#include "netware/emulation/FileRights.h"
+
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/StateText.h"
 
@@ -360,15 +363,18 @@ void ServerState::fromJson(const json& utf8) {
         json j = utf8;
         textValuesToCp1250(j);
         ServerState s;
-        if (numberField<int>(j, "version") != 1)
-            throw StateFileError("unknown state file version");
+        // Version 1 kept no rights; version 2 holds the trustee assignments as they are.
+        const int version = numberField<int>(j, "version");
+        if (version != 1 && version != 2)
+            throw StateFileError(version > 2 ? "a state file of a newer version (" + std::to_string(version) + ")"
+                                             : "unknown state file version");
         s.name = textField(j, "name");
         s.tree = textField(j, "tree");
         s.nextId = numberField<NWObjectId>(j, "nextId");
         for (const auto& v : arrayField(j, "volumes")) {
             Volume volume;
             volume.name = textField(v, "name");
-            if (!validVolumeName(volume.name))
+            if (!ValidVolumeName(volume.name))
                 throw StateFileError("invalid volume name " + volume.name);
             volume.nameSpaces.clear();
             for (const auto& ns : arrayField(v, "nameSpaces"))
@@ -398,6 +404,8 @@ void ServerState::fromJson(const json& utf8) {
             s.trustees.push_back(
                 {textField(t, "path"), numberField<NWObjectId>(t, "object"), numberField<std::uint16_t>(t, "rights")});
         s.moduleLoaded = flagField(j, "moduleLoaded", false);
+        if (version == 1)
+            s.addDefaultTrustees();
         s.findConsoleOperators();
         *this = std::move(s);
     } catch (const json::exception& e) {
@@ -436,7 +444,7 @@ json ServerState::toJsonWithoutObjects() const {
     json trusteesJson = json::array();
     for (const auto& t : trustees)
         trusteesJson.push_back({{"path", t.path}, {"object", t.objectId}, {"rights", t.rights}});
-    json result = {{"version", 1},
+    json result = {{"version", 2},
                    {"name", name},
                    {"tree", tree},
                    {"nextId", nextId},
@@ -447,6 +455,19 @@ json ServerState::toJsonWithoutObjects() const {
                    {"moduleLoaded", moduleLoaded}};
     textValuesToUtf8(result);
     return result;
+}
+
+void ServerState::addDefaultTrustees() {
+    const ServerObject* everyone = nullptr;
+    for (const auto& o : objects)
+        if (o.type == OT_GROUP && !o.inTree() && upperCase(o.name) == "EVERYONE")
+            everyone = &o;
+    if (!everyone)
+        return;
+    for (const Trustee& trustee : defaultTrustees(everyone->id))
+        if (std::none_of(trustees.begin(), trustees.end(),
+                         [&](const Trustee& t) { return t.path == trustee.path && t.objectId == trustee.objectId; }))
+            trustees.push_back(trustee);
 }
 
 bool isContainerClass(const std::string& ndsClass) {

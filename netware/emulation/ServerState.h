@@ -115,6 +115,8 @@ struct ServerState {
     SetParameter* findSetParameter(const std::string& parameterName);
     const SetParameter* findSetParameter(const std::string& parameterName) const;
     NWObjectId allocateId() { return nextId++; }
+    // The trustee assignments of a new server (FileRights.h), where they are missing.
+    void addDefaultTrustees();
 
     // NDS names. A full name lists the object and its containers up to the root ("Admin.Acme").
     std::string fullName(const ServerObject& object, bool typed) const;

@@ -2,11 +2,12 @@
 
 #include "netware/CompletionCodes.h"
 #include "netware/emulation/FailureNote.h"
+#include "netware/emulation/NameRules.h"
 
 namespace kelmo::netware::emulation {
 
-Session Session::of(const WorkstationConnection& connection) {
-    return {connection.ref, connection.server, connection.authenticated, connection.objectId};
+Session Session::of(const WorkstationConnection& connection, const std::string& workstation) {
+    return {connection.ref, connection.server, connection.authenticated, connection.objectId, workstation};
 }
 
 SessionTable::SessionTable(const Workstation& station_, const Network& net_) : station(station_), net(net_) {}
@@ -36,15 +37,24 @@ NWCCode SessionTable::byRef(NWConnRef ref, Session& session) const {
     const WorkstationConnection* connection = state->find(ref);
     if (!connection || !net.serverFolder(connection->server))
         return INVALID_CONNECTION;
-    session = Session::of(*connection);
+    session = Session::of(*connection, state->instance);
     return NW_OK;
 }
 
 NWCCode SessionTable::byHandle(NWConnHandle handle, Session& session) const {
-    NWConnRef ref = 0;
-    if (const NWCCode code = refOf(handle, ref))
+    Opened opened;
+    {
+        std::lock_guard lock(mutex);
+        const auto it = handles.find(handle);
+        if (it == handles.end())
+            return INVALID_CONNECTION;
+        opened = it->second;
+    }
+    if (const NWCCode code = byRef(opened.ref, session))
         return code;
-    return byRef(ref, session);
+    if (session.workstation != opened.workstation || !sameName(session.server, opened.server))
+        return INVALID_CONNECTION;
+    return NW_OK;
 }
 
 NWCCode SessionTable::attached(const std::string& server, Session& session) const {
@@ -54,7 +64,7 @@ NWCCode SessionTable::attached(const std::string& server, Session& session) cons
     const WorkstationConnection* connection = state->findServer(server);
     if (!connection)
         return UNKNOWN_SERVER;
-    session = Session::of(*connection);
+    session = Session::of(*connection, state->instance);
     return NW_OK;
 }
 
@@ -66,7 +76,7 @@ NWCCode SessionTable::open(NWConnRef ref, NWConnHandle& handle) {
     handle = nextHandle++;
     if (nextHandle == 0)
         nextHandle = 1;
-    handles[handle] = ref;
+    handles[handle] = {ref, session.server, session.workstation};
     return NW_OK;
 }
 
@@ -80,7 +90,7 @@ NWCCode SessionTable::refOf(NWConnHandle handle, NWConnRef& ref) const {
     const auto it = handles.find(handle);
     if (it == handles.end())
         return INVALID_CONNECTION;
-    ref = it->second;
+    ref = it->second.ref;
     return NW_OK;
 }
 

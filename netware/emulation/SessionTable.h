@@ -21,8 +21,9 @@ struct Session {
     std::string server;
     bool authenticated = false;
     NWObjectId objectId = 0;
+    std::string workstation; // the identity of the workstation file that issued the reference
 
-    static Session of(const WorkstationConnection& connection);
+    static Session of(const WorkstationConnection& connection, const std::string& workstation);
 };
 
 class SessionTable {
@@ -34,7 +35,10 @@ public:
     // IO_ERROR when the workstation's file cannot be read or written.
     NWCCode updateWorkstation(const std::function<NWCCode(WorkstationState&, bool& write)>& change) const;
 
-    // INVALID_CONNECTION for a reference or handle that stands for no connection to an existing server.
+    // INVALID_CONNECTION for a reference or handle that stands for no connection to an existing server. A handle
+    // stands for the connection it was opened on: the same reference, to the same server, in the same
+    // workstation file. A detached connection, a workstation file made anew or a server removed ends it, even
+    // when its reference is issued again. This is the one place that tells whether a connection still stands.
     NWCCode byRef(NWConnRef ref, Session& session) const;
     NWCCode byHandle(NWConnHandle handle, Session& session) const;
     // The connection this workstation has to a server attached by name.
@@ -48,8 +52,14 @@ public:
 private:
     const Workstation& station;
     const Network& net;
+    // What a handle was opened on.
+    struct Opened {
+        NWConnRef ref = 0;
+        std::string server;
+        std::string workstation;
+    };
     mutable std::mutex mutex; // background threads open handles too
-    std::map<NWConnHandle, NWConnRef> handles;
+    std::map<NWConnHandle, Opened> handles;
     NWConnHandle nextHandle = 1;
 };
 

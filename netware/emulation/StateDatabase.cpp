@@ -1,5 +1,7 @@
 #include "netware/emulation/StateDatabase.h"
 
+#include "netware/ServerPath.h"
+#include "netware/emulation/FileRights.h"
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/StateText.h"
 
@@ -9,6 +11,10 @@
 #include <random>
 #include <sqlite3.h>
 #include <unordered_map>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace kelmo::netware::emulation {
 
@@ -312,41 +318,101 @@ private:
     StateDatabase& owner;
 };
 
+namespace {
+
+// Errors of a database that cannot be read where it lies without writing beside it: its folder may not be
+// written, so SQLite cannot make the files its log needs.
+bool cannotReadInPlace(int code) {
+    const int primary = code & 0xFF;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+           primary == SQLITE_IOERR;
+}
+
+// A new database file only its owner may read: it holds the password hashes. SQLite gives its log files the
+// database file's mode.
+void createPrivateFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+} // namespace
+
 StateDatabase::StateDatabase(const std::filesystem::path& file_, bool create) : file(file_) {
-    auto open = [&](int flags) {
-        if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) == SQLITE_OK)
-            return true;
-        sqlite3_close(db);
-        db = nullptr;
-        return false;
-    };
-    if (!open(SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0))) {
-        // A server folder or database the user may not write can still be read.
-        std::error_code error;
-        if (create || !std::filesystem::exists(file, error) || !open(SQLITE_OPEN_READONLY))
-            throw StateFileError(
-                std::string("cannot open the state database: ") +
-                (std::filesystem::exists(file, error) ? "permission denied or damaged file" : "no such file"));
-        readOnlyFiles = true;
-    }
+    std::error_code error;
+    const bool existed = std::filesystem::exists(file, error);
+    if (!existed && !create)
+        throw StateFileError("cannot open the state database: no such file");
+    if (!existed)
+        createPrivateFile(file);
+    // Read-write when the file and its folder may be written; else read-only, and where not even that works
+    // (no log files can be made in the folder) as an immutable file.
+    const bool opened = openAndReadSchema(SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0), file.string()) ||
+                        (!create && openAndReadSchema(SQLITE_OPEN_READONLY, file.string())) ||
+                        (!create && openAndReadSchema(SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                                      "file:" + uriPath(file) + "?immutable=1"));
+    if (!opened)
+        throw StateFileError(
+            std::string("cannot open the state database: ") +
+            (std::filesystem::exists(file, error) ? "permission denied or damaged file" : "no such file"));
+    readOnlyFiles = sqlite3_db_readonly(db, "main") == 1;
     try {
-        sqlite3_busy_timeout(db, BusyTimeoutMs);
-        std::int64_t schema = 0;
-        {
-            Statement userVersion(*this, "PRAGMA user_version");
-            schema = userVersion.step() ? userVersion.integer(0) : 0;
-        } // finished before the schema is made: WAL cannot be turned on inside a read
-        if (schema == 0 && create)
+        if (schemaOnDisk == 0 && create)
             createSchema();
-        else if (schema == 1)
+        else if (schemaOnDisk == 1)
             convertFromVersion1();
-        else if (schema != SchemaVersion)
-            throw StateFileError("unknown state database version " + std::to_string(schema));
+        else if (schemaOnDisk == 2 && !readOnlyFiles)
+            convertFromVersion2();
+        else if (schemaOnDisk > SchemaVersion)
+            throw StateFileError("the state database is of version " + std::to_string(schemaOnDisk) +
+                                 ", made by a newer version of the suite; this version reads up to version " +
+                                 std::to_string(SchemaVersion));
+        else if (schemaOnDisk != SchemaVersion && schemaOnDisk != 2)
+            throw StateFileError("unknown state database version " + std::to_string(schemaOnDisk));
     } catch (...) {
         versionQuery.reset();
         sqlite3_close(db);
         throw;
     }
+}
+
+std::string StateDatabase::uriPath(const std::filesystem::path& file) {
+    // Characters with a meaning in a URI are escaped; the rest of the path is taken as it is.
+    std::string escaped;
+    for (unsigned char c : std::filesystem::absolute(file).string()) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", c);
+            escaped += code;
+        } else {
+            escaped += static_cast<char>(c);
+        }
+    }
+    return escaped;
+}
+
+bool StateDatabase::openAndReadSchema(int flags, const std::string& name) {
+    if (sqlite3_open_v2(name.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        db = nullptr;
+        return false;
+    }
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    sqlite3_stmt* query = nullptr;
+    int result = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &query, nullptr);
+    if (result == SQLITE_OK)
+        result = sqlite3_step(query);
+    if (result == SQLITE_ROW)
+        schemaOnDisk = sqlite3_column_int64(query, 0);
+    sqlite3_finalize(query); // finished before the schema is made: WAL cannot be turned on inside a read
+    if (result == SQLITE_ROW)
+        return true;
+    const int code = sqlite3_extended_errcode(db);
+    sqlite3_close(db);
+    db = nullptr;
+    if (!cannotReadInPlace(code))
+        throw StateFileError(std::string("cannot read the state database: ") + sqlite3_errstr(code));
+    return false;
 }
 
 void StateDatabase::noteFiles() {
@@ -387,6 +453,7 @@ void StateDatabase::createSchema() {
         execute(("PRAGMA user_version=" + std::to_string(SchemaVersion)).c_str());
         return 0;
     });
+    schemaOnDisk = SchemaVersion;
 }
 
 ServerState StateDatabase::loadVersion1() {
@@ -442,9 +509,88 @@ void StateDatabase::convertFromVersion1() {
         for (const char* sql : Schema)
             execute(sql);
         writeAll(state);
+        addDefaultTrustees();
         bump();
         execute(("PRAGMA user_version=" + std::to_string(SchemaVersion)).c_str());
         return 0;
+    });
+    schemaOnDisk = SchemaVersion;
+}
+
+std::optional<NWObjectId> StateDatabase::everyoneGroup() {
+    Statement rows(*this, "SELECT id FROM objects WHERE type = 2 AND nameKey = 'EVERYONE' AND class = '' ORDER BY id");
+    if (!rows.step())
+        return std::nullopt;
+    return rows.number<NWObjectId>(0, "EVERYONE");
+}
+
+void StateDatabase::addDefaultTrustees() {
+    const auto everyone = everyoneGroup();
+    if (!everyone)
+        return;
+    Statement last(*this, "SELECT COALESCE(MAX(position), -1) FROM trustees");
+    std::int64_t position = last.step() ? last.integer(0) : -1;
+    last.reset();
+    Statement present(*this, "SELECT COUNT(*) FROM trustees WHERE path = ? AND object = ?");
+    Statement row(*this, "INSERT INTO trustees (position, path, object, rights) VALUES (?, ?, ?, ?)");
+    for (const Trustee& trustee : defaultTrustees(*everyone)) {
+        present.bind(1, cp1250ToUtf8(trustee.path)).bind(2, std::int64_t{trustee.objectId});
+        const bool assigned = present.step() && present.integer(0) > 0;
+        present.reset();
+        if (!assigned)
+            row.bind(1, ++position)
+                .bind(2, cp1250ToUtf8(trustee.path))
+                .bind(3, std::int64_t{trustee.objectId})
+                .bind(4, std::int64_t{trustee.rights})
+                .run();
+    }
+}
+
+void StateDatabase::convertFromVersion2() {
+    // Version 2 kept no rights: every logged-in user reached every folder but the system's. A server brought
+    // to version 3 gets the assignments a new server has; whatever was assigned already stays.
+    inTransaction(db, "BEGIN IMMEDIATE", [&] {
+        Statement userVersion(*this, "PRAGMA user_version");
+        const bool stillVersion2 = userVersion.step() && userVersion.integer(0) == 2;
+        userVersion.reset();
+        if (!stillVersion2)
+            return 0; // converted meanwhile by another program
+        addDefaultTrustees();
+        bump();
+        execute(("PRAGMA user_version=" + std::to_string(SchemaVersion)).c_str());
+        return 0;
+    });
+    schemaOnDisk = SchemaVersion;
+}
+
+std::vector<NWObjectId> StateDatabase::trusteeIdentities(NWObjectId id) {
+    return inTransaction(db, "BEGIN", [&] {
+        std::vector<NWObjectId> identities{id};
+        auto add = [&](NWObjectId other) {
+            if (std::find(identities.begin(), identities.end(), other) == identities.end())
+                identities.push_back(other);
+        };
+        Statement equals(*this, "SELECT m.member FROM members m JOIN properties p ON p.object = m.object AND "
+                                "p.position = m.property WHERE m.object = ? AND (p.name = 'GROUPS_I''M_IN' COLLATE "
+                                "NOCASE OR p.name = 'SECURITY_EQUALS' COLLATE NOCASE)");
+        equals.bind(1, std::int64_t{id});
+        while (equals.step())
+            add(equals.number<NWObjectId>(0, "member id"));
+        // An NDS object counts as each container above it.
+        Statement parent(*this, "SELECT parent FROM objects WHERE id = ?");
+        NWObjectId current = id;
+        for (int depth = 0; depth < 64; ++depth) {
+            parent.bind(1, std::int64_t{current});
+            const NWObjectId above = parent.step() ? parent.number<NWObjectId>(0, "NDS parent") : 0;
+            parent.reset();
+            if (above == 0)
+                break;
+            add(above);
+            current = above;
+        }
+        if (const auto everyone = everyoneGroup())
+            add(*everyone);
+        return identities;
     });
 }
 
@@ -489,7 +635,7 @@ void StateDatabase::loadSettings(ServerState& state) {
         while (rows.step()) {
             Volume volume;
             volume.name = rows.clientText(0, "volume name");
-            if (!validVolumeName(volume.name))
+            if (!ValidVolumeName(volume.name))
                 throw StateFileError("invalid volume name " + volume.name);
             volume.nameSpaces = nameSpacesFrom(rows.clientText(1, "name spaces"));
             state.volumes.push_back(volume);
@@ -524,6 +670,14 @@ void StateDatabase::loadSettings(ServerState& state) {
             state.trustees.push_back({rows.clientText(0, "trustee path"), rows.number<NWObjectId>(1, "trustee"),
                                       rows.number<std::uint16_t>(2, "trustee rights")});
     }
+    // A version 2 database that cannot be written here is read as its conversion would make it.
+    if (schemaOnDisk == 2)
+        if (const auto everyone = everyoneGroup())
+            for (const Trustee& trustee : defaultTrustees(*everyone))
+                if (std::none_of(state.trustees.begin(), state.trustees.end(), [&](const Trustee& t) {
+                        return t.path == trustee.path && t.objectId == trustee.objectId;
+                    }))
+                    state.trustees.push_back(trustee);
     state.consoleOperators = queryConsoleOperators();
 }
 
@@ -626,7 +780,13 @@ StateDatabase::Version StateDatabase::bump() {
     return version();
 }
 
+void StateDatabase::checkWritable() const {
+    if (readOnlyFiles)
+        throw StateFileError("the state database cannot be written here (read-only): the change was not made");
+}
+
 StateDatabase::Version StateDatabase::replace(const ServerState& state) {
+    checkWritable();
     return inTransaction(db, "BEGIN IMMEDIATE", [&] {
         for (const char* table :
              {"settings", "volumes", "categories", "parameters", "trustees", "objects", "properties", "members"})
@@ -637,6 +797,7 @@ StateDatabase::Version StateDatabase::replace(const ServerState& state) {
 }
 
 StateDatabase::Version StateDatabase::change(const ServerState& before, ServerState& after) {
+    checkWritable();
     return inTransaction(db, "BEGIN IMMEDIATE", [&] {
         Writer writer(*this);
         if (before.name != after.name || before.tree != after.tree || before.nextId != after.nextId ||

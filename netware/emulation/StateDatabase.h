@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct sqlite3;
 
@@ -27,9 +28,11 @@ namespace kelmo::netware::emulation {
 
 class StateDatabase {
 public:
-    // Opens the database; with create, makes it (and its tables) when missing. Raises StateFileError when
-    // the file cannot be opened, is not such a database, or has a schema this program does not know. A
-    // database that cannot be written (a read-only server folder) is opened for reading.
+    // Opens the database; with create, makes it (and its tables) when missing, readable by its owner only.
+    // Raises StateFileError when the file cannot be opened, is not such a database, or has a schema this
+    // program does not know (a newer one says so). A database that cannot be written (a read-only server
+    // folder) is opened for reading, as an immutable file where SQLite cannot make its log files; changes then
+    // raise StateFileError saying so.
     StateDatabase(const std::filesystem::path& file, bool create);
     ~StateDatabase();
     StateDatabase(const StateDatabase&) = delete;
@@ -60,7 +63,13 @@ public:
     bool filesUnchanged() const;
     bool readOnly() const { return readOnlyFiles; }
 
-    static constexpr int SchemaVersion = 2;
+    // The objects whose trustee assignments count for the object: itself, its groups, its security
+    // equivalences, its NDS containers and EVERYONE (every user counts as one of everyone). Indexed queries:
+    // a server of any size answers at once.
+    std::vector<NWObjectId> trusteeIdentities(NWObjectId id);
+
+    // 3: trustee rights (a database of version 2 gets the assignments of a new server when converted).
+    static constexpr int SchemaVersion = 3;
 
 private:
     class Statement;
@@ -68,6 +77,15 @@ private:
     void execute(const char* sql);
     void createSchema();
     void convertFromVersion1();
+    void convertFromVersion2();
+    // Opens the database as flags say and reads its version into schemaOnDisk; false when it cannot be read
+    // that way for want of write access beside it (raises StateFileError for other failures).
+    bool openAndReadSchema(int flags, const std::string& name);
+    static std::string uriPath(const std::filesystem::path& file);
+    std::optional<NWObjectId> everyoneGroup();
+    // Inserts the assignments a new server gets, where they are missing.
+    void addDefaultTrustees();
+    void checkWritable() const;
     // Every row of a state, into tables the caller emptied or just made.
     void writeAll(const ServerState& state);
     ServerState loadVersion1();
@@ -81,6 +99,7 @@ private:
     std::filesystem::path file;
     sqlite3* db = nullptr;
     bool readOnlyFiles = false;
+    std::int64_t schemaOnDisk = 0;
     std::unique_ptr<Statement> versionQuery; // asked on every read: prepared once
     std::optional<FileIdentity> noted, notedLog;
 };

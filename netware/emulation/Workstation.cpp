@@ -4,9 +4,11 @@
 #include "netware/emulation/ServerState.h"
 #include "netware/emulation/StateText.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <random>
 
 namespace kelmo::netware::emulation {
 
@@ -31,6 +33,19 @@ std::string checkedText(const json& j, const char* key) {
     if (!j.contains(key) || !j[key].is_string())
         throw StateFileError(std::string("workstation: bad field ") + key);
     return j[key].get<std::string>();
+}
+
+std::string newInstance() {
+    std::random_device random;
+    char text[17];
+    std::snprintf(text, sizeof text, "%08x%08x", random(), random());
+    return text;
+}
+
+// References of a new file start somewhere in [1, 2^30): far from 0 (nothing selected) and from -1.
+NWConnRef firstRef() {
+    std::random_device random;
+    return 1 + random() % 0x3FFFFFFFu;
 }
 
 } // namespace
@@ -62,6 +77,8 @@ void WorkstationState::fromJson(const json& utf8) {
     json j = utf8;
     textValuesToCp1250(j);
     if (j.is_null()) {
+        s.instance = newInstance();
+        s.nextRef = firstRef();
         *this = s;
         return;
     }
@@ -69,6 +86,8 @@ void WorkstationState::fromJson(const json& utf8) {
         throw StateFileError("workstation: not an object");
     try {
         s.nextRef = checkedNumber<NWConnRef>(j, "nextRef");
+        // A file of an earlier version has none: it gets one with its next change.
+        s.instance = j.value("instance", std::string());
         if (!j.contains("connections") || !j["connections"].is_array())
             throw StateFileError("workstation: no connection list");
         for (const auto& c : j["connections"]) {
@@ -110,7 +129,8 @@ json WorkstationState::toJson() const {
     for (const auto& [drive, mapping] : drives)
         driveTable[std::string(1, static_cast<char>('A' + drive - 1))] = {{"ref", mapping.connRef},
                                                                           {"path", mapping.path}};
-    json result = {{"nextRef", nextRef},
+    json result = {{"instance", instance},
+                   {"nextRef", nextRef},
                    {"connections", list},
                    {"drives", driveTable},
                    {"preferredServer", preferredServer},
@@ -152,7 +172,7 @@ std::shared_ptr<const WorkstationState> Workstation::current() const {
     if (auto state = remembered(identity))
         return state;
     auto state = std::make_shared<WorkstationState>();
-    state->fromJson(loadJsonFile(store.path()));
+    state->fromJson(loadJsonFile(store.path(), MaxWorkstationFileBytes));
     if (identity)
         remember(*identity, state);
     return state;
@@ -218,7 +238,10 @@ NWCCode Workstation::update(const std::function<NWCCode(WorkstationState&, bool&
         code = change(state, write);
         if (!write)
             return;
-        writeFileAtomically(store.path(), state.toJson().dump(2) + "\n");
+        if (state.instance.empty())
+            state.instance = newInstance();
+        // Who is logged in where is the user's own business.
+        writePrivateFileAtomically(store.path(), state.toJson().dump(2) + "\n");
         if (ReadPass* pass = currentPass())
             pass->state.reset(); // this thread's pass sees its own change
         if (const auto identity = FileIdentity::of(store.path()))

@@ -23,6 +23,11 @@ struct WorkstationConnection {
 };
 
 struct WorkstationState {
+    // Made with the file, new when the file is made anew: a connection handle opened under one file never
+    // stands for a connection of another.
+    std::string instance;
+    // Starts at a random number in a new file, so that a reference kept from an earlier file is unlikely to
+    // name a connection of this one.
     NWConnRef nextRef = 1;
     std::vector<WorkstationConnection> connections;
     std::map<int, DriveMapping> drives; // 1 = A: ... 26 = Z:
@@ -37,6 +42,9 @@ struct WorkstationState {
     void fromJson(const nlohmann::json& json);
     nlohmann::json toJson() const;
 };
+
+// The workstation file holds a few dozen connections and 26 drives: a megabyte is far beyond any real one.
+inline constexpr std::size_t MaxWorkstationFileBytes = 1024 * 1024;
 
 class Workstation {
 public:

@@ -1,6 +1,7 @@
 #include "netware/emulation/WorkstationCalls.h"
 
 #include "netware/CompletionCodes.h"
+#include "netware/emulation/FailureNote.h"
 #include "netware/emulation/NameRules.h"
 #include "netware/emulation/PasswordHash.h"
 #include "netware/emulation/VolumePath.h"
@@ -55,8 +56,10 @@ NWCCode WorkstationCalls::connectionInfo(const Session& session, ConnectionInfo&
             return NW_OK;
         },
         StatePart::Settings);
+    // A server that cannot be read answers why (its failure detail names the file); one that is gone is no
+    // connection.
     if (code)
-        return INVALID_CONNECTION;
+        return code == UNKNOWN_SERVER ? INVALID_CONNECTION : code;
     info = {};
     info.authenticationState = session.authenticated ? 1 : 0;
     info.connRef = session.ref;
@@ -231,18 +234,30 @@ NWCCode WorkstationCalls::mapDrive(int drive, NWConnHandle handle, const std::st
     if (!validDrive(drive))
         return INVALID_DRIVE;
     Session session;
-    ServerPath target;
+    std::optional<ServerPath> target;
     if (const NWCCode code = paths.splitHandlePath(handle, path, session, target))
         return code;
-    fs::path host;
-    if (const NWCCode code = paths.hostPath(target, host))
+    std::shared_ptr<const ServerState> server;
+    if (const NWCCode code = access.snapshot(session, server, StatePart::Settings))
         return code;
-    if (!fs::is_directory(host))
+    fs::path host;
+    if (const NWCCode code = paths.hostPath(*server, *target, host))
+        return code;
+    std::error_code error;
+    if (!fs::is_directory(host, error))
         return INVALID_PATH;
+    // A drive leads only where the user can go: a folder it has rights in, or one on the way to them.
+    try {
+        if (!access.visible(session, server, *target))
+            return INVALID_PATH;
+    } catch (const std::exception& e) {
+        noteFailure(e.what());
+        return IO_ERROR;
+    }
     return sessions.updateWorkstation([&](WorkstationState& state, bool& write) {
         if (state.drives.count(drive))
             return DRIVE_IN_USE;
-        state.drives[drive] = {session.ref, target.key()};
+        state.drives[drive] = {session.ref, target->Key()};
         write = true;
         return NW_OK;
     });

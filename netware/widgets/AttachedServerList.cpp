@@ -1,5 +1,6 @@
 #include "netware/widgets/AttachedServerList.h"
 
+#include "base/Cp1250Text.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Effects.h"
 #include "gui/Prompt.h"
@@ -20,6 +21,7 @@ namespace {
 const char* const NoConnectionsText =
     "No connections found.\rYou have to be logged in and attached to server\rDo you want to login now ?";
 const char* const BrokenConnectionText = "Connection to server %1 broken !";
+const char* const LoginAgainText = "Zalogować się ponownie do serwera %1?";
 
 } // namespace
 
@@ -88,6 +90,27 @@ NWConnRef AttachedServerList::currentConnRef(const std::function<void()>& runCha
                         PromptButton::Ok);
         clear();
     }
+}
+
+bool AttachedServerList::stands(NWConnRef ref, const std::string& server) {
+    ConnectionInfo info;
+    return ref != 0 && Client().connectionInfo(ref, info) == 0 && info.authenticationState != 0 &&
+           base::SameText(info.serverName, server);
+}
+
+NWConnRef AttachedServerList::reconnect(const std::string& server) {
+    const QString name = kelmo::gui::fromCp1250(server);
+    kelmo::gui::ask(PromptKind::Warning, QString::fromUtf8(BrokenConnectionText).arg(name), PromptButton::Ok);
+    clear();
+    NWConnRef found = 0;
+    if (kelmo::gui::ask(PromptKind::Confirmation, QString::fromUtf8(LoginAgainText).arg(name),
+                        PromptButton::Yes | PromptButton::No, PromptButton::Yes) == PromptButton::Yes)
+        ShowLoginDialog(server);
+    refresh();
+    for (const auto& info : records)
+        if (base::SameText(info.serverName, server))
+            found = info.connRef;
+    return found;
 }
 
 void AttachedServerList::clear() {

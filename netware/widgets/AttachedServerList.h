@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace kelmo::netware {
@@ -22,7 +23,13 @@ public:
     // runChange is the box's change handling, run when this selects an item itself.
     NWConnRef currentConnRef(const std::function<void()>& runChange);
     void clear();
+    // The connection to the server was lost while the program had work for it: the warning with the server's
+    // name, a rescan, and an offer to log in to that server again. Answers the server's reference when it is
+    // logged in again, else 0; the list is filled afresh either way, with nothing selected.
+    NWConnRef reconnect(const std::string& server);
     const ConnectionInfo* record(int index) const;
+    // Whether the connection still stands: attached to the server of that name and logged in.
+    static bool stands(NWConnRef ref, const std::string& server);
     bool empty() const { return records.empty(); }
 
     // How the program ends at the user's Abort: gui::exitProcess, which tests script with

@@ -19,9 +19,11 @@ using kelmo::gui::toCp1250;
 
 namespace {
 
-int runLoginDialog() {
+int runLoginDialog(const std::string& server) {
     TLoginDialog dialog(kelmo::gui::promptParent());
     dialog.setObjectName(QStringLiteral("LoginDialog"));
+    if (!server.empty())
+        dialog.serverBox()->setCurrentText(fromCp1250(server));
     return kelmo::gui::runDialog(dialog) == QDialog::Accepted ? 0 : 1;
 }
 
@@ -96,8 +98,12 @@ void TLoginDialog::accept() {
 }
 
 bool ShowLoginDialog() {
+    return ShowLoginDialog(std::string());
+}
+
+bool ShowLoginDialog(const std::string& server) {
     try {
-        return runLoginDialog() == 0;
+        return runLoginDialog(server) == 0;
     } catch (const std::exception& e) {
         kelmo::gui::showError(QString::fromUtf8(e.what()));
         return true;

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <functional>
+#include <string>
 
 class QComboBox;
 class QLabel;
@@ -36,5 +37,7 @@ private:
 // Shows the login dialog through gui::runDialog (tests answer it with gui::ScriptedEffectsGuard); false only
 // when the dialog reported failure (the user cancelled).
 bool ShowLoginDialog();
+// The same with the server chosen (to log in to it again).
+bool ShowLoginDialog(const std::string& server);
 
 } // namespace kelmo::netware

@@ -47,6 +47,15 @@ void TNWConnRefBox::Clear() {
     servers.clear();
 }
 
+NWConnRef TNWConnRefBox::Reconnect(const std::string& server) {
+    const NWConnRef ref = servers.reconnect(server);
+    if (ref != 0)
+        for (int i = 0; i < count(); ++i)
+            if (const ConnectionInfo* record = servers.record(i); record && record->connRef == ref)
+                setCurrentIndex(i);
+    return ref;
+}
+
 void TNWConnRefBox::selectionChanged() {
     selectedIndex = currentIndex();
     const ConnectionInfo* record = servers.record(selectedIndex);

@@ -19,6 +19,9 @@ public:
     void EnsureConnections();
     NWConnRef CurrentConnRef();
     void Clear();
+    // The connection to a server the program was working on is gone (AttachedServerList::reconnect): answers
+    // its new reference after the user logged in again, and selects it; else 0 with the list rescanned.
+    NWConnRef Reconnect(const std::string& server);
 
     // The record of an item (its server's connection), nullptr for none.
     const ConnectionInfo* Record(int index) const { return servers.record(index); }

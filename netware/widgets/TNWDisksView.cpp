@@ -8,6 +8,7 @@
 #include "netware/NetWareClient.h"
 #include "netware/NetWareErrors.h"
 #include "netware/NetWarePaths.h"
+#include "netware/ServerPath.h"
 #include "netware/widgets/NWObjectImages.h"
 #include "netware/widgets/TNWUpdateThread.h"
 #include "netware/widgets/WidgetGuards.h"
@@ -24,35 +25,15 @@ std::string textOf(const QTreeWidgetItem* node) {
     return gui::toCp1250(node->text(0));
 }
 
-// "\\FS1\SYS\PUBLIC" and "FS1/SYS:PUBLIC" into "SYS:PUBLIC"; nullopt when the client cannot parse it.
-std::optional<std::string> netWarePathOf(const std::string& path) {
-    std::string result = path;
-    if (result.rfind("\\\\", 0) == 0) {
-        result = ToNetWarePath(path);
-        if (result.empty())
-            return std::nullopt;
-    }
-    const auto slash = result.find('/');
-    const auto colon = result.find(':');
-    if (slash != std::string::npos && (colon == std::string::npos || slash < colon))
-        result.erase(0, slash + 1);
-    return result;
-}
-
-std::vector<std::string> splitWords(const std::string& path) {
-    std::vector<std::string> words;
-    std::string word;
-    for (const char c : path) {
-        if (c == ':' || c == '\\' || c == '/') {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
-        } else {
-            word += c;
-        }
-    }
-    if (!word.empty())
-        words.push_back(word);
+// "\\FS1\SYS\PUBLIC", "FS1/SYS:PUBLIC" and "SYS:PUBLIC" as the volume and the folders below it, upper case;
+// nullopt when the text names no place on a server.
+std::optional<std::vector<std::string>> pathWords(const std::string& path) {
+    const auto place = ServerPath::Parse(path);
+    if (!place)
+        return std::nullopt;
+    std::vector<std::string> words{place->Volume()};
+    for (const auto& component : place->Components())
+        words.push_back(base::UpperCase(component));
     return words;
 }
 
@@ -282,12 +263,10 @@ bool TNWDisksView::HoldsPlaceholder(const QTreeWidgetItem* node) {
 }
 
 bool TNWDisksView::SelectPath(const std::string& path) {
-    const auto netWarePath = netWarePathOf(path);
-    if (!netWarePath)
+    const auto pathFound = pathWords(path);
+    if (!pathFound)
         return false;
-    const std::vector<std::string> words = splitWords(base::UpperCase(*netWarePath));
-    if (words.empty())
-        return false;
+    const std::vector<std::string>& words = *pathFound;
     QTreeWidgetItem* node = nullptr;
     selectingPath = true;
     for (const std::string& word : words) {

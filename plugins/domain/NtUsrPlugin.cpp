@@ -1,14 +1,14 @@
 // The domain directory plug-in: source "Windows NT", the machine's users and groups as its name service gives
 // them (local files, or a directory the machine is joined to).
+#include "base/FileBytes.h"
 #include "plugins/DirectoryPluginApi.h"
 #include "plugins/common/PluginStrings.h"
 #include "plugins/domain/AccountFilter.h"
 
-#include <fstream>
 #include <grp.h>
 #include <pwd.h>
-#include <sstream>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -17,11 +17,15 @@ using namespace kelmo::plugins;
 
 std::vector<std::string> domains;
 
+// The system's account settings: a few kilobytes of NAME VALUE lines. A file far larger than any real one is
+// not read, and a missing or unreadable one reads as empty (the built-in ranges hold then).
 std::string LoginDefs() {
-    std::ifstream file("/etc/login.defs");
-    std::ostringstream content;
-    content << file.rdbuf();
-    return content.str();
+    constexpr std::size_t MaxLoginDefsBytes = 1024 * 1024;
+    try {
+        return kelmo::base::ReadFileBytes("/etc/login.defs", MaxLoginDefsBytes);
+    } catch (const std::system_error&) {
+        return {};
+    }
 }
 
 std::vector<Account> Users() {

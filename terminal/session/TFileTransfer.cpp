@@ -33,6 +33,27 @@ TFileTransfer::TFileTransfer(QObject* parent) : QObject(parent) {
     connect(&socket, &QTcpSocket::bytesWritten, this, &TFileTransfer::OnBytesWritten);
     connect(&socket, &QTcpSocket::disconnected, this, &TFileTransfer::OnDisconnected);
     connect(&socket, &QAbstractSocket::errorOccurred, this, &TFileTransfer::OnError);
+    connect(&paceTimer, &QTimer::timeout, this, &TFileTransfer::CheckPace);
+}
+
+void TFileTransfer::SetPaceFloor(std::int64_t bytesPerSecond, std::int64_t windowMs) {
+    floorBytesPerSecond = bytesPerSecond;
+    paceWindowMs = windowMs;
+}
+
+std::filesystem::path TFileTransfer::TemporaryPath() const {
+    return target ? target->TempPath() : std::filesystem::path();
+}
+
+void TFileTransfer::CheckPace() {
+    if (!running || complete || !pace)
+        return;
+    if (pace->Note(paceClock.elapsed(), transferred))
+        return;
+    Finish(TTransferOutcome::Failed,
+           QStringLiteral("Transmisja pliku zbyt wolna: średnio mniej niż %1 bajtów na sekundę przez %2 s")
+               .arg(pace->FloorBytesPerSecond())
+               .arg(static_cast<double>(pace->WindowMs()) / 1000.0));
 }
 
 TFileTransfer::~TFileTransfer() {
@@ -67,6 +88,10 @@ void TFileTransfer::Start(const QString& host, std::uint16_t port) {
     handedToSocket = 0;
     clock.invalidate();
     running = true;
+    pace.emplace(floorBytesPerSecond, paceWindowMs);
+    paceClock.start();
+    // Looked at often enough that a transfer too slow ends soon after its window, even when nothing arrives.
+    paceTimer.start(static_cast<int>(std::clamp<std::int64_t>(paceWindowMs / 8, 50, 1000)));
     socket.connectToHost(host, port);
 }
 
@@ -134,6 +159,7 @@ void TFileTransfer::OnBytesWritten(qint64) {
         complete = transferred == transferSize;
         emit progressed();
     }
+    CheckPace();
     SendMore();
 }
 
@@ -180,6 +206,7 @@ void TFileTransfer::ReceiveBytes() {
     }
     if (running)
         emit progressed();
+    CheckPace();
     // Bytes beyond the announced size are not the file's; they are read and dropped.
     if (complete)
         socket.readAll();
@@ -225,6 +252,7 @@ void TFileTransfer::Cancel() {
 
 void TFileTransfer::Finish(TTransferOutcome outcome, const QString& message) {
     running = false;
+    paceTimer.stop();
     socket.abort();
     source.close();
     // A download not committed is thrown away with its temporary file; the target stays as it was.

@@ -6,16 +6,22 @@
 // A download goes to a temporary file in the target folder that replaces the target only once every
 // announced byte has arrived (TIncomingFile); a cancelled, failed or short download leaves the target as it
 // was. Everything runs from socket events: no handler waits or runs a nested event loop.
+//
+// A transfer keeps to a floor under its pace (TTransferPace): one whose average rate stays below it for a whole
+// window is given up with a message, whatever the module sends now and then.
 
 #include "terminal/protocol/TFrameDecoder.h"
 #include "terminal/session/TIncomingFile.h"
+#include "terminal/session/TTransferPace.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +44,11 @@ public:
                        const QString& localPath);
     // Closes the connection; a download's partial file is thrown away.
     void Cancel();
+    // The floor under the pace of the transfers started from now on (DefaultTransferFloorBytesPerSecond over
+    // DefaultTransferWindowMs unless set).
+    void SetPaceFloor(std::int64_t bytesPerSecond, std::int64_t windowMs);
+    // Where a running download's bytes go until it is complete; empty when there is no such file.
+    std::filesystem::path TemporaryPath() const;
 
     bool IsRunning() const { return running; }
     bool IsUpload() const { return upload; }
@@ -69,6 +80,8 @@ private:
     bool ReadAnnouncedSize();
     void ReceiveBytes();
     void Finish(TTransferOutcome outcome, const QString& message);
+    // Gives the transfer up when its pace fell below the floor for a whole window.
+    void CheckPace();
 
     QTcpSocket socket;
     bool running = false;
@@ -84,6 +97,11 @@ private:
     std::int64_t transferred = 0;
     std::int64_t handedToSocket = 0;
     QElapsedTimer clock;
+    std::int64_t floorBytesPerSecond = DefaultTransferFloorBytesPerSecond;
+    std::int64_t paceWindowMs = DefaultTransferWindowMs;
+    std::optional<TTransferPace> pace;
+    QElapsedTimer paceClock; // from the start of connecting: a module slow to answer counts as slow
+    QTimer paceTimer;
 };
 
 } // namespace kelmo::terminal

@@ -27,6 +27,9 @@ public:
     // fails.
     bool Commit();
 
+    // The temporary file the bytes go to until the commit.
+    const std::filesystem::path& TempPath() const { return atomic->TempPath(); }
+
     // Whether anything has the name already: a file, a folder or a link, a link to nothing included.
     static bool NameTaken(const QString& path);
 

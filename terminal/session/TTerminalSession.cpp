@@ -27,6 +27,8 @@ TTerminalSession::TTerminalSession(TControlConnection& controlConnection, TSessi
     connect(&screenServer, &QTcpServer::newConnection, this, &TTerminalSession::OnScreenConnection);
     screenTimer.setSingleShot(true);
     connect(&screenTimer, &QTimer::timeout, this, &TTerminalSession::ScreenConnectionTimedOut);
+    stationLossTimer.setSingleShot(true);
+    connect(&stationLossTimer, &QTimer::timeout, this, &TTerminalSession::TellStationLoss);
     connect(&connection, &TControlConnection::waitingChanged, this, [this](bool waiting) {
         if (!waiting && screenDeferred)
             QMetaObject::invokeMethod(this, &TTerminalSession::CatchUpScreen, Qt::QueuedConnection);
@@ -162,7 +164,6 @@ void TTerminalSession::OnScreenData() {
     if (DeferWhileWaiting())
         return;
     const QByteArray data = socket->readAll();
-    emit screenBytes(data);
     std::span<const std::uint8_t> rest(reinterpret_cast<const std::uint8_t*>(data.constData()),
                                        static_cast<std::size_t>(data.size()));
     while (!rest.empty()) {
@@ -174,7 +175,9 @@ void TTerminalSession::OnScreenData() {
                 return;
             }
             if (assembler.HasPacket()) {
-                ShowScreen(assembler.Packet());
+                const screenpack::TScreenPacket& packet = assembler.Packet();
+                ShowScreen(packet);
+                emit screenPacket(QByteArray(reinterpret_cast<const char*>(packet.Bytes.data()), packet.Length()));
                 assembler.TakePacket();
             } else if (used == 0) {
                 return;
@@ -244,7 +247,18 @@ void TTerminalSession::EndOfStream(bool connectionLost) {
     CloseScreen();
     emit remoteControlsChanged(false);
     emit sessionEnded();
-    if (connectionLost)
+    if (!connectionLost)
+        return;
+    // The station's loss is told only when the control connection outlives it: when the module itself went away,
+    // its control connection's close follows within moments, and that is the loss to tell.
+    if (stationLossGraceMs <= 0)
+        TellStationLoss();
+    else
+        stationLossTimer.start(stationLossGraceMs);
+}
+
+void TTerminalSession::TellStationLoss() {
+    if (connection.IsOpen() && !connection.HasFailed())
         ui.ShowMessage(QStringLiteral("Połączenie ze zdalną stacją przerwane !"), false);
 }
 
@@ -278,6 +292,8 @@ void TTerminalSession::EndSession() {
 }
 
 void TTerminalSession::ConnectionClosed() {
+    // The whole connection's loss is told instead of the station's.
+    stationLossTimer.stop();
     const bool wasActive = state == TTerminalState::tsActive;
     state = TTerminalState::tsIdle;
     keyboardLocked = false;

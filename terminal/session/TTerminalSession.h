@@ -26,6 +26,9 @@ namespace kelmo::terminal {
 
 enum class TTerminalState : std::uint8_t { tsIdle = 0, tsActive = 1, tsEnded = 2 };
 
+// A module's two connections close within moments of each other when it goes away; this is far more than that.
+inline constexpr int DefaultStationLossGraceMs = 750;
+
 // What a session asks of whoever hosts it (the main window, the command-line client, a test).
 class TSessionUi {
 public:
@@ -50,6 +53,10 @@ public:
     std::uint16_t ScreenPort() const;
     // How long a started session waits for the module's screen connection before it gives up.
     void SetScreenConnectionTimeout(int milliseconds) { screenTimeoutMs = milliseconds; }
+    // How long the control connection must outlast a screen connection the module closed before the station's loss
+    // is told: a module that goes away closes both, and then only the connection's loss is to be told. 0 tells it at
+    // once.
+    void SetStationLossGrace(int milliseconds) { stationLossGraceMs = milliseconds; }
 
     bool CheckPassword();
     // Selects the station of a list entry and opens the screen connection.
@@ -87,8 +94,9 @@ signals:
     void remoteControlsChanged(bool on);
     // A screen connection from another host than the module's was refused.
     void screenConnectionRefused(const QString& peer);
-    // The raw bytes of the screen connection, as they arrive (for recording).
-    void screenBytes(const QByteArray& bytes);
+    // One whole packet of the screen connection, as it came, once it was shown (for recording): a recording of
+    // these ends on a packet's boundary and holds no packet the session refused.
+    void screenPacket(const QByteArray& bytes);
 
 private:
     void OnScreenConnection();
@@ -99,6 +107,7 @@ private:
     void CatchUpScreen();
     void ShowScreen(const screenpack::TScreenPacket& packet);
     void EndOfStream(bool connectionLost);
+    void TellStationLoss();
     void CloseScreen();
     void ScreenConnectionTimedOut();
     bool Listen();
@@ -111,6 +120,8 @@ private:
     QTcpServer screenServer;
     QTimer screenTimer;
     int screenTimeoutMs = DefaultBlockingTimeoutMs;
+    QTimer stationLossTimer;
+    int stationLossGraceMs = DefaultStationLossGraceMs;
     // The screen stream ended (marker, malformed packet, close) since the session was started.
     bool streamEnded = false;
     bool screenDeferred = false;

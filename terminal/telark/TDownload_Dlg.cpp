@@ -50,11 +50,19 @@ TDownload_Dlg::TDownload_Dlg(QWidget* parent)
     connect(FDstDirBrowse, &QToolButton::clicked, this, &TDownload_Dlg::BrowseDestination);
     FDstDir->setText(TelarkSettings().Get(TelarkKey::DownloadFolder).toString());
 
+    // Every field is named by its label, for a screen reader too.
+    auto* sourceLabel = new QLabel(QStringLiteral("Katalog:"), this);
+    sourceLabel->setBuddy(FSrcDir);
+    auto* destinationLabel = new QLabel(QStringLiteral("Katalog docelowy:"), this);
+    destinationLabel->setBuddy(FDstDir);
+    Files->setAccessibleName(QStringLiteral("Pliki"));
+    FDstDirBrowse->setAccessibleName(QStringLiteral("Wybierz katalog docelowy"));
+    FDstDirBrowse->setToolTip(FDstDirBrowse->accessibleName());
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Katalog:"), this));
+    layout->addWidget(sourceLabel);
     layout->addWidget(FSrcDir);
     layout->addWidget(Files, 1);
-    layout->addWidget(new QLabel(QStringLiteral("Katalog docelowy:"), this));
+    layout->addWidget(destinationLabel);
     auto* destination = new QHBoxLayout;
     destination->addWidget(FDstDir, 1);
     destination->addWidget(FDstDirBrowse);
@@ -105,7 +113,7 @@ std::string TDownload_Dlg::SelectedName() const {
 void TDownload_Dlg::BrowseDestination() {
     gui::FileRequest request;
     request.mode = gui::FileDialogMode::Directory;
-    request.title = QStringLiteral("Katalog docelowy:");
+    request.title = QStringLiteral("Katalog docelowy");
     request.directory = FDstDir->text().isEmpty() ? QStringLiteral(".") : FDstDir->text();
     if (const auto answer = gui::prompt().file(request); answer && !answer->file().isEmpty())
         FDstDir->setText(answer->file());

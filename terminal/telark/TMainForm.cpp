@@ -7,11 +7,14 @@
 #include "terminal/telark/TDlg_Upload.h"
 #include "terminal/telark/TPasswordDlg.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
@@ -19,10 +22,27 @@
 
 namespace kelmo::terminal {
 
+namespace {
+// To a screen reader the station's screen is a terminal, not an anonymous pane.
+QAccessibleInterface* AccessibleDisplay(const QString& className, QObject* object) {
+    if (className == QLatin1String("kelmo::crt::TWCrt") && object != nullptr && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Terminal);
+    return nullptr;
+}
+} // namespace
+
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent), TCP1(new TControlConnection(this)), Session(new TTerminalSession(*TCP1, *this, this)) {
     setWindowTitle(QStringLiteral("Kelmo Remote"));
     setObjectName(QStringLiteral("TMainForm"));
+    static const bool displayNamed = [] {
+        QAccessible::installFactory(&AccessibleDisplay);
+        return true;
+    }();
+    Q_UNUSED(displayNamed)
+    // A window of fixed size: a title with the system menu, the minimise and the close button; nothing to maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     TCP1->setObjectName(QStringLiteral("TCP1"));
     Session->setObjectName(QStringLiteral("Session"));
     BuildActions();
@@ -57,6 +77,7 @@ TMainForm::TMainForm(QWidget* parent)
     ToolBar1->setVisible(ShowToolbar->isChecked());
     HostsChange();
     FitWindow();
+    Hosts->setFocus();
 }
 
 TMainForm::~TMainForm() {
@@ -66,6 +87,26 @@ TMainForm::~TMainForm() {
 
 void TMainForm::SetHostText(const QString& host) {
     Hosts->setEditText(host);
+}
+
+QWidget* TMainForm::MainControl() const {
+    if (!Pages->isVisible())
+        return Hosts;
+    return currentPage == PgTerminal ? static_cast<QWidget*>(WCrt1) : static_cast<QWidget*>(LStations);
+}
+
+void TMainForm::RefocusIfLost() {
+    const QWidget* focused = focusWidget();
+    if (isEnabled() && (focused == nullptr || !focused->isVisible() || !focused->isEnabled()))
+        MainControl()->setFocus();
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // Disabling the window (as the splash does while the program starts) takes the focus from its controls; when it
+    // is usable again, the keys go to its main control at once, without a click.
+    if (event->type() == QEvent::EnabledChange)
+        RefocusIfLost();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -94,16 +135,24 @@ void TMainForm::ShowMessage(const QString& text, bool isError) {
 }
 
 void TMainForm::ReportLoss(const QString& text, bool wholeConnection) {
-    // The module going away closes both of its connections, and their closes arrive one after the other: the
-    // second is part of the same event. While one loss is on the screen, another is not shown on top of it;
-    // a station's loss is not told when the whole connection went with it.
-    if (reportingLoss)
-        return;
+    // The module going away closes both of its connections, and their closes arrive one after the other: the second
+    // is part of the same event, and while one loss of the connection is on the screen another is not shown on top
+    // of it. A station's loss is not told when the whole connection went with it; when the connection goes while a
+    // station's loss is on the screen, the connection's loss is told after it.
     if (!wholeConnection && !TCP1->IsOpen())
         return;
-    reportingLoss = true;
+    if (lossOnScreen != TLossShown::None) {
+        if (wholeConnection && lossOnScreen == TLossShown::Station)
+            connectionLossPending = true;
+        return;
+    }
+    lossOnScreen = wholeConnection ? TLossShown::Connection : TLossShown::Station;
     gui::ask(gui::PromptKind::Information, text, gui::PromptButton::Ok);
-    reportingLoss = false;
+    lossOnScreen = TLossShown::None;
+    if (connectionLossPending) {
+        connectionLossPending = false;
+        ReportLoss(QStringLiteral("Połączenie przerwane..."), true);
+    }
 }
 
 bool TMainForm::Confirm(const QString& text) {

@@ -45,9 +45,17 @@ public:
     // Puts a server address in the address box, ready to connect (the command line's).
     void SetHostText(const QString& host);
 
+    // The control the keys go to when the window becomes usable: the address box, the station list or the
+    // station's screen, whichever is in front.
+    QWidget* MainControl() const;
+    // Gives the main control the focus when no visible control of the window has it (the one that had it was hidden
+    // or disabled).
+    void RefocusIfLost();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // What the session asks of its host.
@@ -72,6 +80,9 @@ private:
     void ShowToolbarClick();
     void Font1Click();
     void FontDialog1Apply();
+    // The font dialog shows another font; after a change of family, the style shown before is kept.
+    void FontDialog1Changed(const QFont& font);
+    void ShowInFontDialog(const QFont& font);
     void About1Click();
 
     // TMainFormConnection.cpp
@@ -154,10 +165,17 @@ private:
     QFontDialog* FontDialog1 = nullptr;
     // The font the operator chose in the font dialog this run; nothing is stored for it otherwise.
     std::optional<QFont> chosenFont;
+    // What the font dialog shows, to tell a change of family from a style picked.
+    QFont fontDialogShows;
+    bool keepingFontStyle = false;
 
     QWidget* currentPage = nullptr;
     bool switchingPages = false;
-    bool reportingLoss = false;
+    // The loss of a connection on the screen now, if any; a loss of the whole connection that comes while a
+    // station's is shown is told after it.
+    enum class TLossShown { None, Station, Connection };
+    TLossShown lossOnScreen = TLossShown::None;
+    bool connectionLossPending = false;
 };
 
 } // namespace kelmo::terminal

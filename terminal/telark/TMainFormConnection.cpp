@@ -66,6 +66,7 @@ void TMainForm::TCP1SessionConnected() {
     ShowTerminalTab(false);
     Mnu_Terminal->setEnabled(false);
     RefreshStations();
+    RefocusIfLost(); // the address box went with its panel
 }
 
 void TMainForm::RefreshStations() {
@@ -108,6 +109,7 @@ void TMainForm::ResetToClosed() {
     Btn_receive->setEnabled(false);
     Mnu_Transmit->setEnabled(false);
     Btn_Connect->setEnabled(!Hosts->currentText().trimmed().isEmpty());
+    RefocusIfLost();
 }
 
 void TMainForm::TCP1SessionClosed(bool byPeer) {
@@ -124,13 +126,16 @@ void TMainForm::TCP1ErrorOccurred(int code, const QString& message) {
         ResetToClosed();
     Btn_Connect->setEnabled(!Hosts->currentText().trimmed().isEmpty());
     Btn_Disconnect->setEnabled(false);
+    // Whether the connection failed to open or broke: there is none now.
+    StatusPanels[0]->setText(QStringLiteral("Rozłączony..."));
     StatusPanels[1]->clear();
     HostPanel->show();
-    const bool wasReporting = reportingLoss;
-    reportingLoss = true; // a station's loss that comes with the error is part of it
+    // A loss that comes with the error is part of it.
+    const TLossShown wasShown = lossOnScreen;
+    lossOnScreen = TLossShown::Connection;
     gui::ask(gui::PromptKind::Error, code == -1 ? message : QStringLiteral("Błąd komunikacji (%1)").arg(code),
              gui::PromptButton::Ok);
-    reportingLoss = wasReporting;
+    lossOnScreen = wasShown;
 }
 
 } // namespace kelmo::terminal

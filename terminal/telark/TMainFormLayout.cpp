@@ -3,6 +3,7 @@
 
 #include "gui/Effects.h"
 #include "terminal/crt/TWCrt.h"
+#include "terminal/telark/FontStyles.h"
 #include "terminal/telark/TAboutBox.h"
 #include "terminal/telark/TelarkSettings.h"
 
@@ -11,9 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QFontDialog>
-#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,28 +71,6 @@ QAction* NewToolAction(QObject* parent, const char* name, const QString& text, c
     action->setIcon(ToolIcon(icon));
     action->setIconText(caption);
     return action;
-}
-
-// The style of the font's family that has its weight and slant (upright, italic or oblique): the one the font
-// dialog is to select. Without it the dialog falls back to a style of its own choosing.
-QString StyleNameOf(const QFont& font) {
-    const QString family = QFontInfo(font).family();
-    for (const QString& style : QFontDatabase::styles(family)) {
-        const QFont face = QFontDatabase::font(family, style, 12);
-        if (face.style() == font.style() && face.weight() == font.weight())
-            return style;
-    }
-    return {};
-}
-
-// A font as the font dialog lists it: in points, with its style named, so that the dialog opens on it.
-QFont DialogFont(const QFont& shown) {
-    QFont font = shown;
-    if (font.pointSizeF() <= 0)
-        font.setPointSizeF(QFontInfo(shown).pointSizeF());
-    if (font.styleName().isEmpty())
-        font.setStyleName(StyleNameOf(font));
-    return font;
 }
 
 } // namespace
@@ -226,10 +203,14 @@ void TMainForm::BuildLayout() {
     HostPanel->setObjectName(QStringLiteral("HostPanel"));
     auto* hostLayout = new QHBoxLayout(HostPanel);
     hostLayout->setContentsMargins(0, 0, 0, 0);
-    hostLayout->addWidget(new QLabel(QStringLiteral("Serwer NetWare"), HostPanel));
+    auto* hostLabel = new QLabel(QStringLiteral("Serwer NetWare"), HostPanel);
+    hostLayout->addWidget(hostLabel);
     Hosts = new QComboBox(HostPanel);
     Hosts->setObjectName(QStringLiteral("Hosts"));
     Hosts->setEditable(true);
+    // The label names the box for a screen reader too, and its edit field with it.
+    hostLabel->setBuddy(Hosts);
+    Hosts->lineEdit()->setAccessibleName(hostLabel->text());
     Hosts->setInsertPolicy(QComboBox::NoInsert);
     Hosts->setMinimumWidth(240);
     Hosts->setToolTip(QStringLiteral("Adres ip serwera netware z którym się łączymy"));
@@ -243,6 +224,8 @@ void TMainForm::BuildLayout() {
 
     Pages = new QTabWidget(central);
     Pages->setObjectName(QStringLiteral("Pages"));
+    // The keys go to its tabs and pages, never to the frame around them.
+    Pages->setFocusPolicy(Qt::NoFocus);
     PgServer = new QWidget(Pages);
     PgServer->setObjectName(QStringLiteral("PgServer"));
     auto* serverLayout = new QVBoxLayout(PgServer);
@@ -250,8 +233,11 @@ void TMainForm::BuildLayout() {
     LInfo->setObjectName(QStringLiteral("LInfo"));
     LInfo->setWordWrap(true);
     serverLayout->addWidget(LInfo);
-    serverLayout->addWidget(new QLabel(QStringLiteral("Stacje możliwe do przejęcia:"), PgServer));
+    auto* stationsLabel = new QLabel(QStringLiteral("Stacje możliwe do przejęcia:"), PgServer);
+    serverLayout->addWidget(stationsLabel);
     LStations = new QListWidget(PgServer);
+    stationsLabel->setBuddy(LStations);
+    LStations->setAccessibleName(QStringLiteral("Stacje możliwe do przejęcia"));
     LStations->setObjectName(QStringLiteral("LStations"));
     LStations->setToolTip(QStringLiteral("Lista stacji które można zdalnie kontrolować"));
     serverLayout->addWidget(LStations, 1);
@@ -266,6 +252,7 @@ void TMainForm::BuildLayout() {
     terminalLayout->setContentsMargins(0, 0, 0, 0);
     WCrt1 = new crt::TWCrt;
     WCrt1->setObjectName(QStringLiteral("WCrt1"));
+    WCrt1->setAccessibleName(QStringLiteral("Ekran zdalnej stacji"));
     WCrt1->SetColumns(80);
     WCrt1->SetRows(25);
     WCrt1->SetBackColor(crt::TWCrt::TextPalette()[3]);
@@ -274,6 +261,7 @@ void TMainForm::BuildLayout() {
     // On a screen too small for the whole display (a large font) the display scrolls inside the window.
     TerminalView = new QScrollArea(PgTerminal);
     TerminalView->setObjectName(QStringLiteral("TerminalView"));
+    TerminalView->setFocusPolicy(Qt::NoFocus); // the display inside takes the keys
     TerminalView->setFrameShape(QFrame::NoFrame);
     TerminalView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     TerminalView->setWidget(WCrt1);
@@ -310,6 +298,38 @@ void TMainForm::BuildFontDialog() {
         connect(apply, &QPushButton::clicked, this, &TMainForm::FontDialog1Apply);
     }
     connect(FontDialog1, &QFontDialog::fontSelected, this, [this](const QFont&) { FontDialog1Apply(); });
+    connect(FontDialog1, &QFontDialog::currentFontChanged, this, &TMainForm::FontDialog1Changed);
+}
+
+void TMainForm::FontDialog1Changed(const QFont& font) {
+    if (keepingFontStyle)
+        return;
+    const QFont before = fontDialogShows;
+    fontDialogShows = font;
+    if (font.family() == before.family())
+        return; // a style or a size picked: it stands as chosen
+    // Another family: the dialog selected the first style it lists (an italic one, for some). The style that keeps
+    // the weight and slant shown before is selected instead; the dialog is changed once its own handling is over.
+    const QString style = StyleLike(font.family(), before);
+    if (style.isEmpty() || style == font.styleName())
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this, family = font.family(), style] {
+            if (!FontDialog1->isVisible() || FontDialog1->currentFont().family() != family)
+                return;
+            QFont kept = FontDialog1->currentFont();
+            kept.setStyleName(style);
+            ShowInFontDialog(kept);
+        },
+        Qt::QueuedConnection);
+}
+
+void TMainForm::ShowInFontDialog(const QFont& font) {
+    keepingFontStyle = true;
+    FontDialog1->setCurrentFont(font);
+    keepingFontStyle = false;
+    fontDialogShows = FontDialog1->currentFont();
 }
 
 void TMainForm::FitWindow() {
@@ -367,14 +387,17 @@ void TMainForm::ShowToolbarClick() {
 }
 
 void TMainForm::Font1Click() {
-    // The dialog opens on the font in use, its style included; a cancel takes back what Apply showed.
+    // The dialog opens on the font in use, its style included; a cancel takes back what Apply showed, the window's
+    // place on the screen included.
     const QFont before = WCrt1->Font();
+    const QPoint placeBefore = pos();
     const std::optional<QFont> chosenBefore = chosenFont;
-    FontDialog1->setCurrentFont(DialogFont(before));
+    ShowInFontDialog(DialogFont(before));
     if (gui::runDialog(*FontDialog1) == QDialog::Accepted || WCrt1->Font() == before)
         return;
     WCrt1->SetFont(before);
     chosenFont = chosenBefore;
+    move(placeBefore);
     FitWindow();
 }
 

@@ -107,6 +107,7 @@ void TMainForm::ShowScreen() {
 void TMainForm::SessionEnded() {
     WCrt1->HideCursor();
     ShowPage(PgServer);
+    RefocusIfLost();
 }
 
 void TMainForm::SetRemoteControls(bool on) {
@@ -116,6 +117,9 @@ void TMainForm::SetRemoteControls(bool on) {
     Mnu_Remote->setEnabled(on);
     Mnu_Terminal->setEnabled(!on && Pages->isTabVisible(Pages->indexOf(PgTerminal)));
     Odblokowana->setChecked(true);
+    // The station's code page is shown while its session runs, and no longer.
+    if (!on)
+        StatusPanels[1]->clear();
 }
 
 void TMainForm::BtnResetClick() {

@@ -18,7 +18,9 @@ TPasswordDlg::TPasswordDlg(QWidget* parent) : QDialog(parent), Password(new QLin
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("Serwer wymaga podania hasła dostępu:"), this));
+    auto* prompt = new QLabel(QStringLiteral("Serwer wymaga podania hasła dostępu:"), this);
+    prompt->setBuddy(Password);
+    layout->addWidget(prompt);
     layout->addWidget(Password);
     layout->addWidget(new QLabel(QStringLiteral("UWAGA: rozróżniane są małe i duże litery !"), this));
     layout->addWidget(buttons);

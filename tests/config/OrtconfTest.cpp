@@ -11,13 +11,16 @@
 #include "config/ortconf/TNetGradient.h"
 #include "config/server/BinderyContext.h"
 #include "config/server/MailUsers.h"
+#include "gui/Cp1250Codec.h"
 #include "gui/QtPrompt.h"
 #include "gui/ScriptedEffects.h"
 #include "gui/ScriptedPrompt.h"
 #include "netware/SetCommands.h"
 #include "netware/emulation/NetworkAdmin.h"
+#include "netware/widgets/LoginDialog.h"
 #include "netware/widgets/TNWConnRefBox.h"
 #include "netware/widgets/TNWObjectsTree.h"
+#include "tests/support/AccessibilityCheck.h"
 #include "tests/support/TestNetwork.h"
 
 #include <QAbstractButton>
@@ -332,15 +335,176 @@ TEST_F(OrtconfTest, FifosInPlaceOfTheFilesNeitherHoldTheStartUpNorAreWritten) {
         EXPECT_TRUE(fs::is_fifo(file)) << file;
 }
 
-TEST_F(OrtconfTest, AnUnreadableHeaderIsReportedAndNeverWritten) {
-    writeFile(Login("FS2", "VELDAR.HEA"), "TORBEKA0");
+// The header page of a file that could not be read says why and takes no typing, so nothing typed there is
+// silently left unsaved; the file keeps what it held and closing asks nothing.
+TEST_F(OrtconfTest, AnUnreadableHeaderIsReportedOnItsPageWhichCannotBeEdited) {
+    const struct {
+        const char* what;
+        std::optional<std::string> content; // none: the file is missing
+        const char* cause;
+    } cases[] = {
+        {"cut short", std::string("TORBEKA0"), "krótszy"},
+        {"another signature", std::string(40, 'x'), "sygnatury"},
+        {"missing", std::nullopt, "No such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(Login("FS2", "VELDAR.HEA"));
+        if (c.content)
+            writeFile(Login("FS2", "VELDAR.HEA"), *c.content);
+        prompt->messages.clear();
+        auto form = StartOn(QStringLiteral("FS2"));
+        form->show();
+        ASSERT_EQ(prompt->messages.size(), 1u);
+        EXPECT_EQ(prompt->messages[0].text, QStringLiteral("Błąd podczas odczytu nagłówka"));
+        EXPECT_FALSE(form->HeaderLoaded());
+
+        ASSERT_TRUE(form->SelectNode(QStringLiteral("Nagłówek")));
+        auto* note = Child<QLabel>(*form, "HeaderNote");
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_TRUE(note->text().contains(QStringLiteral("\\\\FS2\\SYS\\LOGIN\\VELDAR.HEA")))
+            << note->text().toStdString();
+        EXPECT_TRUE(note->text().contains(QString::fromUtf8(c.cause))) << note->text().toStdString();
+        auto* memo = Child<QPlainTextEdit>(*form, "HeaderMemo");
+        auto* shortHeader = Child<QLineEdit>(*form, "ShortHeader");
+        EXPECT_TRUE(memo->toPlainText().isEmpty()) << "no lines of another server";
+        QTest::keyClicks(memo, QStringLiteral("Firma"));
+        QTest::keyClicks(shortHeader, QStringLiteral("F"));
+        EXPECT_TRUE(memo->toPlainText().isEmpty());
+        EXPECT_TRUE(shortHeader->text().isEmpty());
+        EXPECT_FALSE(form->PendingChanges());
+
+        EXPECT_TRUE(form->Save());
+        if (c.content)
+            EXPECT_EQ(ReadAll(Login("FS2", "VELDAR.HEA")), *c.content);
+        else
+            EXPECT_FALSE(fs::exists(Login("FS2", "VELDAR.HEA")));
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(prompt->messages.size(), 1u) << "closing asks nothing";
+    }
+
+    // The next server's header is read and editable again.
     auto form = StartOn(QStringLiteral("FS2"));
-    ASSERT_EQ(prompt->messages.size(), 1u);
-    EXPECT_EQ(prompt->messages[0].text, QStringLiteral("Błąd podczas odczytu nagłówka"));
-    EXPECT_FALSE(form->HeaderLoaded());
-    Child<QPlainTextEdit>(*form, "HeaderMemo")->setPlainText(QStringLiteral("x"));
+    ChooseServer(*form, QStringLiteral("FS1"));
+    EXPECT_TRUE(form->HeaderLoaded());
+    EXPECT_FALSE(Child<QPlainTextEdit>(*form, "HeaderMemo")->isReadOnly());
+    EXPECT_TRUE(Child<QLabel>(*form, "HeaderNote")->isHidden());
+    EXPECT_EQ(Child<QPlainTextEdit>(*form, "HeaderMemo")->toPlainText(), QStringLiteral("Firma FS1"));
+}
+
+// A telsrv.cfg that exists but cannot be read is shown as such, its page cannot be edited and saving leaves it
+// alone: an empty page saved over it would lose every station and both folders. A missing one is made anew.
+TEST_F(OrtconfTest, AnUnreadableTerminalSettingsFileIsShownAsSuchAndNeverOverwritten) {
+    const auto tooLarge = [this] {
+        fs::remove(Telsrv("FS1"));
+        writeFile(Telsrv("FS1"), "");
+        fs::resize_file(Telsrv("FS1"), 5ull << 30); // sparse
+    };
+    const auto aFolder = [this] {
+        fs::remove(Telsrv("FS1"));
+        fs::create_directory(Telsrv("FS1"));
+    };
+    const std::pair<const char*, std::function<void()>> unreadable[] = {{"5 GB", tooLarge}, {"a folder", aFolder}};
+    for (const auto& [what, make] : unreadable) {
+        SCOPED_TRACE(what);
+        make();
+        auto form = StartOn(QStringLiteral("FS1"));
+        form->show();
+        ASSERT_TRUE(form->SelectNode(QStringLiteral("Morvane")));
+        auto* note = Child<QLabel>(*form, "TerminalNote");
+        EXPECT_TRUE(note->isVisible());
+        EXPECT_TRUE(note->text().contains(QStringLiteral("\\\\FS1\\SYS\\ETC\\telsrv.cfg")))
+            << note->text().toStdString();
+        for (const char* control : {"Password", "Download", "Upload", "Stations", "AddStationBtn"})
+            EXPECT_FALSE(Child<QWidget>(*form, control)->isEnabled()) << control;
+        QTest::keyClicks(Child<QLineEdit>(*form, "Password"), QStringLiteral("tajne"));
+        Child<QAction>(*form, "Dodaj1")->trigger();
+        EXPECT_TRUE(effects->dialogTitles.empty());
+        EXPECT_FALSE(form->PendingChanges());
+        EXPECT_TRUE(form->Save());
+        EXPECT_TRUE(form->close());
+        if (fs::is_regular_file(Telsrv("FS1")))
+            EXPECT_EQ(fs::file_size(Telsrv("FS1")), 5ull << 30);
+        else
+            EXPECT_TRUE(fs::is_directory(Telsrv("FS1")));
+        EXPECT_TRUE(prompt->messages.empty());
+        fs::remove_all(Telsrv("FS1"));
+    }
+
+    auto form = StartOn(QStringLiteral("FS1"));
+    EXPECT_TRUE(Child<QLabel>(*form, "TerminalNote")->isHidden());
+    Child<QLineEdit>(*form, "Password")->setText(QStringLiteral("Tajne1"));
     EXPECT_TRUE(form->Save());
-    EXPECT_EQ(ReadAll(Login("FS2", "VELDAR.HEA")), "TORBEKA0");
+    EXPECT_EQ(ReadAll(Telsrv("FS1")), "; Konfiguracja Morvane\r\n;\r\ndownload=\r\nupload=\r\npassword=Tajne1\r\n");
+}
+
+// Changes waiting behind a page's own "Zastosuj" are changes too: the close question asks about them and
+// "Zapisz" applies them.
+TEST_F(OrtconfTest, PendingContextAndMailChangesAreAskedAboutOnCloseAndAppliedBySaving) {
+    struct Case {
+        const char* what;
+        const char* server;
+        std::function<void(TMainForm&)> change;
+        std::function<bool(const TMainForm&)> applied;
+    };
+    const Case cases[] = {
+        {"a container unticked on the bindery context page", "FS1",
+         [](TMainForm& form) {
+             Child<kelmo::netware::TNWObjectsTree>(form, "ContextTree")
+                 ->CheckByName("Acme")
+                 ->setCheckState(0, Qt::Unchecked);
+         },
+         [this](const TMainForm&) {
+             return ReadAll(serverFolder("FS1") / "SYS" / "SYSTEM" / "AUTOEXEC.NCF") ==
+                    "mount all\r\nSet Bindery Context = Sales.Acme;\r\n";
+         }},
+        {"a user ticked on the mail page", "FS2",
+         [](TMainForm& form) {
+             auto* users = Child<kelmo::netware::TNWObjectsTree>(form, "MailUsers");
+             ASSERT_NE(users->SelectByName("JNOWAK"), nullptr);
+             users->SelectByName("JNOWAK")->setCheckState(0, Qt::Checked);
+         },
+         [](const TMainForm& form) { return IsMailUser(form.ShownConnRef(), "JNOWAK"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt->messages.clear();
+        auto form = StartOn(QString::fromLatin1(c.server));
+        c.change(*form);
+        EXPECT_TRUE(form->PendingChanges());
+        prompt->answer(PromptButton::Cancel);
+        EXPECT_FALSE(form->close());
+        ASSERT_EQ(prompt->messages.size(), 1u);
+        EXPECT_EQ(prompt->messages[0].text,
+                  QStringLiteral("Parametry zostały zmodyfikowane.\rCzy chcesz zapisać zmiany?"));
+        EXPECT_FALSE(c.applied(*form));
+
+        Child<QToolButton>(*form, "SaveBtn")->click();
+        EXPECT_TRUE(c.applied(*form));
+        EXPECT_FALSE(form->PendingChanges());
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(prompt->messages.size(), 1u) << prompt->messages.back().text.toStdString();
+    }
+
+    // Applied with its own button, the mail page has nothing left to ask about.
+    auto form = StartOn(QStringLiteral("FS2"));
+    Child<kelmo::netware::TNWObjectsTree>(*form, "MailUsers")->SelectByName("JNOWAK")->setCheckState(0, Qt::Unchecked);
+    Child<QPushButton>(*form, "MailAplyBtn")->click();
+    EXPECT_FALSE(IsMailUser(form->ShownConnRef(), "JNOWAK"));
+    EXPECT_FALSE(form->PendingChanges());
+}
+
+// Without any server and with the login offer given up, the program ends with the exit code the offer asked for,
+// and no second box follows it.
+TEST_F(OrtconfTest, GivingUpTheLoginOfferEndsTheProgramWithItsExitCode) {
+    ASSERT_EQ(client->logout(attachTo("FS1")), 0);
+    ASSERT_EQ(client->logout(attachTo("FS2")), 0);
+    prompt->answer(PromptButton::Abort);
+    TMainForm form;
+    EXPECT_FALSE(form.Start(QStringLiteral("FS1")));
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_TRUE(prompt->messages[0].text.startsWith(QStringLiteral("No connections found.")));
+    EXPECT_EQ(effects->exitCodes, std::vector<int>{2});
 }
 
 TEST_F(OrtconfTest, ASeventhHeaderLineIsRefusedAsItIsTyped) {
@@ -456,6 +620,60 @@ TEST_F(OrtconfTest, AStationDescriptionWithAnEqualsSignIsRefusedByTheDialog) {
     EXPECT_EQ(saved.Stations()[1].description, kelmo::base::Utf8ToCp1250("Pokój 12"));
 }
 
+// What telsrv.cfg cannot hold is refused where it is typed, with what is wrong and the limit, not written as
+// "?" or cut; a pasted line break is the space the field shows, and that is what is saved.
+TEST_F(OrtconfTest, TheStationDialogRefusesWhatTheFileCannotHoldAndSaysWhy) {
+    const QString longest(static_cast<qsizetype>(MaxStationDescription), QLatin1Char('d'));
+    const struct {
+        const char* what;
+        QString typed;
+        QString refusal; // a part of the message shown under the field and on OK; empty: accepted
+        std::string saved;
+    } cases[] = {
+        {"letters outside Windows-1250", QStringLiteral("Biuro 中文 ☃"), QStringLiteral("中文☃"), {}},
+        {"a character outside the basic plane", QStringLiteral("Biuro 😀"), QStringLiteral("😀"), {}},
+        {"5000 characters", QString(5000, QLatin1Char('d')), QStringLiteral("najwyżej 1002 znaki (wpisano 5000)"), {}},
+        {"one character too many", longest + QLatin1Char('d'), QStringLiteral("najwyżej 1002 znaki"), {}},
+        {"the longest description", longest, {}, longest.toStdString()},
+        {"Polish letters", QStringLiteral("Księgowość"), {}, kelmo::base::Utf8ToCp1250("Księgowość")},
+        {"pasted line breaks", QStringLiteral("Biuro\r\npokój\n12"), {}, kelmo::base::Utf8ToCp1250("Biuro pokój 12")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto form = StartOn(QStringLiteral("FS1"));
+        prompt->messages.clear();
+        QString shownUnder;
+        QString fieldText;
+        int firstResult = -1;
+        effects->answerDialog([&](QDialog& dialog) {
+            firstResult = EnterStation("1", "80C9", c.typed)(dialog);
+            auto* problem = Child<QLabel>(dialog, "DescriptionProblem");
+            shownUnder = problem->isHidden() ? QString() : problem->text();
+            fieldText = Child<QLineEdit>(dialog, "Description")->text();
+            if (firstResult == QDialog::Accepted)
+                return firstResult;
+            return EnterStation("1", "80C9", QStringLiteral("Biuro"))(dialog);
+        });
+        Child<QToolButton>(*form, "AddStationBtn")->click();
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(firstResult, QDialog::Accepted);
+            EXPECT_TRUE(shownUnder.isEmpty()) << shownUnder.toStdString();
+            EXPECT_TRUE(prompt->messages.empty());
+            EXPECT_EQ(fieldText.size(), kelmo::gui::fromCp1250(c.saved).size()) << "the field shows what is saved";
+        } else {
+            EXPECT_EQ(firstResult, QDialog::Rejected) << "OK kept the dialog open";
+            EXPECT_TRUE(shownUnder.contains(c.refusal)) << shownUnder.toStdString();
+            ASSERT_EQ(prompt->messages.size(), 1u);
+            EXPECT_EQ(prompt->messages[0].text, shownUnder);
+        }
+        EXPECT_TRUE(form->Save());
+        const std::vector<TTerminalStation> saved = ReadTerminalSettingsFile(Telsrv("FS1").string()).Stations();
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_EQ(saved[1].description, c.refusal.isEmpty() ? c.saved : std::string("Biuro"));
+        writeFile(Telsrv("FS1"), "download=SYS:D\r\n1,80C8,1,Sekretariat\r\n");
+    }
+}
+
 TEST_F(OrtconfTest, MorvaneTabsThroughEachFolderAndItsButtonThenThePassword) {
     auto form = StartOn(QStringLiteral("FS1"));
     QWidget* expected[] = {Child<QWidget>(*form, "Download"), Child<QWidget>(*form, "DownloadDirBtn"),
@@ -557,6 +775,34 @@ TEST_F(OrtconfTest, ABinderyServersContextPageSaysWhyItHasNothingToSet) {
     EXPECT_TRUE(Child<QWidget>(*form, "ContextTree")->isVisible());
 }
 
+// Once the window is usable the keys go to the parameter tree, and a screen reader can name every control that
+// takes the focus, on every page and in the station dialog.
+TEST_F(OrtconfTest, TheTreeHasTheFocusAndEveryFocusableControlHasANameAndARole) {
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(form.Start(QStringLiteral("FS1")));
+    QApplication::processEvents();
+    EXPECT_EQ(form.focusWidget(), Tree(form));
+    QTest::keyClick(Tree(form), Qt::Key_Down);
+    EXPECT_EQ(Tree(form)->currentItem()->text(0), QStringLiteral("Kalvor dla NetWare"));
+
+    QStringList unnamed;
+    for (QTreeWidgetItemIterator it(Tree(form)); *it; ++it) {
+        Tree(form)->setCurrentItem(*it);
+        for (const QString& control : kelmo::testing::UnnamedFocusableControls(&form))
+            if (!unnamed.contains(control))
+                unnamed << control;
+    }
+    effects->answerDialog([&unnamed](QDialog& dialog) {
+        dialog.show();
+        unnamed << kelmo::testing::UnnamedFocusableControls(&dialog);
+        return int(QDialog::Rejected);
+    });
+    ASSERT_TRUE(form.SelectNode(QStringLiteral("Morvane")));
+    Child<QToolButton>(form, "AddStationBtn")->click();
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST(TNetGradient, FewColoursPaintWithoutDividingByZeroAndManyRunFromBeginToEnd) {
     TNetGradient gradient;
     gradient.resize(200, 25);
@@ -612,6 +858,84 @@ TEST(TKWSStationDlg, PadsTheAddressAndAllowsOkOnlyWithEveryField) {
     EXPECT_TRUE(checked);
     EXPECT_EQ(station.Address(), "00000001,0000000080C8");
     EXPECT_EQ(station.description, kelmo::base::Utf8ToCp1250("Pokój"));
+}
+
+// Another program logs a server out (nwemu logout FS1): choosing it is announced as a broken connection, the
+// list is scanned again, and no server's values are shown under another's name.
+TEST_F(OrtconfTest, AServerLoggedOutMeanwhileIsAnnouncedAndNotShown) {
+    auto form = StartOn(QStringLiteral("FS2"));
+    kelmo::netware::emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+    kelmo::netware::NWConnRef fs1 = 0;
+    ASSERT_EQ(other.attachToServer("FS1", fs1), 0);
+    ASSERT_EQ(other.logout(fs1), 0);
+    ChooseServer(*form, QStringLiteral("FS1"));
+    ASSERT_FALSE(prompt->messages.empty());
+    EXPECT_EQ(prompt->messages[0].text, QStringLiteral("Connection to server FS1 broken !"));
+    EXPECT_EQ(form->ServerName(), "FS2");
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("FS2 - Konfiguracja parametrów Kelmo Ortana 2.0"));
+    auto* servers = Child<QComboBox>(*form, "Servers");
+    EXPECT_EQ(servers->count(), 1) << "the list was scanned again";
+    EXPECT_EQ(servers->currentText(), QStringLiteral("FS2"));
+    EXPECT_EQ(Child<QLineEdit>(*form, "loginServer")->text(), QStringLiteral("FS2"));
+}
+
+// The shown server logged out while its values were being edited: "Zapisz" writes nothing anywhere, keeps the
+// edit, and offers a new login; after it the edit is saved where it belongs.
+TEST_F(OrtconfTest, ASaveAfterTheShownServersLogoutOffersALoginAndKeepsTheWork) {
+    auto form = StartOn(QStringLiteral("FS1"));
+    auto* loginServer = Child<QLineEdit>(*form, "loginServer");
+    loginServer->setText(QStringLiteral("INNY"));
+    kelmo::netware::emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+    kelmo::netware::NWConnRef fs1 = 0;
+    ASSERT_EQ(other.attachToServer("FS1", fs1), 0);
+    ASSERT_EQ(other.logout(fs1), 0);
+    const std::string before = ReadAll(Login("FS1", "VELDAR.CFG"));
+
+    prompt->answer(PromptButton::Ok);
+    prompt->answer(PromptButton::No); // no new login
+    EXPECT_FALSE(form->Save());
+    ASSERT_GE(prompt->messages.size(), 2u);
+    EXPECT_EQ(prompt->messages[0].text, QStringLiteral("Connection to server FS1 broken !"));
+    EXPECT_EQ(prompt->messages[1].text, QStringLiteral("Zalogować się ponownie do serwera FS1?"));
+    EXPECT_EQ(ReadAll(Login("FS1", "VELDAR.CFG")), before);
+    EXPECT_EQ(ReadAll(Login("FS2", "VELDAR.CFG")).find("INNY"), std::string::npos);
+    EXPECT_EQ(loginServer->text(), QStringLiteral("INNY"));
+    EXPECT_TRUE(form->ConfigModified());
+    EXPECT_EQ(form->ServerName(), "FS1");
+
+    prompt->answer(PromptButton::Ok);
+    prompt->answer(PromptButton::Yes);
+    effects->answerDialog([](QDialog& dialog) {
+        auto& login = static_cast<kelmo::netware::TLoginDialog&>(dialog);
+        EXPECT_EQ(login.serverBox()->currentText(), QStringLiteral("FS1"));
+        login.userEdit()->setText(QStringLiteral("Admin.Acme"));
+        login.passwordEdit()->setText(QString::fromLatin1(kelmo::netware::testing::TestPassword));
+        login.accept();
+        return login.result();
+    });
+    EXPECT_TRUE(form->Save());
+    EXPECT_EQ(ReadShellSettings(Login("FS1", "VELDAR.CFG").string()).loginServer, "INNY");
+    EXPECT_FALSE(form->ConfigModified());
+}
+
+// An ordinary user of the server reads the shell's settings but may not change them: the save is refused with
+// the server's reason and the file stays as it was.
+TEST_F(OrtconfTest, AnOrdinaryUserIsRefusedWithTheServersReason) {
+    kelmo::netware::NWConnRef fs2 = 0;
+    ASSERT_EQ(client->attachToServer("FS2", fs2), 0);
+    ASSERT_EQ(client->login(fs2, "JNOWAK", kelmo::netware::testing::TestPassword), 0);
+    const std::string before = ReadAll(Login("FS2", "VELDAR.CFG"));
+    auto form = StartOn(QStringLiteral("FS2"));
+    EXPECT_EQ(Child<QLineEdit>(*form, "loginServer")->text(), QStringLiteral("FS2")) << "SYS:LOGIN is read by all";
+    Child<QLineEdit>(*form, "loginServer")->setText(QStringLiteral("INNY"));
+    prompt->messages.clear();
+    EXPECT_FALSE(form->Save());
+    bool refused = false;
+    for (const auto& message : prompt->messages)
+        refused = refused || message.text.contains(QStringLiteral("8982"));
+    EXPECT_TRUE(refused) << "the server's refusal is shown";
+    EXPECT_EQ(ReadAll(Login("FS2", "VELDAR.CFG")), before);
+    EXPECT_TRUE(form->ConfigModified());
 }
 
 } // namespace

@@ -22,9 +22,8 @@ TEST_F(ServerFilesTest, AServerFileIsWrittenOnlyWhereTheConnectionMayWrite) {
         bool writable;
     };
     const Case cases[] = {
-        {"SUPERVISOR", terminal, true},
-        {"SUPERVISOR", shellConfig, true},
-        {"JNOWAK", terminal, false},
+        {"SUPERVISOR", terminal, true}, {"SUPERVISOR", shellConfig, true}, {"JNOWAK", terminal, false},
+        {"JNOWAK", shellConfig, false}, // everyone reads SYS:LOGIN; only a supervisor writes there
         {"", shellConfig, false},
     };
     const NWConnRef fs2 = attachTo("FS2");
@@ -35,7 +34,7 @@ TEST_F(ServerFilesTest, AServerFileIsWrittenOnlyWhereTheConnectionMayWrite) {
         else
             ASSERT_EQ(client->logout(fs2), 0);
         if (c.writable) {
-            EXPECT_EQ(HostPathForWriting(c.path), HostPathOf(c.path));
+            EXPECT_EQ(HostPathForWriting(c.path).str(), HostPathOf(c.path));
             continue;
         }
         try {
@@ -45,8 +44,25 @@ TEST_F(ServerFilesTest, AServerFileIsWrittenOnlyWhereTheConnectionMayWrite) {
             EXPECT_NE(std::string(error.what()).find(c.path), std::string::npos) << error.what();
         }
     }
-    // A host path is the caller's own business.
-    EXPECT_EQ(HostPathForWriting("/tmp/VELDAR.CFG"), "/tmp/VELDAR.CFG");
+    // A path on this machine is no server file: it is written as it is, never through this.
+    EXPECT_THROW(HostPathForWriting("/tmp/VELDAR.CFG"), EConfigError);
+    EXPECT_EQ(HostPathOf("/tmp/VELDAR.CFG"), "/tmp/VELDAR.CFG");
+}
+
+TEST_F(ServerFilesTest, ADriveLetterLeadsThroughTheWorkstationsMappings) {
+    const NWConnRef fs2 = loginTo("FS2", "SUPERVISOR");
+    const NWConnHandle handle = open(fs2);
+    ASSERT_EQ(client->mapDrive(6, handle, "SYS:"), 0);
+    client->closeConnection(handle);
+    EXPECT_TRUE(IsServerPath("F:\\SYSTEM\\telsrv.cfg"));
+    WriteServerFile("F:\\SYSTEM\\telsrv.cfg", "password=\r\n");
+    EXPECT_TRUE(std::filesystem::exists(serverFolder("FS2") / "SYS" / "SYSTEM" / "telsrv.cfg"));
+    try {
+        HostPathOf("G:\\SYSTEM\\telsrv.cfg");
+        ADD_FAILURE() << "a drive that maps nothing was taken for a file";
+    } catch (const EConfigError& error) {
+        EXPECT_NE(std::string(error.what()).find("G:"), std::string::npos) << error.what();
+    }
 }
 
 } // namespace

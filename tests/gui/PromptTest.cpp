@@ -1,14 +1,18 @@
 #include "gui/QtPrompt.h"
 #include "gui/ScriptedEffects.h"
 #include "gui/ScriptedPrompt.h"
+#include "gui/TitleWidth.h"
 #include "gui/WaitCursor.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace kelmo::gui;
@@ -148,4 +152,56 @@ TEST(ScriptedEffects, RecordDialogsProgramsAndExitsWithoutRunningThem) {
     EXPECT_EQ(scripted->started[0].program, "melvaw");
     EXPECT_EQ(scripted->exitCodes, std::vector<int>{2});
     EXPECT_EQ(scripted->dialogTitles.size(), 2u);
+}
+
+// A window manager cuts a title wider than the window ("Konfiguracj… lmo Ortana"): a short message and a
+// dialog of narrow fields are widened to their titles, through the real box and the real dialog runner.
+TEST(TitleWidth, MessageBoxesAndDialogsAreAsWideAsTheirTitles) {
+    const QString boxTitle = QStringLiteral("Konfiguracja Kelmo Ortana");
+    int boxWidth = 0;
+    BoxSeen seen;
+    AskTheRealBox(
+        {PromptKind::Error, boxTitle, QStringLiteral("Błąd"), PromptButton::Ok, PromptButton::None},
+        [&](QMessageBox& box) {
+            boxWidth = box.width();
+            PressKey(box, Qt::Key_Return);
+        },
+        seen);
+    EXPECT_GE(boxWidth, WidthForTitle(boxTitle));
+
+    QDialog dialog;
+    dialog.setWindowTitle(QStringLiteral("Logowanie do sieci NetWare"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* field = new QLineEdit(&dialog);
+    field->setMaximumWidth(125);
+    layout->addWidget(field);
+    int dialogWidth = 0;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* shown = QApplication::activeModalWidget()) {
+            dialogWidth = shown->width();
+            shown->close();
+        }
+    });
+    QtEffects().runDialog(dialog);
+    EXPECT_GE(dialogWidth, WidthForTitle(dialog.windowTitle()));
+
+    // A window wider than its title keeps its width.
+    QDialog wide;
+    wide.setWindowTitle(QStringLiteral("X"));
+    wide.setMinimumWidth(900);
+    WidenToTitle(wide);
+    EXPECT_EQ(wide.minimumWidth(), 900);
+}
+
+// An exit asked for before the event loop runs (a failure while the first window is made) is not forgotten:
+// main can return it, and a loop that starts all the same ends with it at once.
+TEST(QtEffects, AnExitAskedForBeforeTheEventLoopRunsIsKept) {
+    QtEffects().exitProcess(2);
+    EXPECT_EQ(earlyExitCode(), std::optional<int>(2));
+    // Should the exit be lost, this ends the loop instead.
+    QTimer lost;
+    lost.setSingleShot(true);
+    QObject::connect(&lost, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    lost.start(30000);
+    EXPECT_EQ(QApplication::exec(), 2);
 }

@@ -9,8 +9,11 @@
 #include "mailnotify/postvak/LoginStart.h"
 #include "mailnotify/postvak/MailFiles.h"
 #include "mailnotify/postvak/MailListDelegate.h"
+#include "mailnotify/postvak/SessionInstance.h"
 #include "mailnotify/postvak/TMainForm.h"
+#include "netware/CompletionCodes.h"
 #include "netware/widgets/AttachedServerList.h"
+#include "tests/support/AccessibilityCheck.h"
 #include "tests/support/TestNetwork.h"
 
 #include <QAction>
@@ -20,7 +23,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocalSocket>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QThread>
 #include <fstream>
 #include <sys/stat.h>
@@ -319,6 +325,117 @@ TEST_F(NotifierTest, IntervalAndTheHiddenDebugEntry) {
     EXPECT_EQ(start({"/T:0", "/W-"})->CheckInterval(), 60000);
 }
 
+// A click on the tray icon opens the window with every unread message: the list can be seen again after "Anuluj",
+// and what it showed is not announced again by the next check.
+TEST_F(NotifierTest, AClickOnTheTrayIconShowsTheUnreadMessagesAgain) {
+    deliver("MWISNIEWSKA", "Raport", "2026-12-01 09:00:00");
+    const std::string read = deliver("SUPERVISOR", "Kopia", "2026-12-02 09:00:00");
+    WriteWave(own + "/NEMAIL.WAV");
+    auto form = start({});
+    auto* tray = form->findChild<QSystemTrayIcon*>();
+    ASSERT_NE(tray, nullptr);
+    ASSERT_TRUE(form->isVisible());
+    Click(*form, "Button2");
+    ASSERT_FALSE(form->isVisible());
+
+    emit tray->activated(QSystemTrayIcon::Context); // the menu's, not the window's
+    EXPECT_FALSE(form->isVisible());
+    emit tray->activated(QSystemTrayIcon::Trigger);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(rows(*form), (QStringList{"2026-12-02 09:00:00 OD: SUPERVISOR           - Kopia",
+                                        "2026-12-01 09:00:00 OD: MWISNIEWSKA          - Raport"}));
+    EXPECT_EQ(Headline(*form), "Nieprzeczytane wiadomości: 2");
+    Click(*form, "Button2");
+
+    // Read in the mail program, and a new one arrived: the click shows the folder as it is now.
+    markRead(read);
+    deliver("SUPERVISOR", "Nowa", "2026-12-03 09:00:00");
+    emit tray->activated(QSystemTrayIcon::DoubleClick);
+    EXPECT_EQ(rows(*form), (QStringList{"2026-12-03 09:00:00 OD: SUPERVISOR           - Nowa",
+                                        "2026-12-01 09:00:00 OD: MWISNIEWSKA          - Raport"}));
+    EXPECT_EQ(form->TrayHint(), "Nieprzeczytane:2 Nowe:2");
+    Click(*form, "Button2");
+    const int plays = form->SoundPlays();
+    form->CheckMailTimerTimer();
+    EXPECT_FALSE(form->isVisible()) << "what the click showed is not new any more";
+    EXPECT_EQ(form->SoundPlays(), plays);
+
+    for (const auto& entry : fs::directory_iterator(received))
+        if (entry.path().extension().empty())
+            markRead(entry.path().filename().string());
+    emit tray->activated(QSystemTrayIcon::Trigger);
+    EXPECT_EQ(List(*form)->count(), 0);
+    EXPECT_EQ(Headline(*form), "Nie masz nieprzeczytanych wiadomości.");
+    EXPECT_TRUE(prompt->messages.empty());
+}
+
+// One notifier per session: a second start hands its options to the first over the session's socket and
+// ends; the first takes them and opens its window.
+TEST_F(NotifierTest, ASecondStartHandsItsOptionsToTheFirst) {
+    deliver("SUPERVISOR", "Kopia", "2026-12-02 09:00:00");
+    auto form = start({"/W-", "/T:60"});
+    Click(*form, "Button2");
+    const QString socket = QString::fromStdString((dir / "postvak-session").string());
+    SessionInstance first(socket);
+    ASSERT_TRUE(first.Claim({"/W-"}));
+    QObject::connect(&first, &SessionInstance::HandedOver, form.get(), [&form](const QStringList& handed) {
+        std::vector<std::string> params;
+        for (const QString& param : handed)
+            params.push_back(param.toStdString());
+        form->TakeOptions(params);
+    });
+    QSignalSpy handed(&first, &SessionInstance::HandedOver);
+
+    SessionInstance second(socket);
+    EXPECT_FALSE(second.Claim({"/t:30", "/s:fs2"}));
+    ASSERT_TRUE(handed.wait(10000));
+    EXPECT_EQ(handed.at(0).at(0).toStringList(), (QStringList{"/t:30", "/s:fs2"}));
+    EXPECT_EQ(form->CheckInterval(), 30000);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(rows(*form), QStringList{"2026-12-02 09:00:00 OD: SUPERVISOR           - Kopia"});
+    EXPECT_TRUE(prompt->messages.empty()) << "the server it watches";
+
+    // Another server is not switched to; the window says which one it watches.
+    SessionInstance third(socket);
+    EXPECT_FALSE(third.Claim({"/S:FS1"}));
+    ASSERT_TRUE(handed.wait(10000));
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].text, "Postvak już działa i sprawdza pocztę na serwerze FS2, nie na FS1.");
+
+    // More than a command line can be is not listened to.
+    QLocalSocket flood;
+    flood.connectToServer(socket);
+    ASSERT_TRUE(flood.waitForConnected(10000));
+    flood.write(QByteArray(SessionInstance::MaxHandedOverBytes + 1024, 'x'));
+    flood.flush();
+    flood.disconnectFromServer();
+    EXPECT_FALSE(handed.wait(500));
+    EXPECT_EQ(handed.size(), 2);
+}
+
+TEST(SessionInstance, ASocketLeftBehindByAnEndedNotifierIsTakenOver) {
+    const QString path = QDir::tempPath() + "/postvak-left-" + QString::number(QCoreApplication::applicationPid());
+    QFile left(path);
+    ASSERT_TRUE(left.open(QIODevice::WriteOnly));
+    left.close();
+    {
+        SessionInstance instance(path);
+        EXPECT_TRUE(instance.Claim({}));
+        SessionInstance another(path);
+        EXPECT_FALSE(another.Claim({}));
+    }
+    QFile::remove(path);
+}
+
+TEST_F(NotifierTest, EveryFocusableControlOfTheWindowHasANameAndARole) {
+    deliver("SUPERVISOR", "Kopia", "2026-12-02 09:00:00");
+    auto form = start({"/W-"});
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->focusWidget(), List(*form));
+    const QStringList unnamed = kelmo::testing::UnnamedFocusableControls(form.get());
+    EXPECT_TRUE(unnamed.isEmpty()) << unnamed.join('\n').toStdString();
+}
+
 TEST(MailFiles, FindsTheSoundFile) {
     const QString base = QDir::tempPath() + "/postvak-sound-" + QString::number(QCoreApplication::applicationPid());
     struct Case {
@@ -364,6 +481,53 @@ TEST(MailFiles, FindsTheSoundFile) {
         EXPECT_EQ(found.isEmpty() ? QString() : QFileInfo(found).fileName(), c.expected);
     }
     QDir(base).removeRecursively();
+}
+
+// The server is watched by name: logged out it is said to be so (never "no mail"), nothing announced before is
+// announced again after a new login, and a detach and a new attach (a new reference) is followed.
+TEST_F(NotifierTest, TheServerIsFollowedByNameThroughALogoutAndANewAttachment) {
+    deliver("SUPERVISOR", "Pierwsza", "2026-12-01 09:00:00");
+    auto form = start({"/W-"});
+    EXPECT_EQ(rows(*form), QStringList{"2026-12-01 09:00:00 OD: SUPERVISOR           - Pierwsza"});
+    Click(*form, "Button2");
+
+    // Another program logs the workstation out (nwemu logout FS2).
+    emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+    NWConnRef ref = 0;
+    ASSERT_EQ(other.attachToServer("FS2", ref), NW_OK);
+    ASSERT_EQ(other.logout(ref), NW_OK);
+    deliver("SUPERVISOR", "Druga", "2026-12-02 09:00:00");
+    Trigger(*form, "pm_CheckMail");
+    EXPECT_EQ(form->ServerState(), TMailServerState::LoggedOut);
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].text, form->UnreachableText());
+    EXPECT_TRUE(form->UnreachableText().contains("Nie jesteś zalogowany do serwera FS2"))
+        << form->UnreachableText().toStdString();
+    EXPECT_EQ(form->TrayHint(), form->UnreachableText());
+    EXPECT_EQ(Headline(*form), form->UnreachableText());
+    EXPECT_EQ(form->TrayIconIndex(), 0);
+
+    // Logged in again: only what came meanwhile is new.
+    ASSERT_EQ(other.login(ref, "JNOWAK", kelmo::netware::testing::TestPassword), NW_OK);
+    form->CheckMailTimerTimer();
+    EXPECT_EQ(rows(*form), QStringList{"2026-12-02 09:00:00 OD: SUPERVISOR           - Druga"});
+    EXPECT_EQ(form->TrayHint(), "Nieprzeczytane:2 Nowe:1");
+    Click(*form, "Button2");
+
+    // Detached and attached again under a new reference: followed, and the next message is announced.
+    ASSERT_EQ(other.detach(ref), NW_OK);
+    form->CheckMailTimerTimer();
+    EXPECT_EQ(form->ServerState(), TMailServerState::NotAttached);
+    EXPECT_TRUE(form->TrayHint().contains("nie jest przyłączona do serwera FS2")) << form->TrayHint().toStdString();
+    NWConnRef again = 0;
+    ASSERT_EQ(other.attachToServer("FS2", again), NW_OK);
+    EXPECT_NE(again, ref);
+    ASSERT_EQ(other.login(again, "JNOWAK", kelmo::netware::testing::TestPassword), NW_OK);
+    deliver("SUPERVISOR", "Trzecia", "2026-12-03 09:00:00");
+    form->CheckMailTimerTimer();
+    EXPECT_EQ(form->ServerState(), TMailServerState::Ready);
+    EXPECT_EQ(rows(*form), QStringList{"2026-12-03 09:00:00 OD: SUPERVISOR           - Trzecia"});
+    EXPECT_EQ(form->TrayIconIndex(), 1);
 }
 
 // Nothing starts the notifier at log-in but the user's own choice in its tray menu: an entry in the user's

@@ -45,6 +45,7 @@ protected:
 };
 
 TEST_F(NwemuMailTest, SendDeliversAMessageTheNotifierReads) {
+    const NWConnRef admin = loginTo("FS1", "Admin.Acme");
     ASSERT_EQ(send({"FS1", "jkowalski.sales.acme", "--from", "Admin.Acme", "--subject", "Zam\xF3wienie", "--notify",
                     "--attach", "A.TXT", "--attach", "B.XLS"}),
               0)
@@ -60,11 +61,13 @@ TEST_F(NwemuMailTest, SendDeliversAMessageTheNotifierReads) {
     EXPECT_EQ(info.Attachments, (std::vector<std::string>{"A.TXT", "B.XLS"}));
     EXPECT_EQ(info.Sent.size(), 19u);
 
-    // The mailbox carries the user's trustee right, as the configuration program gives it.
+    // The mailbox carries the user's trustee right, as the configuration program gives it (a supervisor reads
+    // the assignments).
     const NWConnRef ref = loginTo("FS1", "JKowalski.Sales.Acme");
     ConnectionInfo user;
     ASSERT_EQ(client->connectionInfo(ref, user), 0);
-    const NWConnHandle handle = open(ref);
+    ASSERT_EQ(client->login(admin, "Admin.Acme", kelmo::netware::testing::TestPassword), 0);
+    const NWConnHandle handle = open(admin);
     std::vector<TrusteeEntry> trustees;
     ASSERT_EQ(client->trustees(handle, "SYS:MAIL\\" + MailboxName(user.loggedInObjectId), trustees), 0);
     client->closeConnection(handle);
@@ -85,13 +88,41 @@ TEST_F(NwemuMailTest, SendRefusesWhatItCannotDeliver) {
         {{"FS1", "Admin.Acme", "--cc", "x"}, 2, "nwemu: unknown option --cc\n"},
         {{"FS9", "Admin.Acme"}, 1, "nwemu: no server FS9\n"},
         {{"FS2", "NIKT"}, 1, "nwemu: no user NIKT on FS2\n"},
+        {{"FS2", "JNOWAK", "--from", "SUPERVISOR"},
+         1,
+         "nwemu: only a supervisor may send mail in another's name; JNOWAK is logged in to FS2\n"},
+        {{"FS1", "Admin.Acme"},
+         1,
+         "nwemu: the workstation is not logged in to FS1 (nwemu login FS1 USER): mail is sent as the user logged "
+         "in\n"},
     };
+    loginTo("FS2", "JNOWAK");
     for (const Case& c : cases) {
         EXPECT_EQ(send(c.args), c.code) << c.error;
         EXPECT_EQ(lastError.substr(0, lastError.find('\n') + 1), c.error);
     }
     for (const auto& entry : fs::directory_iterator(serverFolder("FS2") / "SYS" / "MAIL"))
         ADD_FAILURE() << "made " << entry.path();
+}
+
+TEST_F(NwemuMailTest, AUserSendsInItsOwnNameIntoAMailFolderThatIsNoLink) {
+    loginTo("FS2", "JNOWAK");
+    ASSERT_EQ(send({"FS2", "SUPERVISOR", "--subject", "Raport"}), 0) << lastError;
+    ASSERT_EQ(send({"FS2", "SUPERVISOR", "--from", "jnowak"}), 0) << lastError;
+    const TMailList messages = unread("FS2", "SUPERVISOR");
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].Info->From, "JNOWAK");
+    // A mail folder that is a link to somewhere else on this machine takes nothing.
+    const fs::path elsewhere = dir / "elsewhere";
+    fs::create_directories(elsewhere);
+    NWObjectId id = 0;
+    const NWConnHandle handle = open(loginTo("FS2", "SUPERVISOR"));
+    ASSERT_EQ(client->objectId(handle, "JNOWAK", OT_USER, id), 0);
+    client->closeConnection(handle);
+    fs::create_directory_symlink(elsewhere, serverFolder("FS2") / "SYS" / "MAIL" / MailboxName(id));
+    EXPECT_EQ(send({"FS2", "JNOWAK"}), 1);
+    EXPECT_NE(lastError.find("is a link"), std::string::npos) << lastError;
+    EXPECT_TRUE(fs::is_empty(elsewhere));
 }
 
 TEST_F(NwemuMailTest, DemoMailIsPartlyRead) {

@@ -46,6 +46,12 @@ run "unreachable mailbox" 0 --list /S:FS2
 run "unattached server" 2 --list /S:FS9
 [ "$(cat "$work/err")" = "postvak: Server FS9 nie jest przyłączony" ] || { fail "unattached: stderr"; cat "$work/err"; }
 
+# The preferred server logged out: said so, and no other server's mailbox is listed instead.
+"$nwemu" logout FS1 || fail "logout"
+run "logged-out preferred server" 2 --list
+grep -qF 'Serwer FS1' "$work/err" || { fail "logged out: stderr"; cat "$work/err"; }
+[ -s "$work/out" ] && fail "another server's mail was listed"
+
 # A damaged server database: the server is attached, so the message says what is wrong rather than that.
 head -c 200 /dev/zero | tr '\0' x | dd of="$KELMO_NETWORK/FS2/server.db" bs=1 seek=100 conv=notrunc 2>/dev/null
 run "damaged server" 2 --list /S:FS2

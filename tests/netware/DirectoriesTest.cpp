@@ -76,9 +76,13 @@ TEST_F(DirectoriesTest, ListsSubdirectoriesSortedWithoutRegardToCase) {
     EXPECT_EQ(names(ListDirectories(fs1, "SYS:APPS", true)),
               (std::vector<std::string>{"SYS:APPS\\.cache", "SYS:APPS\\Alpha", "SYS:APPS\\beta", "SYS:APPS\\zeta"}));
     EXPECT_EQ(names(ListDirectories(fs1, "SYS:APPS\\", true)).front(), "SYS:APPS\\.cache");
-    EXPECT_EQ(names(ListDirectories(fs2, "SYS:")),
-              (std::vector<std::string>{"ETC", "LOGIN", "MAIL", "PUBLIC", "SYSTEM"}))
-        << "a volume without long names lists upper case";
+    EXPECT_EQ(names(ListDirectories(fs2, "SYS:")), (std::vector<std::string>{"HOME", "LOGIN", "MAIL", "PUBLIC"}))
+        << "a volume without long names lists upper case; a user without File scan on the volume sees the folders "
+           "that lead to its rights";
+    EXPECT_EQ(
+        names(ListDirectories(fs1, "SYS:")),
+        (std::vector<std::string>{"Apps", "Empty", "ETC", "FilesOnly", "HOME", "LOGIN", "MAIL", "PUBLIC", "SYSTEM"}))
+        << "a supervisor sees every folder";
 }
 
 TEST_F(DirectoriesTest, AnEmptyFolderIsNotAFailure) {

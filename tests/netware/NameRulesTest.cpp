@@ -23,7 +23,6 @@ TEST(NameRules, DosPatterns) {
 TEST(NameRules, CaseAndPaths) {
     EXPECT_TRUE(sameName("Public", "PUBLIC"));
     EXPECT_FALSE(sameName("Public", "PUBLI"));
-    EXPECT_EQ(splitPath("\\\\FS1\\SYS/PUBLIC\\\\X"), (std::vector<std::string>{"FS1", "SYS", "PUBLIC", "X"}));
     EXPECT_EQ(paddedTree("ACME").size(), 32u);
     EXPECT_EQ(unpaddedTree(paddedTree("ACME")), "ACME");
     EXPECT_EQ(paddedTree(""), "");

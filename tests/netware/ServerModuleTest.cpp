@@ -59,7 +59,7 @@ TEST_F(ServerModuleTest, CountsSubdirectories) {
     EXPECT_EQ(countSubdirectories("SYS:PUBLIC\\*"), 3);
     EXPECT_EQ(countSubdirectories("SYS:public\\a*"), 2);
     EXPECT_EQ(countSubdirectories("SYS:LOGIN\\*"), 0) << "files only";
-    EXPECT_EQ(countSubdirectories("SYS:*"), 5);
+    EXPECT_EQ(countSubdirectories("SYS:*"), 6);
     EXPECT_EQ(countSubdirectories("NOVOL:\\*"), -1);
     std::vector<std::uint8_t> reply;
     EXPECT_NE(client->extensionRequest(fs1, extension, {20, 'S', 0}, reply, 4), 0) << "always 514 bytes";

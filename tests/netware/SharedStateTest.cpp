@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -291,6 +292,8 @@ TEST_F(SharedStateTest, AReadOnlyServerFolderIsStillReadAndAReadOnlyWorkstationS
     const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
     fs::permissions(folder, readOnly);
+    // The workstation file is its user's own; the child plays that user reading a read-only network.
+    fs::permissions(dir / "workstation.json", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     for (const auto& entry : fs::directory_iterator(folder))
         if (entry.is_regular_file())
             fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -321,4 +324,114 @@ TEST_F(SharedStateTest, AReadOnlyServerFolderIsStillReadAndAReadOnlyWorkstationS
     }
     EXPECT_EQ(exitCode(child), 0) << "1: no connection, 2: no read, 4: a write, 8: no file named, 16: raised";
     fs::permissions(folder, fs::perms::owner_all);
+}
+
+TEST_F(SharedStateTest, AWorkstationFileThatCannotBeReadIsNeverTakenForAnEmptyOne) {
+    const fs::path station = dir / "workstation.json";
+    loginTo("FS2", "JNOWAK");
+    const std::string kept = [&] {
+        std::ifstream in(station);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }();
+    const fs::path saved = dir / "saved.json";
+    fs::rename(station, saved);
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(station.c_str(), 0600), 0); }, "not a regular file"},
+        {"a link to a device", [&] { fs::create_symlink("/dev/zero", station); }, "not a regular file"},
+        {"a folder", [&] { fs::create_directory(station); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        emulation::EmulatedNetWare other(dir / "network", station);
+        NWConnRef ref = 0;
+        // Neither waits for a writer nor fills the memory, and never writes an empty workstation over it.
+        EXPECT_EQ(other.attachToServer("FS1", ref), IO_ERROR);
+        EXPECT_NE(other.failureDetail().find(c.reason), std::string::npos) << other.failureDetail();
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(station)));
+        fs::remove(station);
+    }
+    fs::rename(saved, station);
+    std::ifstream in(station);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), kept);
+}
+
+TEST_F(SharedStateTest, AServerStateWaitingAsAFifoIsRefusedNotWaitedOn) {
+    const NWConnHandle handle = open(loginTo("FS2", "SUPERVISOR"));
+    const fs::path waiting = serverFolder("FS2") / "server.json";
+    ASSERT_EQ(::mkfifo(waiting.c_str(), 0600), 0);
+    emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+    int number = 0;
+    NWConnRef ref = 0;
+    ASSERT_EQ(client->connRefOfHandle(handle, ref), NW_OK);
+    NWConnHandle otherHandle = 0;
+    ASSERT_EQ(other.openConnection(ref, otherHandle), NW_OK);
+    EXPECT_EQ(other.volumeNumber(otherHandle, "SYS", number), IO_ERROR);
+    EXPECT_NE(other.failureDetail().find("server.json"), std::string::npos) << other.failureDetail();
+    fs::remove(waiting);
+    EXPECT_EQ(other.volumeNumber(otherHandle, "SYS", number), NW_OK);
+}
+
+TEST_F(SharedStateTest, AHandleStandsForItsConnectionAndNoOtherOfTheSameNumber) {
+    const NWConnRef fs2 = loginTo("FS2", "SUPERVISOR");
+    const NWConnHandle handle = open(fs2);
+    std::string name;
+    ASSERT_EQ(client->serverName(handle, name), NW_OK);
+    // The workstation file is made anew (another login session, a reset) and the old reference is issued again,
+    // now for FS1: the handle does not follow the number to the other server.
+    const fs::path station = dir / "workstation.json";
+    fs::remove(station);
+    writeFile(station, "{\"instance\": \"another\", \"nextRef\": " + std::to_string(fs2 + 1) +
+                           ", \"connections\": [{\"ref\": " + std::to_string(fs2) +
+                           ", \"server\": \"FS1\", \"authenticated\": false, \"user\": \"\", \"objectId\": 0}]}");
+    EXPECT_EQ(client->serverName(handle, name), INVALID_CONNECTION);
+    NWConnRef ref = 0;
+    EXPECT_EQ(client->connRefOfHandle(handle, ref), INVALID_CONNECTION);
+    // A file made anew numbers from a random start.
+    fs::remove(station);
+    NWConnRef first = 0, second = 0;
+    ASSERT_EQ(client->attachToServer("FS1", first), NW_OK);
+    fs::remove(station);
+    ASSERT_EQ(client->attachToServer("FS1", second), NW_OK);
+    EXPECT_NE(first, second);
+}
+
+TEST_F(SharedStateTest, StateFilesAreTheirOwnersAlone) {
+    const mode_t umaskBefore = ::umask(022);
+    emulation::NetworkAdmin(client->network()).addServer("FS3", "");
+    const NWConnHandle handle = open(loginTo("FS2", "SUPERVISOR"));
+    ASSERT_EQ(client->createDirectory(handle, 0, "SYS:MAIL\\1234", 0xFF), NW_OK);
+    ::umask(umaskBefore);
+    const auto mode = [](const fs::path& path) { return fs::status(path).permissions() & fs::perms::all; };
+    EXPECT_EQ(mode(serverFolder("FS3") / "server.db"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(mode(dir / "workstation.json"), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(mode(serverFolder("FS2") / "SYS" / "MAIL" / "1234"), fs::perms::owner_all);
+}
+
+TEST_F(SharedStateTest, LinkedServerAndVolumeFoldersAreRefused) {
+    loginTo("FS2", "SUPERVISOR");
+    const fs::path outside = dir / "outside";
+    fs::create_directories(outside / "LOGIN");
+    // A volume's folder that leads elsewhere on this machine is no volume.
+    const fs::path sys = serverFolder("FS2") / "SYS";
+    fs::rename(sys, dir / "real-sys");
+    fs::create_directory_symlink(outside, sys);
+    std::string host;
+    EXPECT_EQ(client->localPath("\\\\FS2\\SYS\\LOGIN", host), VOLUME_NOT_EXIST);
+    EXPECT_EQ(client->writeFile("\\\\FS2\\SYS\\LOGIN\\X", "x"), VOLUME_NOT_EXIST);
+    EXPECT_FALSE(fs::exists(outside / "LOGIN" / "X"));
+    // Nor is a server's folder that is a link.
+    fs::create_directory_symlink(serverFolder("FS2"), dir / "network" / "FS4");
+    emulation::EmulatedNetWare other(dir / "network", dir / "workstation.json");
+    NWConnRef ref = 0;
+    EXPECT_EQ(other.attachToServer("FS4", ref), UNKNOWN_SERVER);
 }

@@ -200,3 +200,34 @@ TEST_F(StateDatabaseTest, DamagedRowsAreRefusedWithTheFileNamed) {
         }
     }
 }
+
+TEST_F(StateDatabaseTest, AVersion2DatabaseGetsTheRightsOfANewServerAndKeepsItsOwn) {
+    const fs::path database = serverFolder("FS2") / emulation::Network::DatabaseFileName;
+    fs::create_directories(serverFolder("FS2") / "SYS" / "DATA");
+    emulation::NetworkAdmin(client->network()).grantRights("FS2", "SYS:DATA", "JNOWAK", TR_READ);
+    // Version 2 kept no default assignments: every logged-in user reached every folder.
+    runSql(database, "DELETE FROM trustees WHERE path IN ('SYS:LOGIN', 'SYS:PUBLIC'); PRAGMA user_version=2;");
+    emulation::EmulatedNetWare fresh(dir / "network", dir / "workstation.json");
+    const auto assignments = emulation::NetworkAdmin(fresh.network()).trusteeAssignments("FS2", "");
+    std::vector<std::string> seen;
+    for (const auto& a : assignments)
+        seen.push_back(a.path + " " + a.objectName);
+    EXPECT_EQ(seen, (std::vector<std::string>{"SYS:DATA JNOWAK", "SYS:HOME\\JNOWAK JNOWAK", "SYS:LOGIN EVERYONE",
+                                              "SYS:PUBLIC EVERYONE"}));
+    EXPECT_EQ(userVersion(database), emulation::StateDatabase::SchemaVersion);
+}
+
+TEST_F(StateDatabaseTest, ADatabaseOfANewerVersionSaysSoWithItsFile) {
+    const fs::path database = serverFolder("FS2") / emulation::Network::DatabaseFileName;
+    const NWConnRef ref = loginTo("FS2", "SUPERVISOR");
+    runSql(database, "PRAGMA user_version=99;");
+    emulation::EmulatedNetWare fresh(dir / "network", dir / "workstation.json");
+    std::string content;
+    EXPECT_EQ(fresh.readFile("\\\\FS2\\SYS\\LOGIN\\VELDAR.CFG", content), IO_ERROR);
+    const std::string detail = fresh.failureDetail();
+    EXPECT_NE(detail.find(database.string()), std::string::npos) << detail;
+    EXPECT_NE(detail.find("version 99, made by a newer version of the suite"), std::string::npos) << detail;
+    ConnectionInfo info;
+    EXPECT_EQ(fresh.connectionInfo(ref, info), IO_ERROR) << "the connection stands; its server cannot be read";
+    EXPECT_EQ(userVersion(database), 99) << "a newer database is never changed";
+}

@@ -117,7 +117,8 @@ TEST_F(VolumesTest, UnauthenticatedConnectionsReachOnlyLogin) {
     client->logout(loginTo("FS2", "JNOWAK"));
     std::string host;
     EXPECT_EQ(client->localPath("\\\\FS2\\SYS\\LOGIN", host), 0);
-    EXPECT_EQ(client->localPath("\\\\FS2\\SYS\\SYSTEM", host), ACCESS_DENIED);
+    EXPECT_EQ(client->localPath("\\\\FS2\\SYS\\SYSTEM", host), NO_SEARCH_PRIVILEGE) << "a folder is scanned";
+    EXPECT_EQ(client->localPath("\\\\FS2\\SYS\\SYSTEM\\AUTOEXEC.NCF", host), NO_OPEN_PRIVILEGE);
     EXPECT_EQ(client->localPath("\\\\FS9\\SYS\\LOGIN", host), UNKNOWN_SERVER);
 }
 
@@ -153,7 +154,8 @@ TEST_F(VolumesTest, CreatesDirectoriesAndGrantsTrustees) {
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].objectId, id);
     EXPECT_EQ(list[0].rights, 0xDB);
-    EXPECT_EQ(client->addTrustee(fs2, 0, "SYS:MAIL", 1, TR_CREATE), ACCESS_DENIED) << "JNOWAK is no supervisor";
+    EXPECT_EQ(client->addTrustee(fs2, 0, "SYS:MAIL", 1, TR_CREATE), NO_MODIFY_PRIVILEGE)
+        << "JNOWAK has no Access control right there";
 }
 
 TEST_F(VolumesTest, PolishDirectoryNamesCrossBetweenHostAndClient) {

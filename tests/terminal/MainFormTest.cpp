@@ -14,7 +14,9 @@
 #include "terminal/telark/TMainForm.h"
 #include "terminal/telark/TPasswordDlg.h"
 #include "terminal/telark/TSplash.h"
+#include "terminal/telark/TelarkCommandLine.h"
 #include "terminal/telark/TelarkSettings.h"
+#include "tests/support/AccessibilityCheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +27,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +35,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -49,6 +53,11 @@
 
 using namespace kelmo::terminal;
 using kelmo::gui::PromptButton;
+
+// Texts in failure messages as text.
+static void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 // A control of a window by its object name; the test fails when there is none.
@@ -331,46 +340,105 @@ std::string FirstScreen() {
 }
 } // namespace
 
-TEST(MainForm, AModuleThatGoesAwayMidSessionIsOneMessage) {
-    // The module's two connections close one after the other; while the first close's message is open (a modal
-    // box runs the event loop) the second arrives. In either order the operator sees one message.
-    for (const bool screenFirst : {true, false}) {
+TEST(MainForm, TheWholeConnectionsLossIsToldAsSuchWhicheverOfItsClosesComesFirst) {
+    // A module that goes away closes its screen and its control connection one after the other, in either order. The
+    // operator is told the connection was lost, once; a station's loss only when the connection outlives it. A
+    // connection lost while the station's loss is on the screen is told after it.
+    enum class TModule { ScreenThenControl, ControlThenScreen, ScreenOnly, ControlWhileTheStationIsTold };
+    const QString station = QStringLiteral("Połączenie ze zdalną stacją przerwane !");
+    const QString connection = QStringLiteral("Połączenie przerwane...");
+    struct Case {
+        const char* name;
+        TModule module;
+        QStringList told;
+    };
+    for (const Case& c : {Case{"screen, then control", TModule::ScreenThenControl, {connection}},
+                          Case{"control, then screen", TModule::ControlThenScreen, {connection}},
+                          Case{"the screen alone", TModule::ScreenOnly, {station}},
+                          Case{"control while the station's loss is told",
+                               TModule::ControlWhileTheStationIsTold,
+                               {station, connection}}}) {
         std::atomic<bool> messageOpen = false;
-        std::atomic<bool> bothClosed = false;
+        std::atomic<bool> finished = false;
+        std::atomic<bool> controlClosed = false;
         ScriptedPeer peer([&](ScriptedPeer::Link& link) {
             link.Read(4);
             link.Write(Counted("Info"));
             ScriptedPeer::Link screen = AnswerStationSession(link);
             screen.Write(FirstScreen());
-            ScriptedPeer::Link& first = screenFirst ? screen : link;
-            ScriptedPeer::Link& second = screenFirst ? link : screen;
-            // The first close is seen and told before the second comes.
-            first.Close();
-            while (!messageOpen)
-                std::this_thread::yield();
-            second.Close();
-            bothClosed = true;
+            screen.WaitUntilRead();
+            switch (c.module) {
+            case TModule::ScreenThenControl:
+                screen.Close();
+                link.Pause(20); // the module's own pace between its two closes
+                link.Close();
+                break;
+            case TModule::ControlThenScreen:
+                link.Close();
+                link.Pause(20);
+                screen.Close();
+                break;
+            case TModule::ScreenOnly:
+                screen.Close();
+                while (!finished)
+                    std::this_thread::yield();
+                link.Close();
+                break;
+            case TModule::ControlWhileTheStationIsTold:
+                screen.Close();
+                while (!messageOpen)
+                    std::this_thread::yield();
+                link.Close();
+                break;
+            }
+            controlClosed = true;
         });
         Window w;
-        // Like a real box, the scripted one keeps the events coming while it is open: until the module is gone
-        // and every event of that has been handled.
+        // Like a real box, the scripted one keeps the events coming while it is open; the first one stays open until
+        // the control connection has gone and every event of that has been handled.
         w.prompts->onMessage = [&](const kelmo::gui::MessageRequest&) {
-            messageOpen = true;
-            WaitUntil([&] { return bothClosed.load(); });
+            if (messageOpen.exchange(true) || c.module != TModule::ControlWhileTheStationIsTold)
+                return;
+            WaitUntil([&] { return controlClosed.load(); });
             for (int pass = 0; pass < 3; ++pass)
                 DrainPostedEvents();
         };
         w.Get<QComboBox>("Hosts")->setEditText(QStringLiteral("127.0.0.1:%1").arg(peer.Port()));
         w.Action("Btn_Connect")->trigger();
-        ASSERT_TRUE(WaitUntil([&] { return w.Stations()->count() > 0; })) << screenFirst;
+        ASSERT_TRUE(WaitUntil([&] { return w.Stations()->count() > 0; })) << c.name;
         w.DoubleClickStation(0);
-        ASSERT_TRUE(WaitUntil([&] { return bothClosed && !w.Pages()->isVisible(); })) << screenFirst;
-        DrainPostedEvents();
-        ASSERT_EQ(w.prompts->messages.size(), 1u) << screenFirst;
-        EXPECT_EQ(w.prompts->messages[0].text,
-                  screenFirst ? "Połączenie ze zdalną stacją przerwane !" : "Połączenie przerwane...");
-        EXPECT_EQ(w.Status(0), "Rozłączony...");
+        ASSERT_TRUE(WaitUntil([&] { return w.prompts->messages.size() >= static_cast<std::size_t>(c.told.size()); }))
+            << c.name;
+        // Nothing more comes once the station's loss would have been told.
+        WaitUntil([] { return false; }, kelmo::terminal::DefaultStationLossGraceMs + 250);
+        QStringList told;
+        for (const auto& message : w.prompts->messages)
+            told << message.text;
+        EXPECT_EQ(told, c.told) << c.name;
+        EXPECT_NE(w.Session().State(), TTerminalState::tsActive) << c.name;
+        if (c.module != TModule::ScreenOnly) {
+            EXPECT_FALSE(w.Pages()->isVisible()) << c.name;
+            EXPECT_EQ(w.Status(0), "Rozłączony...") << c.name;
+        }
+        finished = true;
         peer.Join();
+    }
+}
+
+TEST(MainForm, AModuleKilledMidSessionIsTheConnectionsLossEveryTime) {
+    // The module's process killed: the system closes both of its connections at once, and which close the window
+    // sees first is chance. Every run tells the connection's loss, and only that.
+    for (int run = 0; run < 8; ++run) {
+        std::optional<SimulatorProcess> sim(std::in_place, QStringList{}, SimulatorProcess::DefaultConfig(""));
+        ASSERT_TRUE(sim->Started());
+        Window w;
+        ASSERT_TRUE(w.StartOnStation(sim->HostText(), run % 3)) << run;
+        ASSERT_TRUE(WaitUntil([&] { return w.Session().PacketsShown() > 0; })) << run;
+        sim.reset(); // killed
+        ASSERT_TRUE(WaitUntil([&] { return !w.prompts->messages.empty() && !w.Pages()->isVisible(); })) << run;
+        WaitUntil([] { return false; }, kelmo::terminal::DefaultStationLossGraceMs + 250);
+        ASSERT_EQ(w.prompts->messages.size(), 1u) << run;
+        EXPECT_EQ(w.prompts->messages[0].text, "Połączenie przerwane...") << run;
     }
 }
 
@@ -834,4 +902,286 @@ TEST(MainForm, AboutBoxAndASplashThatLetsTheProgramRun) {
     ASSERT_TRUE(WaitUntil([&] { return watched.isNull(); }, 5000));
     EXPECT_TRUE(w.form.isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+namespace {
+// Selects `text` in whichever list of the font dialog holds it (a family, a style), as a click would.
+bool PickInFontDialog(QDialog& dialog, const QString& text) {
+    for (QListView* list : dialog.findChildren<QListView*>()) {
+        const auto* model = qobject_cast<QStringListModel*>(list->model());
+        const qsizetype row = model != nullptr ? model->stringList().indexOf(text) : -1;
+        if (row >= 0) {
+            list->setCurrentIndex(model->index(static_cast<int>(row)));
+            DrainPostedEvents();
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+TEST(MainForm, AnotherFamilyInTheFontDialogKeepsTheStyleShownBefore) {
+    // Nimbus Mono PS (of one foundry at least) lists "Italic" first: a dialog left to itself turns the terminal
+    // italic on a change of family.
+    QString family;
+    for (const QString& listed : QFontDatabase::families())
+        if (listed.startsWith(QStringLiteral("Nimbus Mono PS")) &&
+            QFontDatabase::styles(listed).value(0).contains(QStringLiteral("Italic")))
+            family = listed;
+    ASSERT_FALSE(family.isEmpty()) << "fonts-urw-base35 is one of the suite's dependencies";
+    struct Case {
+        const char* name;
+        QString styleBefore; // picked before the family, if any
+        QString styleAfter;  // picked after it, if any
+        QString kept;
+    };
+    for (const Case& c : {Case{"the upright style", {}, {}, QStringLiteral("Regular")},
+                          Case{"a bold one", QStringLiteral("Bold"), {}, QStringLiteral("Bold")},
+                          Case{"a style picked afterwards", {}, QStringLiteral("Italic"), QStringLiteral("Italic")}}) {
+        SettingsFolder settings;
+        SimulatorProcess sim({}, SimulatorProcess::DefaultConfig(""));
+        ASSERT_TRUE(sim.Started());
+        {
+            Window w(false);
+            ASSERT_TRUE(w.StartOnStation(sim.HostText(), 0)) << c.name;
+            QString shownBeforeOk;
+            w.answer = [&](QDialog& dialog) {
+                // The real dialog, driven as the operator drives it, one step at a time.
+                QTimer::singleShot(0, &dialog, [&] {
+                    if (!c.styleBefore.isEmpty()) {
+                        EXPECT_TRUE(PickInFontDialog(dialog, c.styleBefore)) << c.name;
+                    }
+                    EXPECT_TRUE(PickInFontDialog(dialog, family)) << c.name;
+                    if (!c.styleAfter.isEmpty()) {
+                        EXPECT_TRUE(PickInFontDialog(dialog, c.styleAfter)) << c.name;
+                    }
+                    shownBeforeOk = qobject_cast<QFontDialog*>(&dialog)->currentFont().styleName();
+                    dialog.accept();
+                });
+                return dialog.exec();
+            };
+            w.Action("Btn_Font")->trigger();
+            EXPECT_EQ(shownBeforeOk, c.kept) << c.name;
+            EXPECT_TRUE(QFontInfo(w.Display()->Font()).family().startsWith(QStringLiteral("Nimbus Mono PS"))) << c.name;
+            EXPECT_EQ(w.Display()->Font().italic(), c.kept.contains(QStringLiteral("Italic"))) << c.name;
+        }
+        QFont stored;
+        ASSERT_TRUE(stored.fromString(TelarkSettings().Get(TelarkKey::FontDialogFont).toString())) << c.name;
+        EXPECT_EQ(stored.styleName(), c.kept) << c.name;
+    }
+}
+
+TEST(MainForm, AFixedWindowOffersNothingToMaximise) {
+    Window w;
+    const Qt::WindowFlags flags = w.form.windowFlags();
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_EQ(w.form.minimumSize(), w.form.maximumSize());
+}
+
+TEST(MainForm, TheStatusBarShowsOnlyWhatIsSo) {
+    // A connection that failed to open is no wait for one.
+    {
+        std::optional<SimulatorProcess> gone(std::in_place);
+        ASSERT_TRUE(gone->Started());
+        const QString host = gone->HostText();
+        gone.reset();
+        Window w;
+        w.Get<QComboBox>("Hosts")->setEditText(host);
+        w.Action("Btn_Connect")->trigger();
+        ASSERT_TRUE(WaitUntil([&] { return !w.prompts->messages.empty(); }));
+        EXPECT_EQ(w.Status(0), "Rozłączony...");
+        EXPECT_TRUE(w.Status(1).isEmpty());
+    }
+    // A station's code page shows while its session runs, however the session ends.
+    SimulatorProcess sim({}, SimulatorProcess::DefaultConfig(""));
+    SimulatorProcess closing({QStringLiteral("--fault"), QStringLiteral("close-screen")},
+                             SimulatorProcess::DefaultConfig(""));
+    ASSERT_TRUE(sim.Started());
+    ASSERT_TRUE(closing.Started());
+    struct Case {
+        const char* name;
+        const SimulatorProcess& module;
+        std::function<void(Window&)> end;
+    };
+    const std::vector<Case> cases = {
+        {"back to the server page", sim, [](Window& w) { w.Pages()->setCurrentWidget(w.Get<QWidget>("PgServer")); }},
+        {"a station reset", sim,
+         [](Window& w) {
+             w.prompts->answer(PromptButton::Yes);
+             w.Action("Btn_Reset")->trigger();
+         }},
+        {"the screen connection closed by the module", closing, [](Window&) {}},
+        {"a disconnect", sim, [](Window& w) { w.Action("Btn_Disconnect")->trigger(); }},
+    };
+    for (const Case& c : cases) {
+        Window w;
+        ASSERT_TRUE(w.StartOnStation(c.module.HostText(), 1)) << c.name;
+        ASSERT_TRUE(WaitUntil([&] { return w.Session().PacketsShown() > 0; })) << c.name;
+        if (w.Session().State() == TTerminalState::tsActive) {
+            EXPECT_EQ(w.Status(1), "LATIN2") << c.name;
+        }
+        c.end(w);
+        ASSERT_TRUE(WaitUntil([&] { return w.Session().State() != TTerminalState::tsActive; })) << c.name;
+        EXPECT_TRUE(w.Status(1).isEmpty()) << c.name << ": " << w.Status(1).toStdString();
+    }
+}
+
+TEST(MainForm, CancelInTheFontDialogTakesBackWhatApplyMovedAndResized) {
+    SimulatorProcess sim({}, SimulatorProcess::DefaultConfig(""));
+    ASSERT_TRUE(sim.Started());
+    Window w;
+    ASSERT_TRUE(w.StartOnStation(sim.HostText(), 0)); // the font is chosen for a station's screen
+    // A place in the middle of the free area, where the window fits with room around it.
+    const QRect available = w.form.screen()->availableGeometry();
+    const QSize room = available.size() - w.form.frameGeometry().size();
+    ASSERT_TRUE(room.width() > 1 || room.height() > 1) << "the screen has room for the window";
+    w.form.move(available.topLeft() + QPoint(std::max(0, room.width() / 2), std::max(0, room.height() / 2)));
+    const QPoint place = w.form.pos();
+    const QSize size = w.form.size();
+    const QFont font = w.Display()->Font();
+    // Apply shows a font too large for the window's place, which moves the window; then the dialog is cancelled.
+    QFont huge = kelmo::crt::TWCrt::DefaultFont();
+    huge.setPixelSize(48);
+    bool moved = false;
+    w.answer = [&](QDialog& dialog) {
+        ApplyFont(huge)(dialog);
+        moved = w.form.pos() != place;
+        return static_cast<int>(QDialog::Rejected);
+    };
+    w.Action("Btn_Font")->trigger();
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(w.Display()->Font(), font);
+    EXPECT_EQ(w.form.pos(), place);
+    EXPECT_EQ(w.form.size(), size);
+}
+
+TEST(MainForm, TheTargetFolderIsChosenInAFolderDialogTitledPlainly) {
+    SettingsFolder settings;
+    kelmo::gui::ScriptedPromptGuard prompts;
+    TDownload_Dlg dialog;
+    kelmo::gui::FileAnswer chosen;
+    chosen.files = QStringList{settings.dir.path()};
+    prompts->answerFile(chosen);
+    Find<QToolButton>(dialog, "FDstDirBrowse")->click();
+    ASSERT_EQ(prompts->fileRequests.size(), 1u);
+    EXPECT_EQ(prompts->fileRequests[0].mode, kelmo::gui::FileDialogMode::Directory);
+    EXPECT_EQ(prompts->fileRequests[0].title, "Katalog docelowy");
+    EXPECT_EQ(Find<QLineEdit>(dialog, "FDstDir")->text(), settings.dir.path());
+}
+
+TEST(MainForm, TheKeysGoToTheAddressBoxOnceTheSplashIsGoneAndFollowWhatIsInFront) {
+    SimulatorProcess sim({}, SimulatorProcess::DefaultConfig(""));
+    ASSERT_TRUE(sim.Started());
+    Window w;
+    w.form.SetHostText(sim.HostText());
+    auto* splash = new TSplash(w.form);
+    QPointer<TSplash> watched(splash);
+    splash->Start();
+    ASSERT_TRUE(WaitUntil([&] { return watched.isNull(); }));
+    auto* hosts = w.Get<QComboBox>("Hosts");
+    ASSERT_NE(w.form.focusWidget(), nullptr);
+    EXPECT_TRUE(w.form.focusWidget() == hosts || w.form.focusWidget()->focusProxy() == hosts ||
+                hosts->isAncestorOf(w.form.focusWidget()))
+        << w.form.focusWidget()->objectName().toStdString();
+    // Return where the keys are, without a click: it connects.
+    Press(w.form.focusWidget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_TRUE(WaitUntil([&] { return w.Stations()->count() > 0; }));
+    // The address box went with its panel: the station list has the keys, then the station's screen.
+    EXPECT_EQ(w.form.focusWidget(), w.Stations());
+    w.Stations()->setCurrentRow(1);
+    Press(w.Stations(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_EQ(w.Session().State(), TTerminalState::tsActive);
+    ASSERT_TRUE(WaitUntil([&] { return w.Display()->isVisible(); }));
+    EXPECT_EQ(w.form.focusWidget(), w.Display());
+    w.Pages()->setCurrentWidget(w.Get<QWidget>("PgServer"));
+    EXPECT_EQ(w.form.focusWidget(), w.Stations());
+    w.Action("Btn_Disconnect")->trigger();
+    EXPECT_TRUE(w.form.focusWidget() == hosts || hosts->isAncestorOf(w.form.focusWidget()));
+}
+
+TEST(MainForm, AScreenReaderCanNameEveryControlThatTakesTheKeys) {
+    SimulatorProcess sim({}, SimulatorProcess::DefaultConfig(""));
+    ASSERT_TRUE(sim.Started());
+    Window w;
+    using kelmo::testing::UnnamedFocusableControls;
+    EXPECT_EQ(UnnamedFocusableControls(&w.form), QStringList()) << "at start";
+    ASSERT_TRUE(w.Connect(sim.HostText()));
+    EXPECT_EQ(UnnamedFocusableControls(&w.form), QStringList()) << "connected";
+    w.DoubleClickStation(0);
+    ASSERT_TRUE(WaitUntil([&] { return w.Display()->isVisible(); }));
+    EXPECT_EQ(UnnamedFocusableControls(&w.form), QStringList()) << "in a session";
+
+    // The program's own dialogs, each as it is shown.
+    TPasswordDlg password(&w.form);
+    TInfoDlg info(&w.form);
+    TDownload_Dlg files(&w.form);
+    TDirectoryListing listing;
+    listing.directory = "SYS:PUBLIC\\DOWNLOAD";
+    listing.rows.push_back({"CENNIK.TXT", "3000", "01-02-99 12:00", "SUPERVISOR"});
+    files.Fill(listing);
+    TAboutBox about(&w.form);
+    auto* sending = w.Get<TDlg_Upload>("Dlg_Upload");
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&password, &info, &files, &about, sending}) {
+        dialog->show();
+        EXPECT_EQ(UnnamedFocusableControls(dialog), QStringList()) << dialog->objectName().toStdString();
+        dialog->hide();
+    }
+}
+
+TEST(MainForm, TheCommandLineTakesOneAddressAndQtsOwnOptions) {
+    using TRequest = TTelarkCommandLine::TRequest;
+    struct Case {
+        std::vector<std::string> arguments;
+        TRequest request;
+        std::optional<std::string> host;
+    };
+    for (const Case& c : {
+             Case{{}, TRequest::Run, std::nullopt},
+             Case{{"10.0.0.7:2001"}, TRequest::Run, "10.0.0.7:2001"},
+             Case{{"-platform", "offscreen", "serwer", "-style=fusion", "--reverse"}, TRequest::Run, "serwer"},
+             Case{{"--", "-serwer"}, TRequest::Run, "-serwer"},
+             Case{{"serwer", "--help"}, TRequest::Help, std::nullopt},
+             Case{{"--bogus", "--version"}, TRequest::Version, std::nullopt},
+         }) {
+        const TTelarkCommandLine line = ParseTelarkCommandLine(c.arguments);
+        EXPECT_EQ(line.request, c.request) << testing::PrintToString(c.arguments);
+        EXPECT_EQ(line.host, c.host) << testing::PrintToString(c.arguments);
+    }
+    for (const std::vector<std::string>& wrong :
+         std::vector<std::vector<std::string>>{{"--bogus"}, {"-x"}, {"serwer", "drugi"}, {"serwer", "-platform"}}) {
+        EXPECT_THROW(ParseTelarkCommandLine(wrong), kelmo::base::UsageError) << testing::PrintToString(wrong);
+    }
+
+    // The program itself, without a display: a usage error is one line and exit code 2, never an address.
+    struct Run {
+        QStringList arguments;
+        int exitCode;
+        const char* out;
+        const char* err;
+    };
+    for (const Run& r : {Run{{"--bogus"}, 2, "", "telark: unknown option --bogus (telark --help)\n"},
+                         Run{{"a", "b"}, 2, "", "telark: give one server address, not a and b (telark --help)\n"},
+                         Run{{"serwer", "--help"}, 0, "usage: telark", ""}, Run{{"--version"}, 0, "telark ", ""}}) {
+        QProcess telark;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        telark.setProcessEnvironment(environment);
+        telark.start(QStringLiteral(TELARK_PATH), r.arguments);
+        ASSERT_TRUE(telark.waitForFinished(10000)) << r.arguments.join(' ').toStdString();
+        const QString out = QString::fromUtf8(telark.readAllStandardOutput());
+        const QString err = QString::fromUtf8(telark.readAllStandardError());
+        EXPECT_EQ(telark.exitStatus(), QProcess::NormalExit) << r.arguments.join(' ').toStdString();
+        EXPECT_EQ(telark.exitCode(), r.exitCode) << r.arguments.join(' ').toStdString();
+        if (r.out[0] == '\0') {
+            EXPECT_TRUE(out.isEmpty()) << out.toStdString();
+        } else {
+            EXPECT_TRUE(out.startsWith(QString::fromUtf8(r.out))) << out.toStdString();
+        }
+        EXPECT_EQ(err, QString::fromUtf8(r.err));
+    }
 }

@@ -326,8 +326,11 @@ TEST(Session, ScreenFaultsFromTheModule) {
         ASSERT_TRUE(f.StartOnStation(sim.HostText(), 0));
         ASSERT_TRUE(WaitUntil([&] { return f.ended > 0; }));
         EXPECT_EQ(f.session.PacketsShown(), 1);
+        // Told once the control connection has outlived the screen connection for a moment.
+        ASSERT_TRUE(WaitUntil([&] { return !f.ui.messages.empty(); }));
         ASSERT_EQ(f.ui.messages.size(), 1u);
         EXPECT_EQ(f.ui.messages[0].first, "Połączenie ze zdalną stacją przerwane !");
+        EXPECT_TRUE(f.connection.IsOpen());
     }
 }
 

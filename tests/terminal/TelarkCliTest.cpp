@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <sys/socket.h>
+#include <sys/types.h>
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -32,8 +34,9 @@ CliResult RunCli(const QStringList& arguments, const QString& password = {}, int
     cli.start(QStringLiteral(TELARK_CLI_PATH),
               arguments + QStringList{QStringLiteral("--timeout"), QString::number(timeoutMs),
                                       QStringLiteral("--settle"), QStringLiteral("200")});
-    cli.waitForFinished(20000);
-    return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()),
+    // A run that does not end by itself is a fault of its own, never a pass.
+    const bool finished = cli.waitForFinished(20000);
+    return {finished ? cli.exitCode() : -1, QString::fromUtf8(cli.readAllStandardOutput()),
             QString::fromUtf8(cli.readAllStandardError())};
 }
 } // namespace
@@ -293,33 +296,97 @@ TEST(TelarkCli, AListingCutAtItsLimitIsACommunicationErrorAndPrintsNothing) {
     EXPECT_TRUE(result.err.contains(QStringLiteral("Błąd komunikacji (10040)"))) << result.err.toStdString();
 }
 
-TEST(TelarkCli, ATricklingDownloadIsGivenUp) {
-    // The module announces 100,000 bytes and then sends one now and then: far less than 1 KB a timeout period.
+namespace {
+// A module that offers DANE.BIN and sends it in pieces: `pieces` of `pieceBytes`, one every `everyMs`, after
+// announcing `announced` bytes; then it holds the connection until the test is over.
+struct PacedModule {
+    std::int32_t announced;
+    int pieceBytes;
+    int everyMs;
+    int pieces;
+};
+
+CliResult GetFromPacedModule(const PacedModule& module, const QString& folder, const QStringList& options,
+                             int timeoutMs) {
     std::atomic<bool> stopped = false;
     ScriptedPeer control([&](ScriptedPeer::Link& link) {
         link.Read(4 + 2 + 8); // cmdDownloadFile and "DANE.BIN"
         ScriptedPeer transfer([&](ScriptedPeer::Link& data) {
             data.Read(4 + 2 + 8);
-            data.Write(Reply(100000));
-            for (int i = 0; i < 600 && !stopped; ++i) {
-                if (::send(data.Fd(), "x", 1, MSG_NOSIGNAL) <= 0)
+            data.Write(Reply(module.announced));
+            const std::string piece(static_cast<std::size_t>(module.pieceBytes), 'x');
+            for (int i = 0; i < module.pieces && !stopped; ++i) {
+                if (::send(data.Fd(), piece.data(), piece.size(), MSG_NOSIGNAL) <= 0)
                     break;
-                data.Pause(50); // the module's trickle, not a wait of the test
+                data.Pause(module.everyMs); // the module's pace, not a wait of the test
             }
+            while (!stopped)
+                data.Pause(10);
         });
         link.Write(Counted(std::to_string(transfer.Port())));
         transfer.Join();
-        stopped = true;
     });
-    QTemporaryDir local;
-    const CliResult result = RunCli({QStringLiteral("127.0.0.1:%1").arg(control.Port()), QStringLiteral("get"),
-                                     QStringLiteral("DANE.BIN"), QStringLiteral("--to"), local.path()},
-                                    {}, 1000);
+    const CliResult result =
+        RunCli(QStringList{QStringLiteral("127.0.0.1:%1").arg(control.Port()), QStringLiteral("get"),
+                           QStringLiteral("DANE.BIN"), QStringLiteral("--to"), folder} +
+                   options,
+               {}, timeoutMs);
     stopped = true;
     control.Join();
-    EXPECT_EQ(result.exitCode, 2);
+    return result;
+}
+} // namespace
+
+TEST(TelarkCli, ATransferBelowItsFloorOrSilentIsGivenUpAndOneAboveItIsNot) {
+    struct Case {
+        const char* name;
+        PacedModule module;
+        QStringList options;
+        int timeoutMs;
+        int exitCode;
+        const char* said; // in the one line on standard error
+    };
+    for (const Case& c : {
+             // Something every 50 ms, so no wait is ever long, but far below the floor on average.
+             Case{"a byte now and then", {100000, 1, 50, 200}, {"--rate-window", "2"}, 30000, 2, "zbyt wolna"},
+             Case{"silent after its first bytes", {100000, 10, 0, 1}, {}, 1000, 2, "moved nothing for 1000 ms"},
+             Case{"steady above the floor", {40960, 2048, 50, 20}, {"--rate-window", "1"}, 30000, 0, ""},
+         }) {
+        QTemporaryDir local;
+        const CliResult result = GetFromPacedModule(c.module, local.path(), c.options, c.timeoutMs);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.name << ": " << result.err.toStdString();
+        const QStringList files = QDir(local.path()).entryList(QDir::Files | QDir::Hidden);
+        if (c.exitCode == 0) {
+            EXPECT_EQ(files, QStringList{QStringLiteral("DANE.BIN")}) << c.name;
+            EXPECT_EQ(QFileInfo(local.filePath(QStringLiteral("DANE.BIN"))).size(), c.module.announced) << c.name;
+            continue;
+        }
+        EXPECT_EQ(result.err.count('\n'), 1) << c.name << ": " << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QString::fromUtf8(c.said))) << c.name << ": " << result.err.toStdString();
+        EXPECT_TRUE(files.isEmpty()) << c.name; // no file, no temporary one
+    }
+}
+
+TEST(TelarkCli, AModuleThatKeepsADownloadAliveForEverDoesNotHoldItOpen) {
+    // 2 GB announced and 1 KB of it every 1.8 s: each piece comes well within --timeout, so only the floor ends it.
+    QTemporaryDir download;
+    QTemporaryDir local;
+    {
+        QFile file(QDir(download.path()).filePath(QStringLiteral("BIG.BIN")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'b'));
+    }
+    SimulatorProcess sim(
+        {QStringLiteral("--download"), download.path(), QStringLiteral("--fault"), QStringLiteral("trickle-transfer")});
+    ASSERT_TRUE(sim.Started());
+    const CliResult result =
+        RunCli({sim.HostText(), QStringLiteral("get"), QStringLiteral("BIG.BIN"), QStringLiteral("--to"), local.path(),
+                QStringLiteral("--rate-window"), QStringLiteral("3")},
+               {}, 2000);
+    EXPECT_EQ(result.exitCode, 2) << result.err.toStdString();
     EXPECT_EQ(result.err.count('\n'), 1) << result.err.toStdString();
-    EXPECT_TRUE(result.err.contains(QStringLiteral("less than 1024 bytes"))) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(QStringLiteral("średnio mniej niż 4096 bajtów na sekundę przez 3 s")))
+        << result.err.toStdString();
     EXPECT_TRUE(QDir(local.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
@@ -418,4 +485,160 @@ TEST(TelarkCli, RecordWritesTheStreamToDiskAsItComes) {
     EXPECT_TRUE(sawOnDisk);
     EXPECT_GE(QFileInfo(recording).size(), static_cast<qint64>(enough));
     EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("stacja.scr")});
+}
+
+namespace {
+struct DumpResult {
+    int exitCode = -1;
+    QString screen;
+};
+
+DumpResult Screendump(const QString& recording) {
+    QProcess dump;
+    dump.start(QStringLiteral(SCREENDUMP_PATH), {recording});
+    dump.waitForFinished(10000);
+    return {dump.exitCode(), QString::fromUtf8(dump.readAllStandardOutput())};
+}
+
+std::string OnePacket(const kelmo::screenpack::TScreenImage& from, const kelmo::screenpack::TScreenImage& to) {
+    std::vector<std::uint8_t> stream;
+    kelmo::screenpack::AppendPacket(stream, *kelmo::screenpack::EncodePackedPacket(from, to, {}));
+    return std::string(stream.begin(), stream.end());
+}
+
+kelmo::screenpack::TScreenImage PromptScreen() {
+    kelmo::screenpack::TScreenImage prompt;
+    for (std::size_t i = 0; i < 4; ++i)
+        prompt.Cells[i] = kelmo::screenpack::MakeCell(static_cast<std::uint8_t>("C:\\>"[i]), 0x07);
+    return prompt;
+}
+} // namespace
+
+TEST(TelarkCli, ARecordingEndsOnAPacketBoundaryWhateverStopsIt) {
+    // A recording is stopped by its time while the module is in the middle of a packet, or by its cap under a flood
+    // of whole screens. Either way screendump replays it to its last whole packet.
+    QTemporaryDir local;
+    {
+        // A first screen whole, then half of the next one, and the module holds the rest back.
+        const std::string first = OnePacket({}, PromptScreen());
+        kelmo::screenpack::TScreenImage typed = PromptScreen();
+        typed.Cells[4] = kelmo::screenpack::MakeCell('x', 0x07);
+        const std::string second = OnePacket(PromptScreen(), typed);
+        ScriptedPeer peer([&](ScriptedPeer::Link& link) {
+            ScriptedPeer::Link screen = AnswerStationSession(link);
+            screen.Write(first + second.substr(0, second.size() / 2));
+            link.WaitUntilClosed();
+        });
+        const QString recording = local.filePath(QStringLiteral("polowa.scr"));
+        const CliResult result =
+            RunCli({QStringLiteral("127.0.0.1:%1").arg(peer.Port()), QStringLiteral("record"), QStringLiteral("Stacja"),
+                    recording, QStringLiteral("--seconds"), QStringLiteral("1")});
+        peer.Join();
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        EXPECT_EQ(QFileInfo(recording).size(), static_cast<qint64>(first.size()));
+        const DumpResult dump = Screendump(recording);
+        EXPECT_EQ(dump.exitCode, 0);
+        EXPECT_TRUE(dump.screen.startsWith(QStringLiteral("C:\\>\n"))) << dump.screen.left(80).toStdString();
+    }
+    {
+        SimulatorProcess sim({QStringLiteral("--fault"), QStringLiteral("flood-screen")},
+                             SimulatorProcess::DefaultConfig(""));
+        ASSERT_TRUE(sim.Started());
+        struct Case {
+            const char* name;
+            QStringList limit;
+            qint64 cap;
+        };
+        for (const Case& c : {Case{"by its time", {"--seconds", "1"}, 64 * 1024 * 1024},
+                              Case{"by its cap", {"--seconds", "60", "--max-mib", "1"}, 1024 * 1024}}) {
+            const QString recording = local.filePath(QStringLiteral("zalew.scr"));
+            QFile::remove(recording);
+            const CliResult result =
+                RunCli(QStringList{sim.HostText(), QStringLiteral("record"), QStringLiteral("Sekretariat"), recording} +
+                       c.limit);
+            ASSERT_EQ(result.exitCode, 0) << c.name << ": " << result.err.toStdString();
+            const qint64 size = QFileInfo(recording).size();
+            EXPECT_GT(size, 0) << c.name;
+            EXPECT_LE(size, c.cap) << c.name;
+            const DumpResult dump = Screendump(recording);
+            EXPECT_EQ(dump.exitCode, 0) << c.name;
+            EXPECT_TRUE(dump.screen.contains(QStringLiteral("BCDEFG"))) << c.name; // a flooded screen
+            if (c.cap == 1024 * 1024) {
+                EXPECT_GT(size, c.cap - 6152) << c.name; // filled to within one packet
+                EXPECT_EQ(result.err.count('\n'), 1) << c.name;
+                EXPECT_TRUE(result.err.contains(QStringLiteral("cap of 1 MiB"))) << result.err.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("polowa.scr"), QStringLiteral("zalew.scr")}));
+}
+
+TEST(TelarkCli, ARecordingWithNothingInItIsAnErrorAndNoFile) {
+    // The module takes the screen port but never opens the screen connection.
+    SimulatorProcess sim({QStringLiteral("--fault"), QStringLiteral("no-screen")}, SimulatorProcess::DefaultConfig(""));
+    ASSERT_TRUE(sim.Started());
+    QTemporaryDir local;
+    const QString recording = local.filePath(QStringLiteral("nic.scr"));
+    for (const char* seconds : {"1", "5"}) { // stopped by its time, or by the wait for the screen (--timeout 1000)
+        const CliResult result = RunCli({sim.HostText(), QStringLiteral("record"), QStringLiteral("Sekretariat"),
+                                         recording, QStringLiteral("--seconds"), QString::fromLatin1(seconds)},
+                                        {}, 1000);
+        EXPECT_EQ(result.exitCode, 2) << seconds << ": " << result.err.toStdString();
+        EXPECT_EQ(result.err.count('\n'), 1) << seconds << ": " << result.err.toStdString();
+        EXPECT_TRUE(QDir(local.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << seconds;
+    }
+}
+
+TEST(TelarkCli, AnInterruptedGetOrRecordLeavesNoTemporaryFile) {
+    QTemporaryDir download;
+    {
+        QFile file(QDir(download.path()).filePath(QStringLiteral("BIG.BIN")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'b'));
+    }
+    // A fetch that never ends (the module trickles) and a recording of a quiet station: both have their file under a
+    // temporary name when the signal comes.
+    SimulatorProcess trickling(
+        {QStringLiteral("--download"), download.path(), QStringLiteral("--fault"), QStringLiteral("trickle-transfer")});
+    SimulatorProcess quiet({}, SimulatorProcess::DefaultConfig(""));
+    ASSERT_TRUE(trickling.Started());
+    ASSERT_TRUE(quiet.Started());
+    struct Case {
+        const char* name;
+        int signal;
+        bool record;
+    };
+    for (const Case& c : {Case{"get, SIGINT", SIGINT, false}, Case{"get, SIGTERM", SIGTERM, false},
+                          Case{"record, SIGINT", SIGINT, true}, Case{"record, SIGTERM", SIGTERM, true}}) {
+        QTemporaryDir local;
+        const QStringList arguments =
+            c.record ? QStringList{quiet.HostText(),
+                                   QStringLiteral("record"),
+                                   QStringLiteral("Sekretariat"),
+                                   local.filePath(QStringLiteral("stacja.scr")),
+                                   QStringLiteral("--seconds"),
+                                   QStringLiteral("60")}
+                     : QStringList{trickling.HostText(), QStringLiteral("get"), QStringLiteral("BIG.BIN"),
+                                   QStringLiteral("--to"), local.path()};
+        QProcess cli;
+        // Started as from an interactive shell: the signals at their defaults, whatever the test runner ignores.
+        cli.setChildProcessModifier([] {
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGTERM, SIG_DFL);
+        });
+        cli.start(QStringLiteral(TELARK_CLI_PATH), arguments);
+        ASSERT_TRUE(cli.waitForStarted(5000)) << c.name;
+        // The file is under way under its temporary name.
+        const auto underWay = [&] {
+            const QStringList files = QDir(local.path()).entryList(QDir::Files | QDir::Hidden);
+            return files.size() == 1 && files[0].endsWith(QStringLiteral(".tmp"));
+        };
+        ASSERT_TRUE(WaitUntil(underWay, 10000)) << c.name;
+        ASSERT_EQ(::kill(static_cast<pid_t>(cli.processId()), c.signal), 0) << c.name;
+        ASSERT_TRUE(cli.waitForFinished(10000)) << c.name;
+        // It ends by the signal, as it would have without the clean-up, and leaves nothing behind.
+        EXPECT_EQ(cli.exitStatus(), QProcess::CrashExit) << c.name;
+        EXPECT_TRUE(QDir(local.path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << c.name;
+    }
 }

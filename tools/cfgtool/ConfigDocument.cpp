@@ -1,11 +1,14 @@
 #include "tools/cfgtool/ConfigDocument.h"
 
+#include "base/AtomicFile.h"
+
 #include "base/Cp1250Text.h"
 #include "base/PrintableText.h"
 #include "base/Utf8Text.h"
 #include "config/ConfigError.h"
 #include "config/ShellFields.h"
 #include "config/server/ServerFiles.h"
+#include "netware/ServerPath.h"
 
 #include <filesystem>
 #include <set>
@@ -21,9 +24,10 @@ using nlohmann::ordered_json;
 
 namespace {
 
+// The file's name in a server path or a path of this machine.
 std::string BaseName(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    const auto parts = kelmo::netware::SplitLastName(path);
+    return parts ? parts->name : path;
 }
 
 const char* YesNo(bool on) {
@@ -322,19 +326,24 @@ void ConfigDocument::Apply(const json& document) {
     }
 }
 
-void ConfigDocument::Save() const {
-    const std::string target = HostPathForWriting(path);
+std::string ConfigDocument::Bytes() const {
     switch (kind) {
     case FileKind::ShellConfig:
-        WriteShellSettings(target, shell);
-        break;
+        return FormatShellSettings(shell);
     case FileKind::ShellHeader:
-        WriteShellHeader(header, target);
-        break;
+        return header.Format(RandomHeaderKey());
     case FileKind::TerminalSettings:
-        WriteTerminalSettingsFile(target, terminal);
-        break;
+        return FormatTerminalSettings(terminal);
     }
+    return {};
+}
+
+void ConfigDocument::Save() const {
+    const std::string bytes = Bytes();
+    if (IsServerPath(path))
+        WriteServerFile(path, bytes);
+    else
+        kelmo::base::WriteFileAtomically(path, bytes);
 }
 
 const char* const HelpText = R"HELP(Usage: cfgtool dump FILE [--json] [--show-password]

@@ -40,6 +40,8 @@ public:
     // Saves as the program saves, to a server only where the connection may write; throws
     // std::system_error, EConfigError.
     void Save() const;
+    // The file's content as Save writes it.
+    std::string Bytes() const;
 
 private:
     FileKind kind = FileKind::ShellConfig;

@@ -2,27 +2,31 @@
 // Shows one of the sample screens, or the screen a recorded screen stream ends with, in the terminal display.
 
 #include "base/CommandLine.h"
+#include "base/FileBytes.h"
 #include "terminal/crt/TWCrt.h"
 #include "terminal/screenpack/EMalformedScreenPacket.h"
 #include "terminal/screenpack/ScreenStream.h"
 #include "terminal/screenpack/encoder/SampleScreens.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QStringList>
 
 #include <cstdio>
 #include <span>
+#include <string>
+#include <system_error>
 
 using namespace kelmo;
 
 namespace {
+// What telark-cli records at most, and screendump reads.
+constexpr std::size_t MaxRecordingBytes = std::size_t{512} * 1024 * 1024;
 constexpr const char* Help =
     "Usage: crtview [--screen editor|listing|colours] [--cursor COLUMN,ROW] [FILE]\n"
     "Shows a sample screen, or the screen a recorded screen stream ends with, in the terminal display.\n"
     "  --screen NAME        one of the sample screens (default colours)\n"
     "  --cursor COLUMN,ROW  where the caret stands, counted from 0 (default 10,20)\n"
-    "  FILE                 a recording, as telark-cli record saves it\n"
+    "  FILE                 a recording, as telark-cli record saves it (a regular file of at most 512 MiB)\n"
     "  --help               show this text     --version  show the version\n";
 } // namespace
 
@@ -49,15 +53,16 @@ int main(int argc, char** argv) {
             column = parts.value(0).toInt();
             row = parts.value(1).toInt();
         } else {
-            QFile file(arg);
-            if (!file.open(QIODevice::ReadOnly)) {
-                std::fprintf(stderr, "crtview: cannot read %s\n", qPrintable(arg));
+            std::string bytes;
+            try {
+                bytes = kelmo::base::ReadFileBytes(arg.toStdString(), MaxRecordingBytes);
+            } catch (const std::system_error& e) {
+                std::fprintf(stderr, "crtview: cannot read %s: %s\n", qPrintable(arg), e.code().message().c_str());
                 return 1;
             }
-            const QByteArray bytes = file.readAll();
             try {
-                const auto replay = screenpack::ReplayScreenStream(std::span<const std::uint8_t>(
-                    reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+                const auto replay = screenpack::ReplayScreenStream(
+                    std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
                 image = replay.Image;
                 column = replay.CursorColumn;
                 row = replay.CursorRow;

@@ -3,6 +3,7 @@
 #include "base/CommandLine.h"
 #include "netware/CompletionCodes.h"
 #include "netware/Connections.h"
+#include "netware/MailboxName.h"
 #include "netware/NetWareErrors.h"
 #include "netware/emulation/DemoNetwork.h"
 #include "netware/emulation/FileRights.h"
@@ -141,11 +142,8 @@ std::string hex(std::uint32_t value) {
     return text;
 }
 
-// The name of a user's mail folder: the id in hexadecimal without leading zeros.
 std::string mailFolder(std::uint32_t id) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%X", id);
-    return text;
+    return kelmo::netware::MailboxName(id);
 }
 
 NWConnRef connectionTo(EmulatedNetWare& client, const std::string& server) {
@@ -210,6 +208,22 @@ void readServer(const Console& console, const std::string& server, StatePart par
                 const std::function<void(const ServerState&)>& use) {
     if (!console.client.network().read(server, use, part))
         throw std::runtime_error("no server " + server);
+}
+
+std::uint16_t rightsFromText(const std::string& text) {
+    std::uint16_t rights = 0;
+    if (!parseRights(text, rights))
+        throw UsageError("rights are letters of SRWCEMFA, ALL or N: " + shown(text));
+    return rights;
+}
+
+// "[SRWCEMFA]" and the letters held, for JSON.
+std::string rightLetters(std::uint16_t rights) {
+    std::string letters;
+    for (const char c : rightsText(rights))
+        if (c != '[' && c != ']' && c != ' ')
+            letters += c;
+    return letters;
 }
 
 // --- the commands ---
@@ -308,6 +322,14 @@ int dumpServer(const Console& console, const Arguments& args) {
                 object.erase("password");
                 object["passwordSet"] = true;
             }
+        // Each assignment with its trustee's name and its rights as letters, for people (an import of the
+        // dump reads only path, object and rights).
+        for (auto& trustee : json["trustees"]) {
+            const ServerObject* object = state.findObject(trustee["object"].get<NWObjectId>());
+            trustee["trustee"] =
+                object ? cp1250ToUtf8(object->inTree() ? state.fullName(*object, false) : object->name) : "";
+            trustee["letters"] = rightLetters(trustee["rights"].get<std::uint16_t>());
+        }
         console.out << json.dump(2) << "\n";
     });
     return 0;
@@ -492,6 +514,52 @@ int unmapDrive(const Console& console, const Arguments& args) {
     return 0;
 }
 
+int showRights(const Console& console, const Arguments& args) {
+    const std::string& server = args.at(2);
+    const std::string path = args.positional.size() > 3 ? args.at(3) : std::string();
+    if (const std::string user = args.option("user"); !user.empty()) {
+        if (path.empty())
+            throw UsageError("rights show SERVER PATH --user NAME");
+        const std::uint16_t rights = console.admin().effectiveRightsOf(server, path, user);
+        if (args.flag("json"))
+            console.out << nlohmann::json{{"path", cp1250ToUtf8(path)},
+                                          {"user", cp1250ToUtf8(user)},
+                                          {"rights", rightLetters(rights)}}
+                               .dump(2)
+                        << "\n";
+        else
+            console.out << shown(user) << " at " << shown(path) << ": " << rightsText(rights) << "\n";
+        return 0;
+    }
+    const auto assignments = console.admin().trusteeAssignments(server, path);
+    if (args.flag("json")) {
+        nlohmann::json list = nlohmann::json::array();
+        for (const auto& a : assignments)
+            list.push_back({{"path", cp1250ToUtf8(a.path)},
+                            {"trustee", cp1250ToUtf8(a.objectName)},
+                            {"id", hex(a.object)},
+                            {"rights", rightLetters(a.rights)}});
+        console.out << list.dump(2) << "\n";
+        return 0;
+    }
+    for (const auto& a : assignments)
+        console.out << shown(a.path) << "  " << rightsText(a.rights) << "  "
+                    << (a.objectName.empty() ? "id " + hex(a.object) + " (gone)" : shown(a.objectName)) << "\n";
+    if (assignments.empty())
+        console.out << "no trustee assignments\n";
+    return 0;
+}
+
+int grantRights(const Console& console, const Arguments& args) {
+    console.admin().grantRights(args.at(2), args.at(3), args.at(4), rightsFromText(args.at(5)));
+    return 0;
+}
+
+int revokeRights(const Console& console, const Arguments& args) {
+    console.admin().revokeRights(args.at(2), args.at(3), args.at(4));
+    return 0;
+}
+
 struct Command {
     const char* name;
     const char* action; // the second word, or nullptr
@@ -530,6 +598,12 @@ const Command commands[] = {
     {"detach", nullptr, detach, "SERVER"},
     {"map", nullptr, mapDrive, "LETTER SERVER PATH"},
     {"unmap", nullptr, unmapDrive, "LETTER"},
+    {"rights", "show", showRights,
+     "SERVER [PATH] [--user NAME] [--json]   trustee assignments at and below PATH; with --user, the\n"
+     "                                 user's effective rights there"},
+    {"rights", "grant", grantRights,
+     "SERVER PATH TRUSTEE RIGHTS   RIGHTS: letters of SRWCEMFA, or ALL; TRUSTEE: a user, group or container"},
+    {"rights", "revoke", revokeRights, "SERVER PATH TRUSTEE"},
 };
 
 const Command* findCommand(const Arguments& args) {
@@ -560,7 +634,7 @@ int runCommand(EmulatedNetWare& client, const std::vector<std::string>& utf8Args
         rawArgs.push_back(utf8ToCp1250(arg));
     if (!rawArgs.empty() && rawArgs[0] == "mail")
         return runMailCommand(client, rawArgs, out, err);
-    const Arguments args = parse(rawArgs, {"nds", "class", "category"});
+    const Arguments args = parse(rawArgs, {"nds", "class", "category", "user"});
     if (args.flag("help") || (!args.positional.empty() && args.positional[0] == "help")) {
         printUsage(out);
         return 0;

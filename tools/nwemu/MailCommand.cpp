@@ -3,6 +3,7 @@
 #include "base/CommandLine.h"
 #include "mailnotify/MailboxPath.h"
 #include "mailnotify/MessageFile.h"
+#include "netware/emulation/NameRules.h"
 #include "netware/emulation/StateText.h"
 #include "netware/emulation/VolumePath.h"
 
@@ -49,11 +50,16 @@ Recipient findRecipient(const Network& network, const std::string& server, const
     return recipient;
 }
 
+// A folder of the mail tree, made when missing and then its owner's alone. A link is refused: it could lead
+// the message anywhere on this machine.
 fs::path subfolder(const fs::path& parent, const std::string& name) {
     const fs::path folder = parent / actualName(parent, name);
     std::error_code error;
-    fs::create_directory(folder, error);
-    if (!fs::is_directory(folder))
+    if (fs::is_symlink(fs::symlink_status(folder, error)))
+        throw std::runtime_error(folder.string() + " is a link, not a mail folder");
+    if (fs::create_directory(folder, error))
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, error);
+    if (!fs::is_directory(fs::symlink_status(folder, error)))
         throw std::runtime_error("cannot create " + folder.string());
     return folder;
 }
@@ -94,17 +100,39 @@ Delivered deliver(const Network& network, const std::string& server, const std::
     return {kelmo::mailnotify::DeliverMessage(folder, kelmo::mailnotify::MessageFileText(mail)), folder};
 }
 
+// Who sends: the user the workstation is logged in as on the server. Only a supervisor may name another sender
+// (a message in someone else's name would be believed by its reader).
+std::string checkedSender(EmulatedNetWare& client, const std::string& server, const std::string& named) {
+    const WorkstationState station = client.workstation().read();
+    const WorkstationConnection* connection = station.findServer(server);
+    if (!client.network().serverFolder(server))
+        throw std::runtime_error("no server " + server);
+    if (!connection || !connection->authenticated)
+        throw std::runtime_error("the workstation is not logged in to " + server + " (nwemu login " + server +
+                                 " USER): mail is sent as the user logged in");
+    if (named.empty() || sameName(named, connection->user))
+        return connection->user;
+    bool supervisor = false;
+    client.network().read(
+        server, [&](const ServerState& state) { supervisor = state.isConsoleOperator(connection->objectId); },
+        StatePart::Settings);
+    if (!supervisor)
+        throw std::runtime_error("only a supervisor may send mail in another's name; " + connection->user +
+                                 " is logged in to " + server);
+    return named;
+}
+
 int sendCommand(EmulatedNetWare& client, const std::vector<std::string>& args, std::ostream& out) {
     std::vector<std::string> positional;
     TOutgoingMail mail;
-    mail.From = "SUPERVISOR";
+    std::string from;
     for (std::size_t i = 2; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool takesValue = arg == "--from" || arg == "--subject" || arg == "--attach" || arg == "--body";
         if (takesValue && i + 1 >= args.size())
             throw std::invalid_argument(arg + " needs a value");
         if (arg == "--from")
-            mail.From = args[++i];
+            from = args[++i];
         else if (arg == "--subject")
             mail.Subject = args[++i];
         else if (arg == "--attach")
@@ -120,6 +148,7 @@ int sendCommand(EmulatedNetWare& client, const std::vector<std::string>& args, s
     }
     if (positional.size() != 2)
         throw std::invalid_argument("mail send needs SERVER and USER");
+    mail.From = checkedSender(client, positional[0], from);
     mail.Sent = mail.Received = kelmo::mailnotify::MailDate(std::time(nullptr));
     const Delivered delivered = deliver(client.network(), positional[0], positional[1], std::move(mail));
     out << "delivered " << delivered.name << " to " << delivered.folder.string() << "\n";
@@ -130,7 +159,8 @@ int sendCommand(EmulatedNetWare& client, const std::vector<std::string>& args, s
 
 void printMailUsage(std::ostream& out) {
     out << "  nwemu mail send SERVER USER [--from NAME] [--subject TEXT] [--notify] [--attach NAME]...\n"
-           "                  [--body TEXT]            a new message in the user's RECEIVED folder\n";
+           "                  [--body TEXT]            a new message in the user's RECEIVED folder, sent as the\n"
+           "                                           user logged in to SERVER (--from another name: supervisors)\n";
 }
 
 int runMailCommand(EmulatedNetWare& client, const std::vector<std::string>& args, std::ostream& out,

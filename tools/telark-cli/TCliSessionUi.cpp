@@ -58,6 +58,7 @@ std::optional<std::string> TCliSessionUi::AskPassword() {
 }
 
 void TCliSessionUi::ShowMessage(const QString& text, bool isError) {
+    ++messages;
     QString oneLine = text;
     oneLine.replace(QLatin1Char('\r'), QLatin1Char(' '));
     std::fprintf(stderr, "telark-cli: %s%s\n", isError ? "error: " : "", oneLine.toUtf8().constData());

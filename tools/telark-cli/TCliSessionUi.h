@@ -15,10 +15,13 @@ public:
     bool Confirm(const QString& text) override;
 
     bool PasswordAsked() const { return asked; }
+    // Messages the session printed so far.
+    int MessagesShown() const { return messages; }
 
 private:
     bool mayAsk;
     bool asked = false;
+    int messages = 0;
 };
 
 // Reads a line from the controlling terminal with echo off; nothing when there is no terminal.

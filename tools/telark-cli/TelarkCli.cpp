@@ -9,6 +9,7 @@
 #include "terminal/session/TransferRequests.h"
 #include "tools/telark-cli/CliText.h"
 #include "tools/telark-cli/TCliSessionUi.h"
+#include "tools/telark-cli/TRemoveOnSignal.h"
 #include "tools/telark-cli/TelarkCliOptions.h"
 
 #include <QCoreApplication>
@@ -53,15 +54,14 @@ template <typename Done> bool WaitFor(Done done, int milliseconds) {
     return done();
 }
 
-// A transfer must move at least this much (or what is left, when less) in every timeout period.
-constexpr std::int64_t MinimumProgress = 1024;
-
 class TCliRun {
 public:
     explicit TCliRun(const TCliOptions& cliOptions)
         : options(cliOptions), ui(cliOptions.mayAskPassword), session(connection, ui) {
         connection.SetBlockingTimeout(options.timeoutMs);
         session.SetScreenConnectionTimeout(options.timeoutMs);
+        // A run ends as soon as its station does: a station's loss is told at once, not after a grace.
+        session.SetStationLossGrace(0);
         QObject::connect(&connection, &TControlConnection::errorOccurred, [this](int code, const QString& message) {
             errorText = code == -1 ? message : QStringLiteral("Błąd komunikacji (%1) %2").arg(code).arg(message);
             broken = true;
@@ -209,13 +209,19 @@ private:
         return isV4 ? QHostAddress(v4).toString() : connection.PeerAddress().toString();
     }
 
-    // Runs one transfer to its end. In every timeout period it must move at least MinimumProgress bytes (or what is
-    // left, when less; for a download, or its size first): a module that trickles a byte now and then cannot hold
-    // it open for ever.
+    // Runs one transfer to its end. The floor under its pace bounds the whole of it; --timeout bounds the module's
+    // silence: a transfer that moves nothing at all (nor, for a download, its size) for that long is given up.
     int RunTransfer(const std::function<void(TFileTransfer&)>& start) {
         TFileTransfer transfer;
+        transfer.SetPaceFloor(options.minRate, static_cast<std::int64_t>(options.rateWindowSeconds) * 1000);
         std::optional<TTransferOutcome> outcome;
         QString message;
+        std::optional<TRemoveOnSignal> interruptible;
+        QObject::connect(&transfer, &TFileTransfer::started, [&] {
+            // From here a download has a temporary file that an interrupted run must not leave behind.
+            if (const auto partial = transfer.TemporaryPath(); !partial.empty())
+                interruptible.emplace(partial);
+        });
         QObject::connect(&transfer, &TFileTransfer::finished, [&](TTransferOutcome how, const QString& text) {
             outcome = how;
             message = text;
@@ -223,24 +229,26 @@ private:
         start(transfer);
         while (!outcome) {
             const std::int64_t before = transfer.Transferred();
-            const bool sizeKnown = transfer.TransferSize() >= 0;
-            const std::int64_t wanted =
-                sizeKnown ? std::min(MinimumProgress, std::max<std::int64_t>(1, transfer.TransferSize() - before))
-                          : MinimumProgress;
-            const auto progressed = [&] {
-                return transfer.Transferred() - before >= wanted || (!sizeKnown && transfer.TransferSize() >= 0);
+            const std::int64_t sizeBefore = transfer.TransferSize();
+            const auto moved = [&] {
+                return transfer.Transferred() != before || transfer.TransferSize() != sizeBefore;
             };
-            WaitFor([&] { return outcome.has_value() || progressed(); }, options.timeoutMs);
-            if (outcome || progressed())
+            // A fetched file is complete (and in place) with its last byte, whether or not the module closes; a sent
+            // one counts as done when the module closes after it.
+            const auto fetched = [&] { return !transfer.IsUpload() && transfer.IsComplete(); };
+            WaitFor([&] { return outcome.has_value() || moved() || fetched(); }, options.timeoutMs);
+            if (fetched())
+                break;
+            if (outcome || moved())
                 continue;
-            // Every byte is here but the module keeps the connection open: the file is complete.
+            // Every byte went but the module keeps the connection open: the file is complete.
             if (transfer.IsComplete())
                 break;
             transfer.Cancel();
-            message =
-                QStringLiteral("the transfer moved less than %1 bytes in %2 ms").arg(wanted).arg(options.timeoutMs);
+            message = QStringLiteral("the transfer moved nothing for %1 ms").arg(options.timeoutMs);
             outcome = TTransferOutcome::Failed;
         }
+        interruptible.reset();
         connection.Close();
         if (!outcome || *outcome == TTransferOutcome::Done)
             return cliOk;
@@ -250,8 +258,9 @@ private:
         return *outcome == TTransferOutcome::Refused ? cliRefused : cliConnectionError;
     }
 
-    // The raw screen stream goes to the file as it arrives (never more than a piece of it in memory); the file
-    // takes its name at the end, so a recording broken off leaves none half written.
+    // The station's screen packets go to the file as they are shown, whole, so that the recording ends on a packet's
+    // boundary whenever it stops, and memory holds no more than one packet of it. The file takes its name at the
+    // end; a recording broken off, or one with nothing in it, leaves none.
     int Record() {
         std::unique_ptr<TIncomingFile> file;
         try {
@@ -260,18 +269,44 @@ private:
             connection.Close();
             return FileError(error.what());
         }
+        const TRemoveOnSignal interruptible(file->TempPath());
+        const std::int64_t cap = static_cast<std::int64_t>(options.maxRecordMiB) * 1024 * 1024;
+        std::int64_t recorded = 0;
+        int packets = 0;
         bool written = true;
-        QObject::connect(&session, &TTerminalSession::screenBytes, [&](const QByteArray& bytes) {
-            written = written && file->Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        bool capReached = false;
+        QObject::connect(&session, &TTerminalSession::screenPacket, [&](const QByteArray& packet) {
+            if (!written || capReached)
+                return;
+            if (recorded + packet.size() > cap) {
+                capReached = true;
+                return;
+            }
+            written = file->Write(packet.constData(), static_cast<std::size_t>(packet.size()));
+            recorded += packet.size();
+            ++packets;
         });
         if (const int started = StartStation(); started != cliOk)
             return started;
-        WaitFor([&] { return stationEnded || broken || !written; }, options.seconds * 1000);
+        WaitFor([&] { return stationEnded || broken || !written || capReached; }, options.seconds * 1000);
         if (!stationEnded)
             session.EndSession();
         connection.Close();
-        if (!written || !file->Commit())
+        if (!written)
             return FileError(options.file.toStdString());
+        if (packets == 0) {
+            file.reset();
+            if (broken)
+                return LostOr(cliConnectionError, {});
+            // One line says why: the session's own (the screen connection never came) or this.
+            if (ui.MessagesShown() == 0)
+                Fail(QStringLiteral("nothing was recorded: no screen came from the station"));
+            return cliConnectionError;
+        }
+        if (!file->Commit())
+            return FileError(options.file.toStdString());
+        if (capReached)
+            Fail(QStringLiteral("the recording stopped at its cap of %1 MiB (--max-mib)").arg(options.maxRecordMiB));
         return cliOk;
     }
 

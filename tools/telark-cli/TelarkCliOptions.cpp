@@ -17,10 +17,15 @@ const char* const Description =
     "  telark-cli HOST[:PORT] ls\n"
     "  telark-cli HOST[:PORT] get NAME [--to DIR] [--force]\n"
     "  telark-cli HOST[:PORT] put FILE\n"
-    "  telark-cli HOST[:PORT] record STATION FILE --seconds N\n"
-    "A transfer must move at least 1 KB (or what is left, when less) in every --timeout period; one that\n"
-    "trickles slower is given up. Control characters in what the module sends are printed as \\xHH.\n"
-    "Exit codes: 0 done, 1 refused, 2 connection, transfer or file error, or a usage error.";
+    "  telark-cli HOST[:PORT] record STATION FILE --seconds N [--max-mib N]\n"
+    "--timeout bounds every single wait for the server module: connecting, each answer to a request, and any\n"
+    "time a transfer moves nothing at all. It does not bound a whole transfer; the floor does: a transfer whose\n"
+    "average rate stays below --min-rate over a whole --rate-window is given up, and leaves no file.\n"
+    "A recording keeps whole screen packets only, and stops at --max-mib.\n"
+    "SIGINT, SIGTERM and SIGHUP during get or record remove the unfinished file.\n"
+    "Control characters in what the module sends are printed as \\xHH.\n"
+    "Exit codes: 0 done, 1 refused, 2 connection, transfer or file error (nothing recorded included), or a\n"
+    "usage error.";
 
 [[noreturn]] void Usage(const QString& text) {
     throw base::UsageError(text.toStdString());
@@ -49,9 +54,28 @@ std::optional<TCliOptions> ParseCliOptions(const QStringList& arguments) {
         QStringLiteral("the server needs a password: taken from TELARK_PASSWORD, else asked on the terminal"));
     const QCommandLineOption timeoutOption(
         QStringLiteral("timeout"),
-        QStringLiteral("give up a request after this many milliseconds, and a transfer that moves less than 1 KB "
-                       "in that time (1 to 86400000)"),
+        QStringLiteral("the longest wait for the module: connecting, an answer, a transfer moving nothing (1 to "
+                       "86400000; default %1)")
+            .arg(DefaultBlockingTimeoutMs),
         QStringLiteral("ms"), QString::number(DefaultBlockingTimeoutMs));
+    const QCommandLineOption minRateOption(
+        QStringLiteral("min-rate"),
+        QStringLiteral("get, put: the lowest average rate in bytes a second over every --rate-window (1 to %1; "
+                       "default %2)")
+            .arg(MaxMinRate)
+            .arg(DefaultTransferFloorBytesPerSecond),
+        QStringLiteral("bytes"), QString::number(DefaultTransferFloorBytesPerSecond));
+    const QCommandLineOption rateWindowOption(
+        QStringLiteral("rate-window"),
+        QStringLiteral("get, put: the seconds over which the average rate is measured (1 to 86400; default %1)")
+            .arg(DefaultTransferWindowMs / 1000),
+        QStringLiteral("s"), QString::number(DefaultTransferWindowMs / 1000));
+    const QCommandLineOption maxMibOption(
+        QStringLiteral("max-mib"),
+        QStringLiteral("record: stop once the recording would pass this many MiB (1 to %1; default %2)")
+            .arg(MaxRecordMiB)
+            .arg(DefaultMaxRecordMiB),
+        QStringLiteral("n"), QString::number(DefaultMaxRecordMiB));
     const QCommandLineOption settleOption(
         QStringLiteral("settle"),
         QStringLiteral("the screen has settled after this many quiet milliseconds (1 to 86400000)"),
@@ -67,8 +91,8 @@ std::optional<TCliOptions> ParseCliOptions(const QStringList& arguments) {
     const QCommandLineOption secondsOption(
         QStringLiteral("seconds"), QStringLiteral("record: how long to record the station's screen (1 to 86400)"),
         QStringLiteral("n"));
-    parser.addOptions(
-        {helpOption, passwordOption, timeoutOption, settleOption, typeOption, toOption, forceOption, secondsOption});
+    parser.addOptions({helpOption, passwordOption, timeoutOption, settleOption, typeOption, toOption, forceOption,
+                       secondsOption, minRateOption, rateWindowOption, maxMibOption});
     if (!parser.parse(QStringList{QStringLiteral("telark-cli")} + arguments))
         Usage(parser.errorText());
     if (parser.isSet(helpOption)) {
@@ -98,6 +122,9 @@ std::optional<TCliOptions> ParseCliOptions(const QStringList& arguments) {
     options.typed.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     options.timeoutMs = NumberIn(parser, timeoutOption, 1, MaxWaitMs);
     options.settleMs = NumberIn(parser, settleOption, 1, MaxWaitMs);
+    options.minRate = NumberIn(parser, minRateOption, 1, MaxMinRate);
+    options.rateWindowSeconds = NumberIn(parser, rateWindowOption, 1, MaxRecordSeconds);
+    options.maxRecordMiB = NumberIn(parser, maxMibOption, 1, MaxRecordMiB);
     if (options.command == QLatin1String("record")) {
         if (!parser.isSet(secondsOption))
             Usage(QStringLiteral("record needs --seconds"));

@@ -1,5 +1,6 @@
 #include "tools/telsim/SimTransfer.h"
 
+#include "base/FileBytes.h"
 #include "base/Utf8Text.h"
 #include "terminal/protocol/ControlProtocol.h"
 
@@ -84,12 +85,21 @@ bool SimTransfer::ReadHeader() {
 }
 
 void SimTransfer::StartDownload(const QString& path) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+    // The simulator serves files of its download folder whole; what the protocol's size word can announce is
+    // far beyond what a test serves.
+    constexpr std::size_t MaxServedBytes = 256 * 1024 * 1024;
+    QByteArray bytes;
+    try {
+        const std::string content = kelmo::base::ReadFileBytes(path.toStdString(), MaxServedBytes);
+        bytes = QByteArray(content.data(), static_cast<qsizetype>(content.size()));
+    } catch (const std::system_error&) {
         socket->disconnectFromHost();
         return;
     }
-    const QByteArray bytes = file.readAll();
+    if (faults.trickle) {
+        Trickle(bytes);
+        return;
+    }
     const qint64 announced = bytes.size() + (faults.announceMore ? 100 : 0);
     const std::string size = terminal::EncodeReply(static_cast<std::int32_t>(announced));
     // The size goes in two pieces, as a busy module may send it.
@@ -98,6 +108,28 @@ void SimTransfer::StartDownload(const QString& path) {
     socket->write(size.data() + 2, 2);
     socket->write(faults.closeEarly ? bytes.left(bytes.size() / 2) : bytes);
     socket->disconnectFromHost();
+}
+
+void SimTransfer::Trickle(const QByteArray& bytes) {
+    // A module that keeps a transfer alive for ever: 2 GB announced, 1 KB of it (the file over and over) every 1.8 s.
+    constexpr std::int32_t Announced = 2'000'000'000;
+    constexpr int Piece = 1024;
+    constexpr int EveryMs = 1800;
+    const std::string size = terminal::EncodeReply(Announced);
+    socket->write(size.data(), static_cast<qint64>(size.size()));
+    const QByteArray source = bytes.isEmpty() ? QByteArray(Piece, 't') : bytes;
+    auto* timer = new QTimer(this);
+    const auto sendPiece = [this, source] {
+        if (!socket)
+            return;
+        QByteArray piece;
+        while (piece.size() < Piece)
+            piece += source;
+        socket->write(piece.left(Piece));
+    };
+    connect(timer, &QTimer::timeout, this, sendPiece);
+    sendPiece();
+    timer->start(EveryMs);
 }
 
 void SimTransfer::OnData() {

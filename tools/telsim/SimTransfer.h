@@ -21,6 +21,7 @@ public:
     struct TFaults {
         bool closeEarly = false;   // close after half the file
         bool announceMore = false; // a download announces more bytes than it sends
+        bool trickle = false;      // a download announces 2 GB and sends 1 KB every 1.8 s
     };
 
     SimTransfer(const QDir& folder, bool upload, TFaults faults, QObject* parent);
@@ -35,6 +36,7 @@ private:
     void OnData();
     bool ReadHeader();
     void StartDownload(const QString& path);
+    void Trickle(const QByteArray& bytes);
     void Finish();
 
     QDir folder;

@@ -172,7 +172,8 @@ void TelsimClient::Handle(std::uint16_t code, std::uint16_t argument, const QByt
             break;
         }
         Reply(0);
-        OpenScreen(argument);
+        if (server.Options().fault != TFault::NoScreen)
+            OpenScreen(argument);
         break;
     case cmdRequestControl:
         Reply(server.Options().viewOnly ? 0 : 1);
@@ -224,6 +225,7 @@ std::string TelsimClient::OfferTransfer(bool upload) {
     SimTransfer::TFaults faults;
     faults.closeEarly = options.fault == TFault::CloseTransfer;
     faults.announceMore = options.fault == TFault::AnnounceMore;
+    faults.trickle = options.fault == TFault::TrickleTransfer;
     auto* transfer = new SimTransfer(QDir(folder), upload, faults, this);
     const quint16 port = transfer->Listen(control->localAddress());
     if (port == 0) {
@@ -316,6 +318,25 @@ void TelsimClient::SendScreen(bool first) {
         screen->flush();
         screen->disconnectFromHost();
         streaming = false;
+    } else if (server.Options().fault == TFault::FloodScreen && packetsSent == 1) {
+        connect(screen, &QTcpSocket::bytesWritten, this, &TelsimClient::Flood);
+        Flood();
+    }
+}
+
+void TelsimClient::Flood() {
+    // Half a megabyte waits in the send buffer at any time: as fast as the terminal takes it, and no faster.
+    constexpr qint64 Backlog = 512 * 1024;
+    while (screen && screen->state() == QAbstractSocket::ConnectedState && screen->bytesToWrite() < Backlog) {
+        screenpack::TScreenImage next;
+        for (std::size_t cell = 0; cell < screenpack::kScreenCells; ++cell)
+            next.Cells[cell] =
+                screenpack::MakeCell(static_cast<std::uint8_t>('A' + (floodedScreens + cell) % 26), 0x1E);
+        ++floodedScreens;
+        std::vector<std::uint8_t> stream;
+        screenpack::AppendPacket(stream, screenpack::EncodeRawPacket(next, 0, screenpack::kScreenCells, {}));
+        screen->write(reinterpret_cast<const char*>(stream.data()), static_cast<qint64>(stream.size()));
+        sent.Cells = next.Cells;
     }
 }
 

@@ -30,6 +30,9 @@ enum class TFault {
     AnnounceMore,   // a download announces more bytes than it sends
     RefuseTransfer, // transfer requests are answered with an empty port
     EscapingName,   // the listing holds a name that tries to leave the folder
+    NoScreen,       // the screen port is accepted, but the screen connection never opened
+    FloodScreen,    // after the first screen, whole screens as raw cells as fast as the connection takes them
+    TrickleTransfer // a fetch announces 2 GB and sends 1 KB every 1.8 s
 };
 
 struct TelsimOptions {
@@ -58,6 +61,8 @@ private:
     void SendString(const std::string& text);
     void OpenScreen(quint16 port);
     void SendScreen(bool first);
+    // Keeps the screen connection's send buffer full of whole raw screens.
+    void Flood();
     void StopScreen(bool withEndMarker);
     void ListDirectory();
     std::string OfferTransfer(bool upload);
@@ -74,6 +79,7 @@ private:
     std::uint8_t sentCursorRow = 0;
     bool streaming = false;
     int packetsSent = 0;
+    int floodedScreens = 0;
 };
 
 class TelsimServer : public QObject {

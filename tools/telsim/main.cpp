@@ -33,7 +33,7 @@ int Serve(QCoreApplication& app) {
     const QCommandLineOption faultOption(
         QStringLiteral("fault"),
         QStringLiteral("misbehave: silent, close-mid-string, malformed-packet, close-screen, close-transfer, "
-                       "announce-more, refuse-transfer, escaping-name"),
+                       "announce-more, refuse-transfer, escaping-name, no-screen, flood-screen, trickle-transfer"),
         QStringLiteral("mode"));
     const QCommandLineOption filesOption(QStringList{"download", "files"},
                                          QStringLiteral("host folder listed as the download directory"),
@@ -82,7 +82,10 @@ int Serve(QCoreApplication& app) {
                                               {"close-transfer", TFault::CloseTransfer},
                                               {"announce-more", TFault::AnnounceMore},
                                               {"refuse-transfer", TFault::RefuseTransfer},
-                                              {"escaping-name", TFault::EscapingName}};
+                                              {"escaping-name", TFault::EscapingName},
+                                              {"no-screen", TFault::NoScreen},
+                                              {"flood-screen", TFault::FloodScreen},
+                                              {"trickle-transfer", TFault::TrickleTransfer}};
     const auto fault = faults.find(parser.value(faultOption));
     if (fault == faults.end())
         Usage(QStringLiteral("no such fault mode: %1").arg(parser.value(faultOption)));
