@@ -193,7 +193,7 @@ TEST_F(UninstallTest, AManifestOutsideItsDestinationIsRefused) {
     EXPECT_EQ(ReadBytes(prefix / "bin" / "tavolo"), "ELF");
 }
 
-TEST_F(UninstallTest, AServerFileIsRemovedOnlyAtThePlansPlaceAndWithALogin) {
+TEST_F(UninstallTest, AServerFileIsRemovedOnlyAtThePlansPlaceWithALoginAndTheRight) {
     const fs::path autoexec = serverFolder("FS2") / "SYS" / "SYSTEM" / "AUTOEXEC.NCF";
     const fs::path heading = serverFolder("FS2") / "SYS" / "LOGIN" / "VELDAR.HEA";
     const fs::path menu = serverFolder("FS2") / "SYS" / "PUBLIC" / "KELMO" / "VELDAR.MNU";
@@ -206,6 +206,7 @@ TEST_F(UninstallTest, AServerFileIsRemovedOnlyAtThePlansPlaceAndWithALogin) {
         bool login;
         fs::path file;
         const char* content;
+        const char* user = "SUPERVISOR";
     } cases[] = {
         {"a file outside the plan's server folder", serverFile(R"(\\FS2\SYS\SYSTEM\AUTOEXEC.NCF)", "load KELMO\r\n"),
          nlohmann::json::object(), true, autoexec, "load KELMO\r\n"},
@@ -220,11 +221,14 @@ TEST_F(UninstallTest, AServerFileIsRemovedOnlyAtThePlansPlaceAndWithALogin) {
          "load KELMO\r\n"},
         {"a planned file without a login", serverFile(R"(\\FS2\SYS\PUBLIC\KELMO\VELDAR.MNU)", "menu"),
          nlohmann::json::object(), false, menu, "menu"},
+        {"a planned file a user without the Erase right may not remove",
+         serverFile(R"(\\FS2\SYS\PUBLIC\KELMO\VELDAR.MNU)", "menu"), nlohmann::json::object(), true, menu, "menu",
+         "JNOWAK"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile(menu, "menu");
-        const netware::NWConnRef ref = c.login ? loginTo("FS2", "SUPERVISOR") : attachTo("FS2");
+        const netware::NWConnRef ref = c.login ? loginTo("FS2", c.user) : attachTo("FS2");
         writeManifest(nlohmann::json::array({c.entry}), c.extra);
         const UninstallResult result = uninstall();
         EXPECT_EQ(ReadBytes(c.file), c.content);
