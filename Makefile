@@ -47,8 +47,9 @@ asan: deps
 	cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # The Debian package (CPack): a release build of every module for the /usr prefix, without tests, with
-# Debian's hardening flags (dpkg-buildflags). When lintian is installed it checks the package and prints its
-# findings; an error fails the target.
+# Debian's hardening flags (dpkg-buildflags). When lintian is installed it checks the package, pedantic
+# findings and information included, and prints its findings; an error, a warning or a pedantic finding fails
+# the target.
 package: deps
 	DEB_BUILD_MAINT_OPTIONS=hardening=+all; export DEB_BUILD_MAINT_OPTIONS; \
 	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
@@ -61,7 +62,8 @@ package: deps
 	@ls -1 $(PKGBUILD)/kelmo_*.deb
 	@if command -v lintian >/dev/null 2>&1; then \
 	    echo "lintian $$(ls $(PKGBUILD)/kelmo_*.deb):"; \
-	    lintian --info --fail-on error $(PKGBUILD)/kelmo_*.deb && echo "lintian: no errors"; \
+	    lintian --info --display-info --pedantic --fail-on error,warning,pedantic $(PKGBUILD)/kelmo_*.deb && \
+	        echo "lintian: no errors, warnings or pedantic findings"; \
 	else \
 	    echo "lintian is not installed: the package was not checked"; \
 	fi

@@ -8,8 +8,9 @@
 #   share/applications/                    desktop entries;  share/icons/hicolor/scalable/  their icons
 #   share/mime/packages/                   the menu-file MIME type
 #   share/man/man1/                        a manual page per program
-#   share/doc/kelmo/                       copyright, changelog (the Debian package)
-#   etc/xdg/autostart/                     postvak at log-in (/etc/xdg/autostart for the /usr prefix)
+#   share/doc/kelmo/                       README.md, examples/README.md; copyright, changelog (the Debian package)
+#
+# Nothing starts at log-in by itself: postvak's own setting puts it into the user's autostart folder.
 #
 # The build tree has the same layout: the data below is copied there as it is built, so that the programs
 # (and kelmo-install, which installs from the tree it runs in) find everything in either. The installer's own
@@ -64,13 +65,16 @@ foreach(plugin IN ITEMS ntusr nwusr)
 endforeach()
 
 # --- Shared data --------------------------------------------------------------------------------------
-# The notifier's chime (share/kelmo/NEWMAIL.WAV) is made and installed by mailnotify/postvak.
-kelmo_data(DESTINATION ${KELMO_DATADIR}
-           FILES ${KELMO_PACKAGING_DIR}/Licence.PL ${KELMO_PACKAGING_DIR}/Readme.PL ${PROJECT_SOURCE_DIR}/README.md)
+# The notifier's chime (share/kelmo/NEWMAIL.WAV) is made and installed by mailnotify/postvak. The licence and
+# readme are the wizard's pages (data); the project's and the examples' descriptions are documentation, in
+# share/doc/kelmo, named after the package.
+set(kelmo_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/kelmo)
+kelmo_data(DESTINATION ${KELMO_DATADIR} FILES ${KELMO_PACKAGING_DIR}/Licence.PL ${KELMO_PACKAGING_DIR}/Readme.PL)
 kelmo_data(DESTINATION ${KELMO_DATADIR}/examples
            FILES ${PROJECT_SOURCE_DIR}/examples/VELDAR.MNU ${PROJECT_SOURCE_DIR}/examples/VELDAR.TXT
-                 ${PROJECT_SOURCE_DIR}/examples/VELDAR.INI ${PROJECT_SOURCE_DIR}/examples/BIND.DAT
-                 ${PROJECT_SOURCE_DIR}/examples/README.md)
+                 ${PROJECT_SOURCE_DIR}/examples/VELDAR.INI ${PROJECT_SOURCE_DIR}/examples/BIND.DAT)
+kelmo_data(DESTINATION ${kelmo_docdir} FILES ${PROJECT_SOURCE_DIR}/README.md)
+kelmo_data(DESTINATION ${kelmo_docdir}/examples FILES ${PROJECT_SOURCE_DIR}/examples/README.md)
 
 # --- Desktop integration ------------------------------------------------------------------------------
 # Only the entries of programs that this build makes.
@@ -88,21 +92,13 @@ if(TARGET tavolo)
     kelmo_data(DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes
                FILES ${KELMO_PACKAGING_DIR}/icons/application-x-kelmo-menu.svg)
 endif()
-if(TARGET postvak)
-    # The system-wide autostart folder is /etc/xdg, not /usr/etc/xdg.
-    if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-        set(kelmo_autostart_dir /etc/xdg/autostart)
-    else()
-        set(kelmo_autostart_dir ${CMAKE_INSTALL_SYSCONFDIR}/xdg/autostart)
-    endif()
-    install(FILES ${KELMO_PACKAGING_DIR}/autostart/kelmo-postvak-autostart.desktop
-            DESTINATION ${kelmo_autostart_dir} COMPONENT programs)
-endif()
 
 # --- Manual pages -------------------------------------------------------------------------------------
 # A page per program in bin/: made from the program's --help by help2man where that documents it, written by
 # hand (docs/man/) for the windowed programs, whose options, files and environment --help cannot tell. Both
-# are compressed into share/man/man1 of the build tree.
+# are compressed into share/man/man1 of the build tree. What help2man cannot read from a tool's help alone
+# comes from the tool as well (cmake/KelmoManPageInclude.cmake): nwemu's commands, one paragraph each, and
+# mnutool's options of each command.
 find_program(KELMO_HELP2MAN help2man)
 find_program(KELMO_GZIP gzip)
 set(kelmo_man_dir ${CMAKE_BINARY_DIR}/${CMAKE_INSTALL_MANDIR}/man1)
@@ -116,6 +112,8 @@ set(kelmo_generated_pages
     "screendump|decode a recorded stream of VELDAR screen packets"
     "crtview|show a recorded stream of VELDAR screen packets in a window")
 set(kelmo_written_pages tavolo ortconf telark postvak)
+# Tools whose page takes an include made from their help: tool|mode of KelmoManPageInclude.cmake.
+set(kelmo_page_includes "nwemu|commands" "mnutool|subcommands")
 set(kelmo_pages)
 if(KELMO_GZIP)
     foreach(page IN LISTS kelmo_generated_pages)
@@ -130,13 +128,30 @@ if(KELMO_GZIP)
             continue()
         endif()
         set(page_file ${kelmo_man_dir}/${program}.1.gz)
+        set(include_commands)
+        set(include_options)
+        foreach(entry IN LISTS kelmo_page_includes)
+            string(REPLACE "|" ";" entry "${entry}")
+            list(GET entry 0 included)
+            list(GET entry 1 mode)
+            if(included STREQUAL program)
+                set(include_file ${CMAKE_BINARY_DIR}/man-includes/${program}.h2m)
+                set(include_commands
+                    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/man-includes
+                    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DMODE=${mode}
+                            -DOUTPUT=${include_file} -P ${PROJECT_SOURCE_DIR}/cmake/KelmoManPageInclude.cmake)
+                set(include_options --include=${include_file})
+            endif()
+        endforeach()
         add_custom_command(OUTPUT ${page_file}
             COMMAND ${CMAKE_COMMAND} -E make_directory ${kelmo_man_dir}
+            ${include_commands}
             COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen
                     ${KELMO_HELP2MAN} --no-info --no-discard-stderr --section=1 --source=Kelmo
-                    "--name=${summary}" --output=${kelmo_man_dir}/${program}.1 $<TARGET_FILE:${program}>
+                    "--name=${summary}" ${include_options} --output=${kelmo_man_dir}/${program}.1
+                    $<TARGET_FILE:${program}>
             COMMAND ${KELMO_GZIP} -9nf ${kelmo_man_dir}/${program}.1
-            DEPENDS ${program} VERBATIM)
+            DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/KelmoManPageInclude.cmake VERBATIM)
         list(APPEND kelmo_pages ${page_file})
     endforeach()
     foreach(program IN LISTS kelmo_written_pages)
@@ -166,14 +181,12 @@ if(TARGET kelmo-install)
 endif()
 
 # --- Debian package -----------------------------------------------------------------------------------
-# What Debian asks of a package beyond its files: the copyright and the changelog in share/doc/kelmo, the
-# autostart entry as a configuration file (an administrator's edit survives an upgrade), and maintainer
-# scripts without ldconfig: the suite's libraries are private (lib/kelmo, found by run path).
+# What Debian asks of a package beyond its files: the copyright and the changelog in share/doc/kelmo, and
+# maintainer scripts without ldconfig: the suite's libraries are private (lib/kelmo, found by run path). The
+# package starts nothing at log-in and installs no configuration files.
 set(KELMO_MAINTAINER "Kelmo Maintainers <maintainers@kelmo.example.org>"
     CACHE STRING "The Debian package's maintainer: name and address")
 set(kelmo_debian_dir ${CMAKE_BINARY_DIR}/debian)
-# share/doc/<package>, named after the package (the project is "Kelmo").
-set(kelmo_docdir ${CMAKE_INSTALL_DATAROOTDIR}/doc/kelmo)
 string(TIMESTAMP kelmo_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 configure_file(${KELMO_PACKAGING_DIR}/debian/changelog.in ${kelmo_debian_dir}/changelog @ONLY)
 if(KELMO_GZIP)
@@ -184,11 +197,29 @@ if(KELMO_GZIP)
     install(FILES ${kelmo_debian_dir}/changelog.gz DESTINATION ${kelmo_docdir} COMPONENT programs)
 endif()
 install(FILES ${KELMO_PACKAGING_DIR}/debian/copyright DESTINATION ${kelmo_docdir} COMPONENT programs)
-set(kelmo_control_extra ${KELMO_PACKAGING_DIR}/debian/postinst ${KELMO_PACKAGING_DIR}/debian/postrm)
-if(TARGET postvak AND CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-    file(WRITE ${kelmo_debian_dir}/conffiles "${kelmo_autostart_dir}/kelmo-postvak-autostart.desktop\n")
-    list(APPEND kelmo_control_extra ${kelmo_debian_dir}/conffiles)
+# What lintian reports of the package that is so on purpose, each with its reason.
+install(FILES ${KELMO_PACKAGING_DIR}/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
+        RENAME kelmo COMPONENT programs)
+# A stripped installation (the package's, `cmake --install --strip`) also loses the compilers' .comment and .note
+# sections, as Debian's own packaging tools strip them.
+if(CMAKE_STRIP)
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            file(GLOB_RECURSE kelmo_stripped LIST_DIRECTORIES false
+                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/*\"
+                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KELMO_LIBDIR}/*\")
+            foreach(kelmo_file IN LISTS kelmo_stripped)
+                if(NOT IS_SYMLINK \"\${kelmo_file}\")
+                    file(READ \"\${kelmo_file}\" kelmo_magic LIMIT 4 HEX)
+                    if(kelmo_magic STREQUAL \"7f454c46\")
+                        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                                                \"\${kelmo_file}\")
+                    endif()
+                endif()
+            endforeach()
+        endif()" COMPONENT programs)
 endif()
+set(kelmo_control_extra ${KELMO_PACKAGING_DIR}/debian/postinst ${KELMO_PACKAGING_DIR}/debian/postrm)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kelmo)
@@ -211,11 +242,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${kelmo_control_extra})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The libraries the binaries link come from dpkg-shlibdeps, which finds the suite's private client library in
-# the package's own lib/kelmo; what Qt loads at run time is named here: the window-system plug-ins and the
-# Polish standard-button texts.
+# the package's own lib/kelmo; what Qt loads at run time is named here: the Polish standard-button texts. The
+# X11 and offscreen window-system plug-ins come with libqt6gui6 itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR}/${KELMO_LIBDIR})
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 # The MIME, desktop and icon caches are refreshed by those packages' own dpkg triggers.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, hicolor-icon-theme")
 include(CPack)

@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QProcess>
 #include <QThread>
-#include <cstdlib>
 
 namespace kelmo::gui {
 
@@ -34,9 +33,9 @@ bool QtEffects::startProgram(const QString& program, const QStringList& argument
 }
 
 void QtEffects::exitProcess(int code) {
-    if (QCoreApplication::instance() == nullptr)
-        std::exit(code);
-    if (QThread::currentThread()->loopLevel() > 0) {
+    // Never the process outright: this seam is also in the libraries a host loads (netpick), which report
+    // while their host decides. Windows exist only with an application.
+    if (QCoreApplication::instance() != nullptr && QThread::currentThread()->loopLevel() > 0) {
         QCoreApplication::exit(code);
         return;
     }
@@ -45,8 +44,9 @@ void QtEffects::exitProcess(int code) {
     // ends with it at once.
     if (!earlyExit())
         earlyExit() = code;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+    if (QCoreApplication::instance() != nullptr)
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [code] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
 }
 
 std::optional<int> earlyExitCode() {

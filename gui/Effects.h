@@ -21,7 +21,7 @@ public:
     // Starts a program detached, with its arguments (never through a shell); false when it did not start.
     virtual bool startProgram(const QString& program, const QStringList& arguments,
                               const QString& workingDirectory) = 0;
-    // Ends the process with the exit code.
+    // Ends the program with the exit code (the application's event loop ends with it).
     virtual void exitProcess(int code) = 0;
 };
 

@@ -11,7 +11,9 @@
 //   deletes one. FreeForms deletes both panels at once (calling it again does nothing); the library may
 //   be unloaded only after it.
 // - The server panel has the invokable method UpdateForm(), which the host runs by name each time it shows
-//   the panel's page (the selection is read again and the proceed callback told).
+//   the panel's page (the selection is read again and the proceed callback told). The context panel has the
+//   readable property "contexts": the bindery context AcceptData would write ("A.Org;B.Org;"), which the
+//   host may check before it calls AcceptData.
 // - All calls come from the host's user-interface thread, one at a time.
 
 class QWidget;

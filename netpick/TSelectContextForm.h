@@ -24,8 +24,12 @@ struct SaveContextResult {
 
 class TSelectContextForm : public QWidget {
     Q_OBJECT
+    // The contexts SaveContext would write ("A;B;"), for the host to check before it accepts them.
+    Q_PROPERTY(QString contexts READ contexts)
 public:
     explicit TSelectContextForm(QWidget* owner = nullptr);
+
+    QString contexts() const { return Edit1->text(); }
 
     // Reads the SET parameters and ticks the containers of "Bindery Context". A read that fails leaves
     // the panel empty, never with another server's contexts.

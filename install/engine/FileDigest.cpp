@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cerrno>
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -49,6 +51,30 @@ FileFacts FactsOfDescriptor(int descriptor) {
     unsigned char digest[crypto_hash_sha256_BYTES];
     crypto_hash_sha256_final(&state, digest);
     return {size, Hex(digest)};
+}
+
+} // namespace kelmo::install
+
+namespace kelmo::install {
+
+FileFacts FactsOfFile(const std::filesystem::path& file) {
+    const int descriptor = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        throw std::system_error(errno, std::generic_category(), file.string());
+    struct stat entry {};
+    const int error = ::fstat(descriptor, &entry) != 0 ? errno : S_ISREG(entry.st_mode) ? 0 : EINVAL;
+    if (error != 0) {
+        ::close(descriptor);
+        throw std::system_error(error, std::generic_category(), file.string());
+    }
+    try {
+        const FileFacts facts = FactsOfDescriptor(descriptor);
+        ::close(descriptor);
+        return facts;
+    } catch (...) {
+        ::close(descriptor);
+        throw;
+    }
 }
 
 } // namespace kelmo::install

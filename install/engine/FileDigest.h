@@ -3,6 +3,7 @@
 // a file only while both still match, so a file the user changed or replaced since stays.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -20,5 +21,9 @@ FileFacts FactsOf(std::string_view bytes);
 
 // Reads an open file descriptor from its current position to the end; throws std::system_error.
 FileFacts FactsOfDescriptor(int descriptor);
+
+// The facts of a regular file, opened without following a link and without waiting; throws std::system_error
+// (EINVAL for anything but a regular file).
+FileFacts FactsOfFile(const std::filesystem::path& file);
 
 } // namespace kelmo::install

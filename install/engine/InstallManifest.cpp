@@ -46,6 +46,45 @@ std::vector<std::string> paths(const json& root, const char* key) {
     return result;
 }
 
+// A list of names (components, servers); an entry may not be empty.
+std::vector<std::string> names(const json& root, const char* key) {
+    std::vector<std::string> result;
+    for (const json& entry : array(root, key)) {
+        if (!entry.is_string() || entry.get<std::string>().empty())
+            throw ManifestError(std::string("manifest: an entry of \"") + key + "\" is not a name");
+        result.push_back(entry.get<std::string>());
+    }
+    return result;
+}
+
+// A list of texts, where an empty one counts too (a menu folder of none).
+std::vector<std::string> texts(const json& root, const char* key) {
+    std::vector<std::string> result;
+    for (const json& entry : array(root, key)) {
+        if (!entry.is_string())
+            throw ManifestError(std::string("manifest: an entry of \"") + key + "\" is not text");
+        result.push_back(entry.get<std::string>());
+    }
+    return result;
+}
+
+std::optional<InstallScope> scopeOf(const json& root) {
+    const std::string scope = text(root, "scope");
+    if (scope.empty())
+        return std::nullopt;
+    if (scope == "user")
+        return InstallScope::User;
+    if (scope == "system")
+        return InstallScope::System;
+    throw ManifestError("manifest: \"scope\" is neither user nor system");
+}
+
+void addMissing(std::vector<std::string>& mine, const std::vector<std::string>& theirs) {
+    for (const std::string& item : theirs)
+        if (std::find(mine.begin(), mine.end(), item) == mine.end())
+            mine.push_back(item);
+}
+
 bool isDigest(const std::string& text) {
     return text.size() == 64 && std::all_of(text.begin(), text.end(),
                                             [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
@@ -101,7 +140,11 @@ std::string InstallManifest::toJson() const {
     root["product"] = product;
     root["destination"] = destination;
     root["server"] = server;
-    root["serverFolders"] = serverFolders;
+    if (scope)
+        root["scope"] = *scope == InstallScope::System ? "system" : "user";
+    root["components"] = components;
+    root["servers"] = servers;
+    root["menuFolders"] = menuFolders;
     root["files"] = json::array();
     for (const ManifestFile& f : files) {
         json entry = json::object();
@@ -145,10 +188,16 @@ InstallManifest InstallManifest::fromJson(const std::string& input) {
         format->get<long long>() > FormatVersion)
         throw ManifestError("manifest: unknown format");
     InstallManifest manifest;
+    manifest.format = static_cast<int>(format->get<long long>());
     manifest.product = text(root, "product");
     manifest.destination = text(root, "destination");
     manifest.server = text(root, "server");
-    manifest.serverFolders = paths(root, "serverFolders");
+    if (manifest.format >= 3) {
+        manifest.scope = scopeOf(root);
+        manifest.components = names(root, "components");
+        manifest.servers = names(root, "servers");
+        manifest.menuFolders = texts(root, "menuFolders");
+    }
     for (const json& entry : array(root, "files"))
         manifest.files.push_back(file(entry));
     manifest.directories = paths(root, "directories");
@@ -176,9 +225,9 @@ void InstallManifest::merge(const InstallManifest& older) {
     for (const ManifestFile& f : older.files)
         if (std::none_of(files.begin(), files.end(), [&](const ManifestFile& mine) { return samePlace(mine, f); }))
             files.push_back(f);
-    for (const std::string& folder : older.serverFolders)
-        if (std::find(serverFolders.begin(), serverFolders.end(), folder) == serverFolders.end())
-            serverFolders.push_back(folder);
+    addMissing(components, older.components);
+    addMissing(servers, older.servers);
+    addMissing(menuFolders, older.menuFolders);
     // Older folders first: they were created before anything this installation created inside them.
     const auto mergeFolders = [](std::vector<std::string>& mine, const std::vector<std::string>& theirs) {
         std::vector<std::string> merged;

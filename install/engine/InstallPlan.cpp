@@ -1,5 +1,6 @@
 #include "install/engine/InstallPlan.h"
 
+#include "install/engine/FileDigest.h"
 #include "install/engine/RewriteServerPath.h"
 
 #include <algorithm>
@@ -87,6 +88,20 @@ std::string InstallPlan::expand(const std::string& text) const {
     replaceAll(result, "%DEST%", destination);
     replaceAll(result, "%SERVER%", server);
     return result;
+}
+
+std::string InstallPlan::sharedFilePrefix() const {
+    if (sharedEntryNames)
+        return "kelmo";
+    return "kelmo-" + FactsOf(destination).sha256.substr(0, 8);
+}
+
+std::vector<std::string> InstallPlan::selectedGroups() const {
+    std::vector<std::string> ids;
+    for (const FileGroup& g : groups)
+        if (g.selected)
+            ids.push_back(g.id);
+    return ids;
 }
 
 } // namespace kelmo::install

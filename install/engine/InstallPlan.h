@@ -52,25 +52,40 @@ struct SettingsKey {
 // A desktop entry for one installed program: the suite's own entry (share/applications) with the program
 // and its icon at their installed places, in the chosen program folder of the desktop menu.
 struct DesktopEntry {
-    std::string id;                    // file name without ".desktop", e.g. "kelmo-tavolo"
-    std::filesystem::path entrySource; // the suite's entry, share/applications/<id>.desktop
+    std::string id;                    // the program's part of the file name: "tavolo" of kelmo-<...>-tavolo.desktop
+    std::filesystem::path entrySource; // the suite's entry, share/applications/kelmo-<id>.desktop
     std::string exec;                  // program path, may name %DEST%
     std::string icon;                  // icon path, may name %DEST%
     std::string group;                 // written only when this file group is installed
 };
 
+// The menu-file type (shared-mime-info's package file), registered for the installation's users while
+// this group is installed.
+struct MimePackage {
+    std::filesystem::path source; // share/mime/packages/kelmo-menu.xml
+    std::string group;
+};
+
 // The kinds of installation of the setup-type page.
 enum class SetupType { Typical, Compact, Full, Custom };
+
+// For whom: this user (the user's settings and desktop folders) or everybody (the system's).
+enum class InstallScope { User, System };
 
 struct InstallPlan {
     std::string product = "Kelmo Ortana";
     std::string destination;                 // the folder %DEST% stands for
     std::string server;                      // the server %SERVER% stands for; empty when none was chosen
     std::string menuFolder = "Kelmo Ortana"; // the program folder of the desktop menu; empty: none
+    InstallScope scope = InstallScope::User;
     std::vector<FileGroup> groups;
     std::vector<SettingsEntry> settings;
     SettingsKey manifestSetting; // where the manifest's path is written; empty application: nowhere
     std::vector<DesktopEntry> desktopEntries;
+    MimePackage mimePackage;
+    // Desktop files named as the first installer named them, the same for every installation
+    // ("kelmo-tavolo.desktop"): only to undo such an installation.
+    bool sharedEntryNames = false;
 
     FileGroup* group(const std::string& id);
     const FileGroup* group(const std::string& id) const;
@@ -84,6 +99,12 @@ struct InstallPlan {
     std::uint64_t selectedSize() const;
     // %DEST% and %SERVER% replaced.
     std::string expand(const std::string& text) const;
+    // The start of the names of the files the installation puts into folders that other installations
+    // share (desktop entries, menus, the MIME type): "kelmo-" and eight hexadecimal digits of the
+    // destination's digest, so that two installations for one user never share a file.
+    std::string sharedFilePrefix() const;
+    // The ids of the selected groups.
+    std::vector<std::string> selectedGroups() const;
 };
 
 } // namespace kelmo::install

@@ -4,12 +4,13 @@
 #include "base/FileBytes.h"
 #include "install/engine/DesktopEntries.h"
 #include "install/engine/ErrorText.h"
+#include "install/engine/FileCopy.h"
+#include "install/engine/InstallTargets.h"
+#include "install/engine/InstallationPlace.h"
 #include "install/engine/ServerFiles.h"
 #include "install/engine/Transaction.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <system_error>
 #include <vector>
 
@@ -19,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The largest desktop entry of the suite read (they are a few hundred bytes).
-constexpr std::size_t MaxDesktopEntryBytes = 64 * 1024;
+// The largest desktop entry or MIME package of the suite read (they are a few hundred bytes).
+constexpr std::size_t MaxDesktopFileBytes = 64 * 1024;
 // The largest file copied to a server (the sample menus are a few kilobytes).
 constexpr std::size_t MaxServerFileBytes = 64 * 1024 * 1024;
 
@@ -41,10 +42,17 @@ void RequireSources(const InstallPlan& plan) {
         if (!group.selected)
             continue;
         std::vector<fs::path> missing = group.missing();
-        for (const DesktopEntry& entry : plan.desktopEntries) {
+        std::vector<fs::path> sources;
+        for (const DesktopEntry& entry : plan.desktopEntries)
+            if (entry.group == group.id)
+                sources.push_back(entry.entrySource);
+        if (plan.mimePackage.group == group.id && !plan.mimePackage.source.empty())
+            sources.push_back(plan.mimePackage.source);
+        for (const fs::path& source : sources) {
             std::error_code error;
-            if (entry.group == group.id && !fs::is_regular_file(entry.entrySource, error))
-                missing.push_back(entry.entrySource);
+            if (!fs::is_regular_file(source, error) &&
+                std::find(missing.begin(), missing.end(), source) == missing.end())
+                missing.push_back(source);
         }
         if (!missing.empty())
             reason += (reason.empty() ? "" : "\n") + std::string("Brak plików składnika \"") + group.caption +
@@ -55,21 +63,12 @@ void RequireSources(const InstallPlan& plan) {
 }
 
 void CopyInto(const fs::path& source, const fs::path& temp, const fs::path& target) {
-    std::error_code error;
-    if (!fs::copy_file(source, temp, fs::copy_options::overwrite_existing, error) || error)
-        throw InstallError("Nie można skopiować pliku " + source.string() + " do " + target.string() + ": " +
-                           SystemErrorText(error));
-    // The copy reaches the disk before it replaces anything.
-    std::FILE* file = std::fopen(temp.c_str(), "rb+");
-    if (!file)
-        throw InstallError("Nie można skopiować pliku " + source.string());
     try {
-        base::SyncFileToDisk(file, temp);
+        CopyProgramFile(source, temp);
     } catch (const std::system_error& e) {
-        std::fclose(file);
-        throw InstallError("Nie można skopiować pliku " + source.string() + ": " + SystemErrorText(e.code()));
+        throw InstallError("Nie można skopiować pliku " + source.string() + " do " + target.string() + ": " +
+                           SystemErrorText(e.code()));
     }
-    std::fclose(file);
 }
 
 void WriteText(const fs::path& temp, const std::string& content) {
@@ -88,46 +87,47 @@ std::string ReadSource(const fs::path& file, std::size_t maxBytes) {
     }
 }
 
-fs::path HomeFolder(const char* variable, const char* fallback) {
-    if (const char* value = std::getenv(variable); value && *value == '/')
-        return value;
-    const char* home = std::getenv("HOME");
-    return fs::path(home ? home : "/") / fallback;
+netware::ServerPath ServerFolderOf(const std::string& destination) {
+    if (const auto folder = ParseServerPath(destination); folder && !folder->IsVolumeRoot())
+        return *folder;
+    throw InstallError("Ścieżka " + destination + " nie wskazuje katalogu na serwerze NetWare.");
 }
 
 // Copies a group's files to this machine or, through the NetWare client, to its server.
 class GroupCopy {
 public:
-    GroupCopy(const InstallPlan& plan, Transaction& work, InstallManifest& manifest)
-        : installPlan(plan), transaction(work), record(manifest) {}
+    GroupCopy(const InstallPlan& plan, Transaction& work) : installPlan(plan), transaction(work) {}
 
     void run(const FileGroup& group, const std::function<void(const FileItem&)>& before) {
         const std::string destination = installPlan.expand(group.destination);
-        const bool onServer = IsServerPath(destination);
-        if (onServer && installPlan.server.empty())
-            throw InstallError("Nie wskazano serwera NetWare dla składnika \"" + group.caption + "\".");
-        if (onServer) {
-            transaction.createServerFolders(destination);
-            if (std::find(record.serverFolders.begin(), record.serverFolders.end(), destination) ==
-                record.serverFolders.end())
-                record.serverFolders.push_back(destination);
+        if (group.needsServer) {
+            if (installPlan.server.empty())
+                throw InstallError("Nie wskazano serwera NetWare dla składnika \"" + group.caption + "\".");
+            copyToServer(group, ServerFolderOf(destination), before);
+            return;
         }
         for (const FileItem& file : group.files) {
             before(file);
-            if (onServer) {
-                transaction.placeServerFile(JoinServerPath(destination, file.name),
-                                            ReadSource(file.source, MaxServerFileBytes));
-            } else {
-                const fs::path target = fs::path(destination) / file.name;
-                transaction.placeFile(target, [&](const fs::path& temp) { CopyInto(file.source, temp, target); });
-            }
+            const fs::path target = fs::path(destination) / file.name;
+            transaction.placeFile(target, [&](const fs::path& temp) { CopyInto(file.source, temp, target); });
         }
     }
 
 private:
+    void copyToServer(const FileGroup& group, const netware::ServerPath& folder,
+                      const std::function<void(const FileItem&)>& before) {
+        transaction.createServerFolders(folder);
+        for (const FileItem& file : group.files) {
+            before(file);
+            const std::optional<netware::ServerPath> target = folder.Joined(file.name);
+            if (!target)
+                throw InstallError("Nazwa " + file.name + " nie jest nazwą pliku na serwerze NetWare.");
+            transaction.placeServerFile(*target, ReadSource(file.source, MaxServerFileBytes));
+        }
+    }
+
     const InstallPlan& installPlan;
     Transaction& transaction;
-    InstallManifest& record;
 };
 
 // The program entries of the installed groups, the menu folder's entry and its menu file.
@@ -136,39 +136,50 @@ void WriteDesktopEntries(const InstallPlan& plan, const DesktopFolders& folders,
     const std::string categories = plan.menuFolder.empty() ? std::string() : "X-Kelmo-" + slug + ";";
     std::vector<std::string> written;
     for (const DesktopEntry& entry : plan.desktopEntries) {
-        const FileGroup* owner = plan.group(entry.group);
-        if (!entry.group.empty() && (!owner || !owner->selected))
+        if (!Installs(plan, entry.group))
             continue;
-        const std::string content = InstalledDesktopEntry(ReadSource(entry.entrySource, MaxDesktopEntryBytes),
+        const std::string content = InstalledDesktopEntry(ReadSource(entry.entrySource, MaxDesktopFileBytes),
                                                           plan.expand(entry.exec), plan.expand(entry.icon), categories);
-        work.placeFile(folders.applications / (entry.id + ".desktop"),
-                       [&](const fs::path& temp) { WriteText(temp, content); });
-        written.push_back(entry.id + ".desktop");
+        const fs::path file = DesktopEntryFile(plan, folders, entry);
+        work.placeFile(file, [&](const fs::path& temp) { WriteText(temp, content); });
+        written.push_back(file.filename().string());
     }
     if (plan.menuFolder.empty() || written.empty())
         return;
-    const std::string id = "kelmo-" + slug;
+    const fs::path directoryFile = MenuDirectoryFile(plan, folders);
     const std::string directory =
         MenuDirectoryEntry(plan.menuFolder, plan.expand("%DEST%/share/kelmo/icons/kelmo-tavolo.svg"));
-    work.placeFile(folders.directories / (id + ".directory"),
-                   [&](const fs::path& temp) { WriteText(temp, directory); });
-    const std::string menu = MergedMenu(plan.menuFolder, id + ".directory", written);
-    work.placeFile(folders.menus / (id + ".menu"), [&](const fs::path& temp) { WriteText(temp, menu); });
+    work.placeFile(directoryFile, [&](const fs::path& temp) { WriteText(temp, directory); });
+    const std::string menu = MergedMenu(plan.menuFolder, directoryFile.filename().string(), written);
+    work.placeFile(MergedMenuFile(plan, folders), [&](const fs::path& temp) { WriteText(temp, menu); });
+}
+
+// The menu-file type in the desktop's MIME packages, so that its entries open menu files.
+void WriteMimePackage(const InstallPlan& plan, const DesktopFolders& folders, Transaction& work) {
+    if (plan.mimePackage.source.empty() || !Installs(plan, plan.mimePackage.group))
+        return;
+    const std::string content = ReadSource(plan.mimePackage.source, MaxDesktopFileBytes);
+    work.placeFile(MimePackageFile(plan, folders), [&](const fs::path& temp) { WriteText(temp, content); });
+}
+
+// What the plan chose, for the uninstallation to plan it again.
+void RecordChoices(const InstallPlan& plan, InstallManifest& manifest) {
+    manifest.scope = plan.scope;
+    manifest.components = plan.selectedGroups();
+    const FileGroup* server = plan.group("server");
+    manifest.servers.clear();
+    if (!plan.server.empty() && server && server->selected)
+        manifest.servers.push_back(plan.server);
+    manifest.menuFolders = {plan.menuFolder};
 }
 
 } // namespace
-
-DesktopFolders DesktopFolders::FromEnvironment() {
-    const fs::path data = HomeFolder("XDG_DATA_HOME", ".local/share");
-    const fs::path config = HomeFolder("XDG_CONFIG_HOME", ".config");
-    return {data / "applications", data / "desktop-directories", config / "menus" / "applications-merged"};
-}
 
 Installer::Installer(SettingsStore& settings, DesktopFolders desktop)
     : store(settings), desktopFolders(std::move(desktop)) {}
 
 fs::path Installer::ManifestPath(const std::string& destination) {
-    return fs::path(destination) / "share" / "kelmo" / "install-manifest.json";
+    return ManifestFileOf(destination);
 }
 
 InstallResult Installer::run(const InstallPlan& plan, const InstallCallbacks& callbacks) {
@@ -179,8 +190,12 @@ InstallResult Installer::run(const InstallPlan& plan, const InstallCallbacks& ca
     manifest.destination = plan.destination;
     manifest.server = plan.server;
     try {
-        if (plan.destination.empty() || !fs::path(plan.destination).is_absolute())
-            throw InstallError("Katalog docelowy musi być podany pełną ścieżką.");
+        InstallationPlace place;
+        try {
+            place = CheckInstallationPlace(plan, desktopFolders);
+        } catch (const PlaceError& error) {
+            throw InstallError(error.what());
+        }
         RequireSources(plan);
         Transaction work(manifest);
         const std::uint64_t total = std::max<std::uint64_t>(plan.selectedSize(), 1);
@@ -191,7 +206,7 @@ InstallResult Installer::run(const InstallPlan& plan, const InstallCallbacks& ca
                 throw InstallError("Instalacja została przerwana.");
         };
 
-        GroupCopy copy(plan, work, manifest);
+        GroupCopy copy(plan, work);
         for (const FileGroup& group : plan.groups) {
             if (!group.selected)
                 continue;
@@ -213,18 +228,12 @@ InstallResult Installer::run(const InstallPlan& plan, const InstallCallbacks& ca
             work.writeSetting(store, plan.manifestSetting.application, plan.manifestSetting.key,
                               result.manifest.string());
         WriteDesktopEntries(plan, desktopFolders, work);
+        WriteMimePackage(plan, desktopFolders, work);
 
         // A reinstallation keeps on the list what the previous installation wrote.
-        std::optional<InstallManifest> older;
-        std::error_code error;
-        if (fs::exists(result.manifest, error)) {
-            try {
-                older = InstallManifest::load(result.manifest);
-                manifest.merge(*older);
-            } catch (const ManifestError&) {
-                // An unreadable old record is replaced.
-            }
-        }
+        RecordChoices(plan, manifest);
+        if (place.earlier)
+            manifest.merge(*place.earlier);
         work.placeFile(
             result.manifest, [&](const fs::path& temp) { WriteText(temp, manifest.toJson()); }, false);
 

@@ -1,10 +1,12 @@
 #pragma once
 // Runs an installation plan: creates the folders, copies the files (local ones directly, server ones
-// through the NetWare client), writes the settings and the desktop entries, and records everything with
-// its size and digest in a manifest. The work is one transaction: files it replaces are kept aside until
+// through the NetWare client), writes the settings, the desktop entries and the menu-file type, and
+// records everything with its size and digest, and the choices made, in a manifest. It installs only
+// where CheckInstallationPlace allows. The work is one transaction: files it replaces are kept aside until
 // the end, and any failure (a selected component with missing files, a cancel from the progress callback,
 // or a failing commit step) undoes everything written so far. Without Qt.
 
+#include "install/engine/DesktopFolders.h"
 #include "install/engine/InstallManifest.h"
 #include "install/engine/InstallPlan.h"
 #include "install/engine/RewriteServerPath.h"
@@ -22,16 +24,6 @@ namespace kelmo::install {
 class InstallError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// The desktop menu folders of the user (XDG): applications/, desktop-directories/ and
-// menus/applications-merged/.
-struct DesktopFolders {
-    std::filesystem::path applications;
-    std::filesystem::path directories;
-    std::filesystem::path menus;
-    // From XDG_DATA_HOME and XDG_CONFIG_HOME (or their defaults under HOME).
-    static DesktopFolders FromEnvironment();
 };
 
 struct InstallCallbacks {
@@ -52,6 +44,7 @@ struct InstallResult {
 
 class Installer {
 public:
+    // desktop: the folders of the plan's scope (DesktopFolders::ForUser or ForEverybody).
     Installer(SettingsStore& settings, DesktopFolders desktop);
 
     InstallResult run(const InstallPlan& plan, const InstallCallbacks& callbacks);

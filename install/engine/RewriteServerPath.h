@@ -6,13 +6,13 @@
 
 namespace kelmo::install {
 
-// A path that begins with two backslashes loses them and everything up to and including the next
-// backslash (nothing more when there is none); the result is "\\" + server + "\" + the rest. Any other
+// A path that begins with two separators loses them and everything up to and including the next
+// separator ("\" or "/"; nothing more when there is none); the result is "\\" + server + "\" + the rest. Any other
 // path, and every path when no server is named, is returned unchanged. Rewriting an already rewritten path names the
 // new server.
 std::string RewriteServerPath(const std::string& path, const std::string& server);
 
-// Whether a path names a server share ("\\SERVER\...") rather than a folder of this machine.
+// Whether a path names a server share ("\\SERVER\...", either separator) rather than a folder of this machine.
 bool IsServerPath(const std::string& path);
 
 } // namespace kelmo::install

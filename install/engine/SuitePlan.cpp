@@ -1,12 +1,14 @@
 #include "install/engine/SuitePlan.h"
 
+#include <system_error>
+
 namespace kelmo::install {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-enum class From { Programs, Libraries, Plugins, Data, Icons };
+enum class From { Programs, Libraries, Plugins, Data, Docs, Icons, Applications, Mime };
 
 struct GroupEntry {
     const char* id;
@@ -21,7 +23,7 @@ constexpr GroupEntry Groups[] = {
     {"tools", "Narzędzia wiersza poleceń", "%DEST%", false, false},
     {"libraries", "Biblioteki: klient NetWare i netpick", "%DEST%", false, true},
     {"plugins", "Wtyczki katalogów użytkowników", "%DEST%", false, false},
-    {"data", "Dźwięk, przykłady, licencja", "%DEST%", false, false},
+    {"data", "Przykłady i opis pakietu", "%DEST%", false, false},
     {"server", "Menu przykładowe dla stacji DOS (na serwerze)", "\\\\SERVER\\SYS\\PUBLIC\\KELMO", true, false},
 };
 
@@ -33,7 +35,9 @@ struct SuiteFile {
 };
 
 // The suite, file by file. cmake/KelmoInstall.cmake lays out the same files; the installed-tree test
-// installs from a `cmake --install` tree and checks that the two agree.
+// installs from a `cmake --install` tree and checks that the two agree. The programs carry what the
+// installer needs to install them again (the licence, the readme, the desktop entries, the icons and the
+// menu-file type) and the notifier's chime.
 constexpr SuiteFile Files[] = {
     {"programs", From::Programs, "tavolo", "bin/tavolo"},
     {"programs", From::Programs, "ortconf", "bin/ortconf"},
@@ -45,6 +49,15 @@ constexpr SuiteFile Files[] = {
     {"programs", From::Icons, "kelmo-telark.svg", "share/kelmo/icons/kelmo-telark.svg"},
     {"programs", From::Icons, "kelmo-postvak.svg", "share/kelmo/icons/kelmo-postvak.svg"},
     {"programs", From::Icons, "kelmo-install.svg", "share/kelmo/icons/kelmo-install.svg"},
+    {"programs", From::Applications, "kelmo-tavolo.desktop", "share/kelmo/applications/kelmo-tavolo.desktop"},
+    {"programs", From::Applications, "kelmo-ortconf.desktop", "share/kelmo/applications/kelmo-ortconf.desktop"},
+    {"programs", From::Applications, "kelmo-telark.desktop", "share/kelmo/applications/kelmo-telark.desktop"},
+    {"programs", From::Applications, "kelmo-postvak.desktop", "share/kelmo/applications/kelmo-postvak.desktop"},
+    {"programs", From::Applications, "kelmo-install.desktop", "share/kelmo/applications/kelmo-install.desktop"},
+    {"programs", From::Mime, "kelmo-menu.xml", "share/kelmo/mime/kelmo-menu.xml"},
+    {"programs", From::Data, "NEWMAIL.WAV", "share/kelmo/NEWMAIL.WAV"},
+    {"programs", From::Data, "Licence.PL", "share/kelmo/Licence.PL"},
+    {"programs", From::Data, "Readme.PL", "share/kelmo/Readme.PL"},
     {"tools", From::Programs, "mnutool", "bin/mnutool"},
     {"tools", From::Programs, "cfgtool", "bin/cfgtool"},
     {"tools", From::Programs, "nwemu", "bin/nwemu"},
@@ -56,15 +69,12 @@ constexpr SuiteFile Files[] = {
     {"libraries", From::Libraries, "libnetpick.so.1", "lib/kelmo/libnetpick.so.1"},
     {"plugins", From::Plugins, "libntusr.so", "lib/kelmo/plugins/libntusr.so"},
     {"plugins", From::Plugins, "libnwusr.so", "lib/kelmo/plugins/libnwusr.so"},
-    {"data", From::Data, "Licence.PL", "share/kelmo/Licence.PL"},
-    {"data", From::Data, "Readme.PL", "share/kelmo/Readme.PL"},
-    {"data", From::Data, "README.md", "share/kelmo/README.md"},
-    {"data", From::Data, "NEWMAIL.WAV", "share/kelmo/NEWMAIL.WAV"},
+    {"data", From::Docs, "README.md", "share/doc/kelmo/README.md"},
     {"data", From::Data, "examples/VELDAR.MNU", "share/kelmo/examples/VELDAR.MNU"},
     {"data", From::Data, "examples/VELDAR.TXT", "share/kelmo/examples/VELDAR.TXT"},
     {"data", From::Data, "examples/VELDAR.INI", "share/kelmo/examples/VELDAR.INI"},
     {"data", From::Data, "examples/BIND.DAT", "share/kelmo/examples/BIND.DAT"},
-    {"data", From::Data, "examples/README.md", "share/kelmo/examples/README.md"},
+    {"data", From::Docs, "examples/README.md", "share/doc/kelmo/examples/README.md"},
     {"server", From::Data, "examples/VELDAR.MNU", "VELDAR.MNU"},
     {"server", From::Data, "examples/VELDAR.TXT", "VELDAR.TXT"},
     {"server", From::Data, "examples/VELDAR.INI", "VELDAR.INI"},
@@ -82,20 +92,38 @@ constexpr ProgramEntry Programs[] = {
     {"postvak", "postvak"}, {"kelmo-install", "install"},
 };
 
-fs::path FolderOf(const SuiteSource& source, From from) {
+// The folders a kind of file is looked for in: the package's layout first, then an installation's.
+std::vector<fs::path> FoldersOf(const SuiteSource& source, From from) {
     switch (from) {
     case From::Programs:
-        return source.programs();
+        return {source.programs()};
     case From::Libraries:
-        return source.libraries();
+        return {source.libraries()};
     case From::Plugins:
-        return source.plugins();
+        return {source.plugins()};
     case From::Icons:
-        return source.icons();
+        return {source.icons(), source.data() / "icons"};
+    case From::Applications:
+        return {source.applications(), source.data() / "applications"};
+    case From::Mime:
+        return {source.mimePackages(), source.data() / "mime"};
+    case From::Docs:
+        return {source.documents()};
     case From::Data:
         break;
     }
-    return source.data();
+    return {source.data()};
+}
+
+// The first of the folders that holds the file; the first folder when none does.
+fs::path Find(const SuiteSource& source, From from, const std::string& name) {
+    const std::vector<fs::path> folders = FoldersOf(source, from);
+    for (const fs::path& folder : folders) {
+        std::error_code error;
+        if (fs::is_regular_file(folder / name, error))
+            return folder / name;
+    }
+    return folders.front() / name;
 }
 
 } // namespace
@@ -107,16 +135,17 @@ InstallPlan SuitePlan(const SuiteSource& source, const std::string& destination,
         FileGroup group{entry.id, entry.caption, entry.destination, {}, true, entry.needsServer, entry.required};
         for (const SuiteFile& file : Files)
             if (group.id == file.group)
-                group.files.push_back({FolderOf(source, file.from) / file.name, file.target});
+                group.files.push_back({Find(source, file.from, file.name), file.target});
         plan.groups.push_back(std::move(group));
     }
     plan.settings = std::move(settings);
     for (const ProgramEntry& entry : Programs) {
-        const std::string id = std::string("kelmo-") + entry.id;
-        plan.desktopEntries.push_back({id, source.applications() / (id + ".desktop"),
+        const std::string name = std::string("kelmo-") + entry.id;
+        plan.desktopEntries.push_back({entry.id, Find(source, From::Applications, name + ".desktop"),
                                        std::string("%DEST%/bin/") + entry.program,
-                                       "%DEST%/share/kelmo/icons/" + id + ".svg", "programs"});
+                                       "%DEST%/share/kelmo/icons/" + name + ".svg", "programs"});
     }
+    plan.mimePackage = {Find(source, From::Mime, "kelmo-menu.xml"), "programs"};
     return plan;
 }
 

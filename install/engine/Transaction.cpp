@@ -5,11 +5,8 @@
 #include "install/engine/ServerFiles.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <optional>
 #include <system_error>
-#include <unistd.h>
 
 namespace kelmo::install {
 
@@ -17,17 +14,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-FileFacts FactsOfFile(const fs::path& file) {
-    const int descriptor = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        throw InstallError("Nie można odczytać pliku " + file.string() + ": " +
-                           SystemErrorText(std::error_code(errno, std::generic_category())));
+FileFacts FactsOfWritten(const fs::path& file) {
     try {
-        const FileFacts facts = FactsOfDescriptor(descriptor);
-        ::close(descriptor);
-        return facts;
+        return FactsOfFile(file);
     } catch (const std::system_error& error) {
-        ::close(descriptor);
         throw InstallError("Nie można odczytać pliku " + file.string() + ": " + SystemErrorText(error.code()));
     }
 }
@@ -72,7 +62,7 @@ void Transaction::placeFile(const fs::path& target, const std::function<void(con
     try {
         produce(temp);
         if (recorded)
-            facts = FactsOfFile(temp);
+            facts = FactsOfWritten(temp);
     } catch (...) {
         fs::remove(temp, error);
         throw;
@@ -110,27 +100,31 @@ void Transaction::placeFile(const fs::path& target, const std::function<void(con
         recordFile({target.string(), {}, facts});
 }
 
-void Transaction::createServerFolders(const std::string& folder) {
-    for (const std::string& created : CreateServerFolders(folder)) {
+void Transaction::createServerFolders(const netware::ServerPath& folder) {
+    for (const netware::ServerPath& created : CreateServerFolders(folder)) {
         undo.push_back([created] { RemoveEmptyServerFolder(created); });
-        manifest.serverDirectories.push_back(created);
+        manifest.serverDirectories.push_back(ServerPathText(created));
     }
 }
 
-void Transaction::placeServerFile(const std::string& path, const std::string& bytes) {
+void Transaction::placeServerFile(const netware::ServerPath& path, const std::string& bytes) {
     const std::optional<std::string> previous = ReadServerFile(path);
     WriteServerFile(path, bytes);
-    undo.push_back([path, previous] {
+    const FileFacts installed = FactsOf(bytes);
+    undo.push_back([path, previous, installed] {
         try {
+            const std::optional<std::string> now = ReadServerFile(path);
+            if (!now || FactsOf(*now) != installed)
+                return; // changed since by someone else: theirs now
             if (previous)
                 WriteServerFile(path, *previous);
             else
-                RemoveServerFile(path, FactsOf(ReadServerFile(path).value_or(std::string())));
+                RemoveServerFile(path, installed);
         } catch (const std::exception&) {
             // Undo goes on with the rest.
         }
     });
-    recordFile({{}, path, FactsOf(bytes)});
+    recordFile({{}, ServerPathText(path), installed});
 }
 
 void Transaction::writeSetting(SettingsStore& store, const std::string& application, const std::string& key,

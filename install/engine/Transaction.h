@@ -5,6 +5,7 @@
 
 #include "install/engine/InstallManifest.h"
 #include "install/engine/SettingsStore.h"
+#include "netware/ServerPath.h"
 
 #include <filesystem>
 #include <functional>
@@ -27,9 +28,11 @@ public:
     void placeFile(const std::filesystem::path& target,
                    const std::function<void(const std::filesystem::path& temp)>& produce, bool recorded = true);
     // Creates a server folder's missing folders through the NetWare client.
-    void createServerFolders(const std::string& folder);
-    // Writes a server file through the NetWare client; a file it replaces is written back on undo.
-    void placeServerFile(const std::string& path, const std::string& bytes);
+    void createServerFolders(const netware::ServerPath& folder);
+    // Writes a server file through the NetWare client. Undo puts back the file it replaced, or removes the
+    // new one, while the file still holds what the installation wrote: a change another program made
+    // meanwhile stays.
+    void placeServerFile(const netware::ServerPath& path, const std::string& bytes);
     // Writes a setting; its previous value is restored on undo and recorded in the manifest.
     void writeSetting(SettingsStore& store, const std::string& application, const std::string& key,
                       const std::string& value);

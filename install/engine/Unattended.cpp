@@ -2,6 +2,7 @@
 
 #include "base/Trim.h"
 #include "install/engine/BinderyContext.h"
+#include "install/engine/InstallationPlace.h"
 #include "install/engine/ServerFiles.h"
 #include "netware/Connections.h"
 
@@ -58,7 +59,8 @@ void ChooseComponents(InstallPlan& plan, const std::string& list) {
         group.selected = group.required || std::find(wanted.begin(), wanted.end(), group.id) != wanted.end();
 }
 
-// The server must be one the workstation is logged in to; a bindery context needs an NDS server.
+// The server must be one the workstation is logged in to; a bindery context needs an NDS server and passes
+// the check the wizard's context page makes.
 void CheckServer(const InstallPlan& plan, const UnattendedChoices& choices) {
     if (choices.binderyContext && plan.server.empty())
         throw ChoiceError("a bindery context needs a server (--server)");
@@ -67,11 +69,15 @@ void CheckServer(const InstallPlan& plan, const UnattendedChoices& choices) {
             throw ChoiceError("the component \"" + group.id + "\" needs a server (--server)");
     if (plan.server.empty())
         return;
-    const std::uint32_t ref = LoggedInConnection(plan.server);
-    if (ref == 0)
-        throw ChoiceError("the workstation is not logged in to the server " + plan.server);
-    if (choices.binderyContext && !netware::IsNDSConnection(ref))
+    const ServerConnection connection = ConnectionTo(plan.server);
+    if (connection.ref == 0)
+        throw ChoiceError(connection.problem);
+    if (!choices.binderyContext)
+        return;
+    if (!netware::IsNDSConnection(connection.ref))
         throw ChoiceError("the server " + plan.server + " is not an NDS server: it has no bindery context");
+    if (const std::string problem = CheckBinderyContext(plan.server, *choices.binderyContext); !problem.empty())
+        throw ChoiceError("the bindery context \"" + *choices.binderyContext + "\" is refused: " + problem);
 }
 
 } // namespace
@@ -112,7 +118,7 @@ UnattendedChoices ParseResponseFile(const std::string& text) {
     return choices;
 }
 
-void ApplyChoices(InstallPlan& plan, const UnattendedChoices& choices) {
+void ApplyChoices(InstallPlan& plan, const UnattendedChoices& choices, const DesktopFolders& desktop) {
     if (choices.destination) {
         const std::filesystem::path folder(*choices.destination);
         if (!folder.is_absolute())
@@ -135,12 +141,17 @@ void ApplyChoices(InstallPlan& plan, const UnattendedChoices& choices) {
     if (choices.components)
         ChooseComponents(plan, *choices.components);
     CheckServer(plan, choices);
+    try {
+        CheckInstallationPlace(plan, desktop);
+    } catch (const PlaceError& error) {
+        throw ChoiceError(error.what());
+    }
 }
 
 int RunUnattended(InstallPlan plan, const UnattendedChoices& choices, SettingsStore& settings,
                   const DesktopFolders& desktop, std::ostream& messages) {
     try {
-        ApplyChoices(plan, choices);
+        ApplyChoices(plan, choices, desktop);
     } catch (const ChoiceError& error) {
         messages << "kelmo-install: refused: " << error.what() << "\n";
         return ExitRefused;

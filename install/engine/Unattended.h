@@ -3,8 +3,9 @@
 // same installer with the same manifest and rollback. Without Qt.
 //
 // Exit codes: 0 installed; 1 refused before anything was written, by the choices (an unknown setup type or
-// component, a destination that is not a full path, an unreadable response file) or by the server (not
-// logged in, not an NDS server for a bindery context); 2 failed and rolled back.
+// component, a destination that is not a full path or where the installation may not go, an unreadable
+// response file) or by the server (not logged in or not answering, not an NDS server or a context it
+// does not have); 2 failed and rolled back.
 
 #include "install/engine/InstallPlan.h"
 #include "install/engine/Installer.h"
@@ -47,8 +48,9 @@ struct UnattendedChoices {
 // "#" or ";". Throws ChoiceError naming the line of anything else.
 UnattendedChoices ParseResponseFile(const std::string& text);
 
-// Applies the choices to the plan and checks the server: throws ChoiceError.
-void ApplyChoices(InstallPlan& plan, const UnattendedChoices& choices);
+// Applies the choices to the plan and checks the server, the bindery context and the destination (with the
+// desktop folders of the plan's scope): throws ChoiceError.
+void ApplyChoices(InstallPlan& plan, const UnattendedChoices& choices, const DesktopFolders& desktop);
 
 // Installs; progress and the outcome go to `messages` (one line each). Answers the exit code.
 int RunUnattended(InstallPlan plan, const UnattendedChoices& choices, SettingsStore& settings,

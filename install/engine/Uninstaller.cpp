@@ -5,12 +5,16 @@
 #include "base/Utf8Text.h"
 #include "install/engine/BinderyContext.h"
 #include "install/engine/ContainedPath.h"
-#include "install/engine/InstallManifest.h"
+#include "install/engine/InstallTargets.h"
+#include "install/engine/PackageFiles.h"
 #include "install/engine/ServerFiles.h"
+#include "netware/NetWareClient.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <set>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace kelmo::install {
 
@@ -20,17 +24,23 @@ namespace {
 
 using Kind = RemovalOutcome::Kind;
 
+const char* const NotPlanned = "it is not a place the installation writes";
+
 fs::path Absolute(const fs::path& path) {
     std::error_code error;
     const fs::path absolute = fs::absolute(path, error);
     return (error ? path : absolute).lexically_normal();
 }
 
-fs::path HomeFolder(const char* variable, const char* fallback) {
-    if (const char* value = std::getenv(variable); value && *value == '/')
-        return value;
-    const char* home = std::getenv("HOME");
-    return fs::path(home ? home : "/") / fallback;
+fs::path Normal(const fs::path& path) {
+    fs::path normal = path.lexically_normal();
+    if (!normal.has_filename() && normal != normal.root_path())
+        normal = normal.parent_path();
+    return normal;
+}
+
+bool Holds(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
 }
 
 // The manifest names its own place: <destination>/share/kelmo/install-manifest.json. One found anywhere
@@ -39,9 +49,26 @@ void RequireOwnPlace(const InstallManifest& manifest, const fs::path& manifestFi
     const fs::path destination(manifest.destination);
     const bool usable = destination.is_absolute() && destination.relative_path() != fs::path() &&
                         FindBelow(destination, {destination.root_path()}).has_value();
-    if (!usable || Absolute(manifestFile) != Absolute(Installer::ManifestPath(manifest.destination)))
+    if (!usable || Absolute(manifestFile) != Absolute(ManifestFileOf(manifest.destination)))
         throw ManifestError(manifestFile.string() + ": the manifest does not lie in the destination it names (" +
                             manifest.destination + ")");
+}
+
+// Only the user who installed removes an installation; an installation for everybody also root.
+void RequireOwnInstallation(const fs::path& manifestFile, InstallScope scope) {
+    struct stat entry {};
+    if (::lstat(manifestFile.c_str(), &entry) != 0)
+        throw ManifestError(manifestFile.string() + ": " + std::system_category().message(errno));
+    const uid_t self = ::geteuid();
+    if (entry.st_uid == self)
+        return;
+    if (scope == InstallScope::System && self == 0)
+        return;
+    if (scope == InstallScope::System)
+        throw UninstallRefused(manifestFile.string() + ": an installation for everybody; only root (or user " +
+                               std::to_string(entry.st_uid) + ", who made it) removes it");
+    throw UninstallRefused(manifestFile.string() + ": the installation of another user (user " +
+                           std::to_string(entry.st_uid) + "); only that user removes it, with their own settings");
 }
 
 class Report {
@@ -71,41 +98,183 @@ private:
     UninstallResult& result;
 };
 
-bool OnServer(const std::string& path, const std::string& server) {
-    return !server.empty() && base::SameText(base::Utf8ToCp1250(ServerOfPath(path)), base::Utf8ToCp1250(server));
+// The places the recorded choices install: one plan per menu folder and per server.
+InstallTargets PlannedTargets(const RecordedInstallation& installation, InstallPlan plan,
+                              const DesktopFolders& desktop) {
+    const InstallManifest& manifest = installation.manifest;
+    plan.destination = manifest.destination;
+    plan.scope = installation.scope;
+    std::vector<std::string> components = manifest.components;
+    std::vector<std::string> servers = manifest.servers;
+    std::vector<std::string> menuFolders = manifest.menuFolders;
+    if (manifest.format < 3) {
+        // Such a manifest records no choices: everything it may have installed, as it named it.
+        components.clear();
+        for (const FileGroup& group : plan.groups)
+            components.push_back(group.id);
+        servers.clear();
+        if (!manifest.server.empty())
+            servers.push_back(manifest.server);
+        menuFolders = {plan.menuFolder};
+        plan.sharedEntryNames = true;
+    }
+    if (menuFolders.empty())
+        menuFolders.push_back({});
+    // The server group is planned once per server (choosing one rewrites its destination).
+    const auto chosen = [&](const std::string& server, const std::string& menuFolder) {
+        InstallPlan p = plan;
+        p.chooseServer(server);
+        for (FileGroup& group : p.groups)
+            group.selected = Holds(components, group.id);
+        p.menuFolder = menuFolder;
+        return TargetsOf(p, desktop);
+    };
+    InstallTargets targets;
+    for (const std::string& folder : menuFolders)
+        targets.add(chosen({}, folder));
+    for (const std::string& server : servers)
+        targets.add(chosen(server, menuFolders.front()));
+    return targets;
 }
 
-void RemoveFiles(const InstallManifest& manifest, const fs::path& manifestFile, const UninstallScope& scope,
-                 Report& report) {
-    const std::vector<fs::path> roots{manifest.destination, scope.desktop.applications, scope.desktop.directories,
-                                      scope.desktop.menus};
-    const fs::path self = Absolute(manifestFile);
-    for (const ManifestFile& file : manifest.files) {
-        if (!file.serverPath.empty()) {
-            if (!OnServer(file.serverPath, manifest.server) ||
-                !ServerPathInside(file.serverPath, manifest.serverFolders))
-                report.kept(file.serverPath, "it lies outside the server folders the installation copied into");
-            else
-                report.outcome(file.serverPath, RemoveServerFile(file.serverPath, file.facts));
-            continue;
-        }
-        if (fs::path(file.path).is_absolute() && Absolute(file.path) == self)
-            continue; // the manifest goes last
-        const std::optional<PathBelowRoot> place = FindBelow(file.path, roots);
-        if (!place)
-            report.kept(file.path, fs::path(file.path).is_absolute() ? "it lies outside the installation's destination"
-                                                                     : "it is not a full path");
-        else
-            report.outcome(file.path, RemoveFileBelow(*place, file.facts));
+class Removal {
+public:
+    Removal(const RecordedInstallation& recorded, InstallTargets planned, const UninstallScope& uninstallScope,
+            Report& out)
+        : installation(recorded), targets(std::move(planned)), scope(uninstallScope), report(out) {
+        std::vector<fs::path> local;
+        for (const ManifestFile& file : installation.manifest.files)
+            if (!file.path.empty() && fs::path(file.path).is_absolute())
+                local.push_back(Normal(file.path));
+        for (const std::string& folder : installation.manifest.directories)
+            if (fs::path(folder).is_absolute())
+                local.push_back(Normal(folder));
+        for (const fs::path& path : OwnedByPackages(local))
+            owned.insert(path);
     }
-}
+
+    void files() {
+        const fs::path self = Absolute(installation.file);
+        for (const ManifestFile& file : installation.manifest.files) {
+            if (!file.serverPath.empty()) {
+                serverFile(file);
+                continue;
+            }
+            if (fs::path(file.path).is_absolute() && Absolute(file.path) == self)
+                continue; // the manifest goes last
+            const std::optional<PathBelowRoot> place = targets.file(file.path);
+            if (!place)
+                report.kept(file.path, fs::path(file.path).is_absolute() ? NotPlanned : "it is not a full path");
+            else if (owned.contains(Normal(file.path)))
+                report.kept(file.path, "it belongs to a package of the system");
+            else
+                report.outcome(file.path, RemoveFileBelow(*place, file.facts));
+        }
+    }
+
+    void manifestItself() {
+        if (const std::optional<PathBelowRoot> place = targets.file(Absolute(installation.file)))
+            report.outcome(installation.file.string(), RemoveFileBelow(*place, installation.facts));
+    }
+
+    void folders() {
+        RemoveGeneratedCaches();
+        const InstallManifest& manifest = installation.manifest;
+        // Children were created after their parents: the opposite order, only when empty.
+        for (auto it = manifest.serverDirectories.rbegin(); it != manifest.serverDirectories.rend(); ++it) {
+            const auto parsed = ParseServerPath(*it);
+            const auto planned = parsed ? targets.serverFolder(*parsed) : std::nullopt;
+            if (!planned)
+                report.kept(*it, NotPlanned);
+            else
+                report.outcome(*it, RemoveEmptyServerFolder(*planned));
+        }
+        for (auto it = manifest.directories.rbegin(); it != manifest.directories.rend(); ++it) {
+            if (!targets.holdsFolder(*it)) {
+                report.kept(*it, NotPlanned);
+                continue;
+            }
+            if (owned.contains(Normal(*it))) {
+                report.kept(*it, "it belongs to a package of the system");
+                continue;
+            }
+            // Inside the destination every step is taken without following a link; the folders on the way
+            // to it and to the desktop's folders are removed as they are named.
+            std::optional<PathBelowRoot> place = FindBelow(*it, {manifest.destination});
+            if (!place)
+                place = PathBelowRoot{Normal(*it), {}};
+            report.outcome(*it, RemoveEmptyFolderBelow(*place));
+        }
+    }
+
+private:
+    void serverFile(const ManifestFile& file) {
+        const auto parsed = ParseServerPath(file.serverPath);
+        const auto planned = parsed ? targets.serverFile(*parsed) : std::nullopt;
+        if (!planned)
+            report.kept(file.serverPath, NotPlanned);
+        else
+            report.outcome(file.serverPath, RemoveServerFile(*planned, file.facts));
+    }
+
+    bool createdByInstallation(const fs::path& folder) const {
+        const auto& created = installation.manifest.directories;
+        return std::any_of(created.begin(), created.end(),
+                           [&](const std::string& c) { return fs::path(c).is_absolute() && Normal(c) == folder; });
+    }
+
+    // The desktop's caches describe the entries and types of their folder; in a folder the installation
+    // made, once its own files are gone, they describe nothing and the folder can go.
+    void RemoveGeneratedCaches() {
+        if (createdByInstallation(scope.desktop.applications()))
+            RemoveGeneratedFiles(scope.desktop.applications(), {"mimeinfo.cache"}, false);
+        std::error_code error;
+        const fs::path packages = scope.desktop.mimePackages();
+        const bool noPackages = !fs::exists(fs::symlink_status(packages, error)) || fs::is_empty(packages, error);
+        if (noPackages && createdByInstallation(scope.desktop.mimeDatabase()))
+            RemoveGeneratedFiles(scope.desktop.mimeDatabase(),
+                                 {"aliases", "generic-icons", "globs", "globs2", "icons", "magic", "mime.cache",
+                                  "subclasses", "treemagic", "types", "version", "XMLnamespaces"},
+                                 true);
+    }
+
+    // Removes the named regular files of a folder, and (withTypeFolders) its folders that hold nothing but
+    // regular XML files: update-mime-database writes one such folder per media type.
+    static void RemoveGeneratedFiles(const fs::path& folder, const std::set<std::string>& names, bool withTypeFolders) {
+        std::error_code error;
+        for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+            const fs::file_status status = it->symlink_status(error);
+            const std::string name = it->path().filename().string();
+            if (fs::is_regular_file(status) && names.contains(name)) {
+                fs::remove(it->path(), error);
+            } else if (withTypeFolders && fs::is_directory(status) && name != "packages") {
+                bool generated = true;
+                for (fs::directory_iterator inner(it->path(), error), last; !error && inner != last;
+                     inner.increment(error))
+                    generated = generated && fs::is_regular_file(inner->symlink_status(error)) &&
+                                inner->path().extension() == ".xml";
+                if (generated && !error)
+                    fs::remove_all(it->path(), error);
+            }
+            error.clear();
+        }
+    }
+
+    const RecordedInstallation& installation;
+    InstallTargets targets;
+    const UninstallScope& scope;
+    Report& report;
+    std::set<fs::path> owned;
+};
 
 void RestoreSettings(const InstallManifest& manifest, SettingsStore& settings, const UninstallScope& scope,
                      Report& report) {
     for (const ManifestSetting& setting : manifest.settings) {
         const std::string what = "setting " + setting.application + "/" + setting.key;
-        if (std::find(scope.settings.begin(), scope.settings.end(), SettingsKey{setting.application, setting.key}) ==
-            scope.settings.end()) {
+        const auto own = std::find_if(scope.settings.begin(), scope.settings.end(), [&](const InstallerSetting& s) {
+            return s.key == SettingsKey{setting.application, setting.key};
+        });
+        if (own == scope.settings.end()) {
             report.kept(what, "it is not a setting the installer writes");
             continue;
         }
@@ -115,6 +284,12 @@ void RestoreSettings(const InstallManifest& manifest, SettingsStore& settings, c
         if (*current != setting.value) {
             report.kept(what, "it changed since it was installed");
             continue;
+        }
+        if (setting.previous) {
+            if (const std::string problem = SettingValueProblem(own->value, *setting.previous); !problem.empty()) {
+                report.kept(what, "its earlier value \"" + *setting.previous + "\" is not put back: " + problem);
+                continue;
+            }
         }
         try {
             if (setting.previous)
@@ -128,11 +303,16 @@ void RestoreSettings(const InstallManifest& manifest, SettingsStore& settings, c
     }
 }
 
-void RestoreBinderyContext(const ManifestBinderyContext& context, Report& report) {
+void RestoreBinderyContext(const InstallManifest& manifest, Report& report) {
+    const ManifestBinderyContext& context = *manifest.binderyContext;
     const std::string what = "bindery context of " + context.server;
+    if (!base::SameText(base::Utf8ToCp1250(context.server), base::Utf8ToCp1250(manifest.server))) {
+        report.kept(what, "the installation chose another server (" + manifest.server + ")");
+        return;
+    }
     const std::optional<std::string> current = ReadBinderyContext(context.server);
     if (!current) {
-        report.kept(what, "it cannot be read (is the workstation logged in to the server?); it was \"" +
+        report.kept(what, "it cannot be read (" + ConnectionTo(context.server).problem + "); it was \"" +
                               context.previous + "\" before installing");
         return;
     }
@@ -141,77 +321,78 @@ void RestoreBinderyContext(const ManifestBinderyContext& context, Report& report
                               "\" before installing)");
         return;
     }
+    if (const std::string problem = CheckBinderyContext(context.server, context.previous); !problem.empty()) {
+        report.kept(what, "its earlier value \"" + context.previous + "\" is not put back: " + problem);
+        return;
+    }
     if (const std::string failure = WriteBinderyContext(context.server, context.previous); !failure.empty())
         report.failed(what, failure);
     else
         report.removed(what + " restored to \"" + context.previous + "\"");
 }
 
-// The desktop database's cache of the applications folder describes the entries in it; with none left it
-// describes nothing, and the folder the installation made for them can go.
-void RemoveStaleDesktopCache(const fs::path& applications) {
-    std::error_code error;
-    fs::directory_iterator entries(applications, error);
-    if (error)
-        return;
-    std::vector<fs::directory_entry> found(begin(entries), end(entries));
-    if (found.size() == 1 && found.front().path().filename() == "mimeinfo.cache" &&
-        found.front().symlink_status(error).type() == fs::file_type::regular)
-        fs::remove(found.front().path(), error);
+bool IsNormalFolder(const std::string& value) {
+    const fs::path path(value);
+    return path.is_absolute() && path != path.root_path() && Normal(path).string() == value;
 }
 
-void RemoveFolders(const InstallManifest& manifest, const UninstallScope& scope, Report& report) {
-    const std::string applications = scope.desktop.applications.string();
-    if (std::find(manifest.directories.begin(), manifest.directories.end(), applications) != manifest.directories.end())
-        RemoveStaleDesktopCache(scope.desktop.applications);
-    // Children were created after their parents: the opposite order, only when empty.
-    for (auto it = manifest.serverDirectories.rbegin(); it != manifest.serverDirectories.rend(); ++it) {
-        if (!OnServer(*it, manifest.server) || !ServerPathInside(*it, manifest.serverFolders, true))
-            report.kept(*it, "it lies outside the server folders the installation copied into");
-        else
-            report.outcome(*it, RemoveEmptyServerFolder(*it));
-    }
-    std::vector<fs::path> roots{manifest.destination};
-    roots.insert(roots.end(), scope.folderRoots.begin(), scope.folderRoots.end());
-    for (auto it = manifest.directories.rbegin(); it != manifest.directories.rend(); ++it) {
-        std::optional<PathBelowRoot> place = FindBelow(*it, roots);
-        // The folders the installation made on the way to its destination go too, when empty.
-        if (!place && FindBelow(manifest.destination, {*it}))
-            place = PathBelowRoot{*it, {}};
-        if (!place)
-            report.kept(*it, "it lies outside the installation's destination");
-        else
-            report.outcome(*it, RemoveEmptyFolderBelow(*place));
-    }
+bool EndsWith(const std::string& value, const std::string& end) {
+    return value.size() > end.size() && value.ends_with(end);
 }
 
 } // namespace
 
-UninstallScope UninstallScope::FromEnvironment(std::vector<SettingsKey> settings) {
-    return {DesktopFolders::FromEnvironment(),
-            {HomeFolder("XDG_DATA_HOME", ".local/share"), HomeFolder("XDG_CONFIG_HOME", ".config")},
-            std::move(settings)};
+std::string SettingValueProblem(SettingValue kind, const std::string& value) {
+    switch (kind) {
+    case SettingValue::Folder:
+        return IsNormalFolder(value) ? "" : "it is not the full path of a folder";
+    case SettingValue::ProgramFolder:
+        return IsNormalFolder(value) && EndsWith(value, "/bin") ? "" : "it is not a folder's bin/";
+    case SettingValue::DataFolder:
+        return IsNormalFolder(value) && EndsWith(value, "/share/kelmo") ? "" : "it is not a folder's share/kelmo/";
+    case SettingValue::Manifest:
+        return IsNormalFolder(value) && EndsWith(value, "/share/kelmo/install-manifest.json")
+                   ? ""
+                   : "it is not the place of an installation's manifest";
+    case SettingValue::Server:
+        break;
+    }
+    const std::string name = base::Utf8ToCp1250(value);
+    if (!netware::ValidServerName(name))
+        return "it is not a server name";
+    std::vector<std::string> servers;
+    if (const auto code = netware::Client().networkServers(servers); code != 0)
+        return "the network's servers cannot be listed: " + ClientFailureText(code);
+    if (std::none_of(servers.begin(), servers.end(), [&](const std::string& s) { return base::SameText(s, name); }))
+        return "the network has no such server";
+    return {};
 }
 
-UninstallResult Uninstall(const fs::path& manifestFile, SettingsStore& settings, const UninstallScope& scope) {
+RecordedInstallation ReadInstallation(const fs::path& manifestFile, InstallScope asked) {
     std::string bytes;
     try {
         bytes = base::ReadFileBytes(manifestFile, InstallManifest::MaxBytes);
     } catch (const std::system_error& error) {
         throw ManifestError(error.what());
     }
-    const InstallManifest manifest = InstallManifest::fromJson(bytes);
-    RequireOwnPlace(manifest, manifestFile);
+    RecordedInstallation installation{manifestFile, FactsOf(bytes), InstallManifest::fromJson(bytes), asked};
+    RequireOwnPlace(installation.manifest, manifestFile);
+    installation.scope = installation.manifest.scope.value_or(asked);
+    RequireOwnInstallation(manifestFile, installation.scope);
+    return installation;
+}
 
+UninstallResult Uninstall(const RecordedInstallation& installation, const InstallPlan& suite, SettingsStore& settings,
+                          const UninstallScope& scope) {
     UninstallResult result;
     Report report(result);
-    RemoveFiles(manifest, manifestFile, scope, report);
-    RestoreSettings(manifest, settings, scope, report);
-    if (manifest.binderyContext)
-        RestoreBinderyContext(*manifest.binderyContext, report);
-    if (const std::optional<PathBelowRoot> place = FindBelow(Absolute(manifestFile), {manifest.destination}))
-        report.outcome(manifestFile.string(), RemoveFileBelow(*place, FactsOf(bytes)));
-    RemoveFolders(manifest, scope, report);
+    Removal removal(installation, PlannedTargets(installation, suite, scope.desktop), scope, report);
+    removal.files();
+    RestoreSettings(installation.manifest, settings, scope, report);
+    if (installation.manifest.binderyContext)
+        RestoreBinderyContext(installation.manifest, report);
+    removal.manifestItself();
+    removal.folders();
     return result;
 }
 

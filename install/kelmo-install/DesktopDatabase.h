@@ -1,12 +1,13 @@
 #pragma once
-// The user's desktop database (the MIME-type cache of the applications folder) is brought up to date
-// after desktop entries were added or removed, so that a per-user entry's MimeType= takes effect at once.
-// Done with update-desktop-database when it is installed; without it the desktop does it itself later.
+// The desktop's databases are brought up to date after desktop entries and the menu-file type were added or
+// removed, so that they take effect at once: the MIME-type cache of the applications folder
+// (update-desktop-database) and the MIME database (update-mime-database). Each runs when its tool is
+// installed and its folder is there; without the tool the desktop does it itself later.
 
-#include <filesystem>
+#include "install/engine/DesktopFolders.h"
 
 namespace kelmo::install {
 
-void RefreshDesktopDatabase(const std::filesystem::path& applications);
+void RefreshDesktopDatabase(const DesktopFolders& folders);
 
 } // namespace kelmo::install

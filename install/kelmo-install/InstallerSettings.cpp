@@ -14,18 +14,20 @@ struct KeyEntry {
     const char* name;
     const char* planned; // the value an installation writes; nullptr: written by the installer itself
     bool skipWhenEmpty;
+    SettingValue value;
 };
 
 const KeyEntry Keys[] = {
-    {InstallerKey::Path, "Install", "Path", "%DEST%", false},
-    {InstallerKey::BinaryPath, "Install", "BinaryPath", "%DEST%/bin", false},
-    {InstallerKey::DataPath, "Install", "DataPath", "%DEST%/share/kelmo", false},
-    {InstallerKey::Manifest, "Install", "Manifest", nullptr, false},
-    {InstallerKey::Server, gui::InstalledServer.application, gui::InstalledServer.key, "%SERVER%", true},
+    {InstallerKey::Path, "Install", "Path", "%DEST%", false, SettingValue::Folder},
+    {InstallerKey::BinaryPath, "Install", "BinaryPath", "%DEST%/bin", false, SettingValue::ProgramFolder},
+    {InstallerKey::DataPath, "Install", "DataPath", "%DEST%/share/kelmo", false, SettingValue::DataFolder},
+    {InstallerKey::Manifest, "Install", "Manifest", nullptr, false, SettingValue::Manifest},
+    {InstallerKey::Server, gui::InstalledServer.application, gui::InstalledServer.key, "%SERVER%", true,
+     SettingValue::Server},
 };
 
 // Written by earlier installations: the chosen server under the installer's own name.
-const SettingsKey LegacyServer{"Install", "Server"};
+const InstallerSetting LegacyServer{{"Install", "Server"}, SettingValue::Server};
 
 const KeyEntry& EntryOf(InstallerKey key) {
     for (const KeyEntry& entry : Keys)
@@ -49,16 +51,24 @@ std::vector<SettingsEntry> PlannedSettings() {
     return entries;
 }
 
-std::vector<SettingsKey> InstallerSettingsKeys() {
-    std::vector<SettingsKey> keys;
+std::vector<InstallerSetting> InstallerSettingsKeys() {
+    std::vector<InstallerSetting> keys;
     for (const KeyEntry& entry : Keys)
-        keys.push_back({entry.application, entry.name});
+        keys.push_back({{entry.application, entry.name}, entry.value});
     keys.push_back(LegacyServer);
     return keys;
 }
 
 QSettings::Scope DefaultSettingsScope() {
     return ::geteuid() == 0 ? QSettings::SystemScope : QSettings::UserScope;
+}
+
+InstallScope InstallScopeOf(QSettings::Scope scope) {
+    return scope == QSettings::SystemScope ? InstallScope::System : InstallScope::User;
+}
+
+QSettings::Scope SettingsScopeOf(InstallScope scope) {
+    return scope == InstallScope::System ? QSettings::SystemScope : QSettings::UserScope;
 }
 
 InstallerSettings::InstallerSettings(QSettings::Scope settingsScope) : scope(settingsScope) {}

@@ -5,6 +5,7 @@
 // it installs for: the user's own settings, or the system-wide ones for an installation for all users.
 
 #include "install/engine/InstallPlan.h"
+#include "install/engine/Uninstaller.h"
 
 #include <QSettings>
 #include <QString>
@@ -24,11 +25,15 @@ enum class InstallerKey {
 SettingsKey KeyOf(InstallerKey key);
 // The settings entries of an installation plan (%DEST% and %SERVER% expanded when it runs).
 std::vector<SettingsEntry> PlannedSettings();
-// Every setting an installation of this or an earlier version wrote: the only ones an uninstallation touches.
-std::vector<SettingsKey> InstallerSettingsKeys();
+// Every setting an installation of this or an earlier version wrote, with what its values are: the only
+// ones an uninstallation touches, and the check of a value it puts back.
+std::vector<InstallerSetting> InstallerSettingsKeys();
 
 // The scope of an installation for this user (user) or, when run as root, for everybody (system).
 QSettings::Scope DefaultSettingsScope();
+// The engine's scope of a settings scope, and back.
+InstallScope InstallScopeOf(QSettings::Scope scope);
+QSettings::Scope SettingsScopeOf(InstallScope scope);
 
 class InstallerSettings {
 public:

@@ -107,6 +107,10 @@ void NetpickLibrary::UpdateServerForm() {
         QMetaObject::invokeMethod(serverPanel.data(), "UpdateForm", Qt::DirectConnection);
 }
 
+QString NetpickLibrary::ChosenContexts() const {
+    return contextPanel ? contextPanel->property("contexts").toString() : QString();
+}
+
 void NetpickLibrary::FreeForms() {
     if (loaded)
         freeForms();

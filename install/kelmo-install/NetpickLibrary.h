@@ -38,6 +38,8 @@ public:
     void FreeForms();
     // Runs the server panel's update (its invokable UpdateForm) when the host shows the panel's page.
     void UpdateServerForm();
+    // The bindery context the context panel would write (its property "contexts"); empty without the panel.
+    QString ChosenContexts() const;
 
     // Hides the panels, takes them out of their pages, frees them and unloads the library; the next
     // call loads it again.

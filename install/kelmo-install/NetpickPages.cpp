@@ -1,6 +1,8 @@
 #include "install/kelmo-install/NetpickPages.h"
 
 #include "gui/Effects.h"
+#include "gui/Prompt.h"
+#include "install/engine/BinderyContext.h"
 #include "netware/Connections.h"
 #include "netware/widgets/LoginDialog.h"
 
@@ -133,6 +135,18 @@ bool TSelectContextPage::isComplete() const {
 }
 
 bool TSelectContextPage::validatePage() {
+    if (HasPanel()) {
+        const std::string problem = CheckBinderyContext(mainForm.selectedServerName().toStdString(),
+                                                        mainForm.netpick().ChosenContexts().toStdString());
+        if (!problem.empty()) {
+            gui::prompt().message({gui::PromptKind::Error,
+                                   {},
+                                   QString::fromStdString(problem),
+                                   gui::PromptButton::Ok,
+                                   gui::PromptButton::Ok});
+            return false;
+        }
+    }
     // Written when the installation commits, not now: Cancel leaves the server as it was.
     mainForm.ChooseContext(HasPanel());
     return true;

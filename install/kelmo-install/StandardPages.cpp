@@ -4,6 +4,7 @@
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
 #include "gui/SuitePaths.h"
+#include "install/engine/InstallationPlace.h"
 #include "install/kelmo-install/DesktopDatabase.h"
 
 #include <QApplication>
@@ -41,6 +42,17 @@ QString SizeText(std::uint64_t bytes) {
 
 void ShowError(const QString& text) {
     gui::prompt().message({gui::PromptKind::Error, {}, text, gui::PromptButton::Ok, gui::PromptButton::Ok});
+}
+
+// Whether the plan may install where it would write; says why not.
+bool PlaceAccepted(TMainForm& wizard) {
+    try {
+        CheckInstallationPlace(wizard.plan(), wizard.desktop());
+        return true;
+    } catch (const PlaceError& error) {
+        ShowError(QString::fromStdString(error.what()));
+        return false;
+    }
 }
 
 } // namespace
@@ -186,7 +198,7 @@ bool TInstallTypePage::validatePage() {
     }
     mainForm.plan().destination = folder.toStdString();
     mainForm.plan().applySetupType(static_cast<SetupType>(types->checkedId()));
-    return true;
+    return PlaceAccepted(mainForm);
 }
 
 int TInstallTypePage::nextId() const {
@@ -277,7 +289,8 @@ bool TSelectFolderPage::validatePage() {
         }
     }
     mainForm.plan().menuFolder = name.toStdString();
-    return true;
+    // The last look before copying: the components and the menu folder are chosen now.
+    return PlaceAccepted(mainForm);
 }
 
 int TSelectFolderPage::nextId() const {
@@ -307,7 +320,7 @@ void TCopyPage::initializePage() {
 
 void TCopyPage::runInstallation() {
     mainForm.BeginCopying();
-    const DesktopFolders desktop = DesktopFolders::FromEnvironment();
+    const DesktopFolders& desktop = mainForm.desktop();
     Installer installer(mainForm.settings(), desktop);
     InstallCallbacks callbacks;
     callbacks.progress = [this](int percent, const std::string& file) {
@@ -318,7 +331,7 @@ void TCopyPage::runInstallation() {
     };
     callbacks.commit = [this] { return mainForm.CommitServerChanges(); };
     mainForm.EndCopying(installer.run(mainForm.plan(), callbacks));
-    RefreshDesktopDatabase(desktop.applications);
+    RefreshDesktopDatabase(desktop);
     finished = true;
     emit completeChanged();
     wizard()->next();

@@ -26,8 +26,10 @@ QWidget* ProductColumn() {
 
 } // namespace
 
-TMainForm::TMainForm(InstallPlan plan, SettingsStore& settings, const QString& netpickPath, QWidget* parent)
-    : QWizard(parent), installPlan(std::move(plan)), store(settings), library(netpickPath) {
+TMainForm::TMainForm(InstallPlan plan, SettingsStore& settings, DesktopFolders desktop, const QString& netpickPath,
+                     QWidget* parent)
+    : QWizard(parent), installPlan(std::move(plan)), store(settings), desktopFolders(std::move(desktop)),
+      library(netpickPath) {
     setObjectName("MainForm");
     setWindowTitle(QStringLiteral("Instalacja Kelmo Ortana"));
     setWizardStyle(QWizard::ModernStyle);
@@ -93,6 +95,10 @@ std::optional<ManifestBinderyContext> TMainForm::CommitServerChanges() {
     if (!contextChosen)
         return std::nullopt;
     const std::string server = SelectedServerName.toStdString();
+    // The same check as the context page's and the unattended installation's, once more before writing.
+    if (const std::string problem = CheckBinderyContext(server, library.ChosenContexts().toStdString());
+        !problem.empty())
+        throw InstallError("Nie zapisano kontekstu bindery na serwerze " + server + ": " + problem);
     const std::optional<std::string> previous = ReadBinderyContext(server);
     int changed = 0;
     QString reason;

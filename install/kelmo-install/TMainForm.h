@@ -30,13 +30,16 @@ enum PageId {
 class TMainForm : public QWizard {
     Q_OBJECT
 public:
-    // netpickPath: the library to load (NetpickLibrary::DefaultPath() in the program).
-    TMainForm(InstallPlan plan, SettingsStore& settings, const QString& netpickPath, QWidget* parent = nullptr);
+    // desktop: the desktop folders of the plan's scope; netpickPath: the library to load
+    // (NetpickLibrary::DefaultPath() in the program).
+    TMainForm(InstallPlan plan, SettingsStore& settings, DesktopFolders desktop, const QString& netpickPath,
+              QWidget* parent = nullptr);
     ~TMainForm() override;
 
     NetpickLibrary& netpick() { return library; }
     InstallPlan& plan() { return installPlan; }
     SettingsStore& settings() { return store; }
+    const DesktopFolders& desktop() const { return desktopFolders; }
     // The server chosen on the server page; empty at start, without the library and for a local installation.
     QString selectedServerName() const { return SelectedServerName; }
     // What the copying page ended with.
@@ -70,6 +73,7 @@ private:
 
     InstallPlan installPlan;
     SettingsStore& store;
+    DesktopFolders desktopFolders;
     NetpickLibrary library;
     QString SelectedServerName;
     bool contextChosen = false;

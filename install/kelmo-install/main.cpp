@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -82,6 +84,20 @@ void Describe(QCommandLineParser& parser, const Options& options) {
     parser.addPositionalArgument("manifest", "With --uninstall: the installation's manifest.", "[manifest]");
 }
 
+// The options that only an unattended installation takes.
+std::vector<const QCommandLineOption*> UnattendedOnlyOptions(const Options& options) {
+    return {&options.responseFile, &options.setupType,      &options.components,
+            &options.server,       &options.binderyContext, &options.menuFolder};
+}
+
+// The help with the program's name in its usage line, not the path it was started by.
+QString HelpText(const QCommandLineParser& parser) {
+    QString help = parser.helpText();
+    const QString started = QCoreApplication::arguments().value(0);
+    help.replace(QStringLiteral("Usage: ") + started, QStringLiteral("Usage: kelmo-install"));
+    return help;
+}
+
 // The suite this installer belongs to: an installed prefix or the build tree, which share one layout.
 SuiteSource SourceOf(const QString& prefix) {
     const QString root = prefix.isEmpty() ? kelmo::gui::programFolder() + QStringLiteral("/..") : prefix;
@@ -94,24 +110,32 @@ QString DefaultDestination(QSettings::Scope scope) {
     return QDir::homePath() + QStringLiteral("/.local/opt/kelmo");
 }
 
+DesktopFolders DesktopFoldersOf(InstallScope scope) {
+    return scope == InstallScope::System ? DesktopFolders::ForEverybody() : DesktopFolders::ForUser();
+}
+
 InstallPlan PlanFor(const QCommandLineParser& parser, const Options& options, QSettings::Scope scope) {
     InstallPlan plan =
         SuitePlan(SourceOf(parser.value(options.source)), DefaultDestination(scope).toStdString(), PlannedSettings());
     plan.manifestSetting = KeyOf(InstallerKey::Manifest);
+    plan.scope = InstallScopeOf(scope);
     return plan;
 }
 
-int RunUninstall(const QString& manifestArgument, QSettings::Scope scope) {
-    QString manifest = manifestArgument;
+int RunUninstall(const QCommandLineParser& parser, const Options& options, QSettings::Scope asked) {
+    QString manifest = parser.positionalArguments().value(0);
     if (manifest.isEmpty())
-        manifest = InstallerSettings(scope).get(InstallerKey::Manifest).value_or(QString());
+        manifest = InstallerSettings(asked).get(InstallerKey::Manifest).value_or(QString());
     if (manifest.isEmpty())
         throw kelmo::base::UsageError("no installation is recorded; name its manifest");
-    QtSettingsStore settings(scope);
-    const UninstallScope uninstallScope = UninstallScope::FromEnvironment(InstallerSettingsKeys());
     try {
-        const UninstallResult result = Uninstall(manifest.toStdString(), settings, uninstallScope);
-        RefreshDesktopDatabase(uninstallScope.desktop.applications);
+        // The installation's own scope decides whose settings and desktop folders it changes.
+        const RecordedInstallation installation = ReadInstallation(manifest.toStdString(), InstallScopeOf(asked));
+        QtSettingsStore settings(SettingsScopeOf(installation.scope));
+        const UninstallScope uninstallScope{DesktopFoldersOf(installation.scope), InstallerSettingsKeys()};
+        const UninstallResult result = Uninstall(
+            installation, PlanFor(parser, options, SettingsScopeOf(installation.scope)), settings, uninstallScope);
+        RefreshDesktopDatabase(uninstallScope.desktop);
         for (const std::string& removed : result.removed)
             std::printf("removed: %s\n", removed.c_str());
         for (const std::string& kept : result.kept)
@@ -145,9 +169,9 @@ int RunUnattendedInstall(const QCommandLineParser& parser, const Options& option
             given.set(name, parser.value(*option).toStdString());
     choices.overlay(given);
     QtSettingsStore settings(scope);
-    const DesktopFolders desktop = DesktopFolders::FromEnvironment();
+    const DesktopFolders desktop = DesktopFoldersOf(InstallScopeOf(scope));
     const int code = RunUnattended(PlanFor(parser, options, scope), choices, settings, desktop, std::cerr);
-    RefreshDesktopDatabase(desktop.applications);
+    RefreshDesktopDatabase(desktop);
     return code;
 }
 
@@ -186,7 +210,7 @@ int RunWithoutWindows(int argc, char** argv, const Options& options) {
         Describe(parser, options);
         Parse(parser, QCoreApplication::arguments());
         if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
-            std::fputs(parser.helpText().toUtf8().constData(), stdout);
+            std::fputs(HelpText(parser).toUtf8().constData(), stdout);
             return ExitInstalled;
         }
         if (parser.isSet(QStringLiteral("version"))) {
@@ -195,7 +219,7 @@ int RunWithoutWindows(int argc, char** argv, const Options& options) {
         }
         const QSettings::Scope scope = ScopeOf(parser, options);
         if (parser.isSet(options.uninstall))
-            return RunUninstall(parser.positionalArguments().value(0), scope);
+            return RunUninstall(parser, options, scope);
         if (!parser.positionalArguments().isEmpty())
             throw kelmo::base::UsageError("a manifest is named only with --uninstall");
         if (!parser.isSet(options.unattended))
@@ -204,21 +228,80 @@ int RunWithoutWindows(int argc, char** argv, const Options& options) {
     });
 }
 
+// The wizard's command line: --destination, --source and --scope; anything else belongs to --unattended or
+// is not understood.
+void CheckWizardArguments(const QCommandLineParser& parser, const Options& options) {
+    if (!parser.positionalArguments().isEmpty())
+        throw kelmo::base::UsageError("the wizard takes no argument \"" +
+                                      parser.positionalArguments().constFirst().toStdString() +
+                                      "\" (a manifest is named only with --uninstall)");
+    for (const QCommandLineOption* option : UnattendedOnlyOptions(options))
+        if (parser.isSet(*option))
+            throw kelmo::base::UsageError("--" + option->names().constFirst().toStdString() +
+                                          " is a choice of --unattended; the wizard asks for it");
+}
+
+// Whether the wizard has a screen: a display to connect to or a platform named for it. Without one Qt would
+// end the program with an abort; it says what to do instead.
+bool HasDisplay() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        if (const char* value = std::getenv(variable); value && *value)
+            return true;
+    return false;
+}
+
+constexpr const char* NoDisplay =
+    "kelmo-install: no display for the wizard; kelmo-install --unattended installs without windows "
+    "(kelmo-install --help)\n";
+
+// A display that is named but cannot be opened ends Qt's start with a fatal message: one line instead. What Qt
+// says on the way there is held back, and printed only when the start succeeds.
+QStringList& HeldBackMessages() {
+    static QStringList messages;
+    return messages;
+}
+
+void SayNoDisplayOnPlatformFailure(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtFatalMsg) {
+        std::fputs(NoDisplay, stderr);
+        std::_Exit(kelmo::base::ExitUsage);
+    }
+    HeldBackMessages().append(message);
+}
+
 int RunWizard(int argc, char** argv, const Options& options) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    Describe(parser, options);
+    const int usage = kelmo::base::RunTool("kelmo-install", [&] {
+        Parse(parser, arguments);
+        CheckWizardArguments(parser, options);
+        return ExitInstalled;
+    });
+    if (usage != ExitInstalled)
+        return usage;
+    if (!HasDisplay()) {
+        std::fputs(NoDisplay, stderr);
+        return kelmo::base::ExitUsage;
+    }
+    qInstallMessageHandler(SayNoDisplayOnPlatformFailure);
     QApplication app(argc, argv);
+    qInstallMessageHandler(nullptr);
+    for (const QString& message : HeldBackMessages())
+        std::fputs((message + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
     // Boxes asked without a title carry the wizard's; no display name, which X11 would append to every title.
     kelmo::gui::setPromptTitle(QStringLiteral("Instalacja Kelmo Ortana"));
     return kelmo::base::RunTool("kelmo-install", [&] {
-        QCommandLineParser parser;
-        Describe(parser, options);
-        Parse(parser, QCoreApplication::arguments());
         kelmo::gui::installPolishTranslations(app);
         const QSettings::Scope scope = ScopeOf(parser, options);
         InstallPlan plan = PlanFor(parser, options, scope);
         if (parser.isSet(options.destination))
             plan.destination = parser.value(options.destination).toStdString();
         QtSettingsStore settings(scope);
-        TMainForm wizard(std::move(plan), settings, NetpickLibrary::DefaultPath());
+        TMainForm wizard(std::move(plan), settings, DesktopFoldersOf(InstallScopeOf(scope)),
+                         NetpickLibrary::DefaultPath());
         kelmo::gui::setPromptParent(&wizard);
         wizard.show();
         const int result = QApplication::exec();

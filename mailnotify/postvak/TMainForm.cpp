@@ -6,6 +6,7 @@
 #include "gui/Prompt.h"
 #include "gui/SuitePaths.h"
 #include "mailnotify/MailboxPath.h"
+#include "mailnotify/postvak/LoginStart.h"
 #include "mailnotify/postvak/MailFiles.h"
 #include "mailnotify/postvak/MailImages.h"
 #include "mailnotify/postvak/MailListDelegate.h"
@@ -175,6 +176,18 @@ void TMainForm::buildTray() {
     add("pm_CheckMail", QStringLiteral("Sprawdź pocztę"), &TMainForm::pm_CheckMailClick);
     add("pm_RunMail", QStringLiteral("Uruchom program poczty"), &TMainForm::RunMailBtnClick);
     TrayMenu->addSeparator();
+    // Starting at log-in is each user's own choice; nothing else starts the notifier then.
+    QAction* atLogin = TrayMenu->addAction(QStringLiteral("Uruchamiaj po zalogowaniu"));
+    atLogin->setObjectName(QStringLiteral("pm_StartAtLogin"));
+    atLogin->setCheckable(true);
+    atLogin->setChecked(StartsAtLogin());
+    connect(atLogin, &QAction::triggered, this, [atLogin](bool start) {
+        if (const QString failure = SetStartAtLogin(start, QCoreApplication::applicationFilePath());
+            !failure.isEmpty()) {
+            atLogin->setChecked(StartsAtLogin());
+            gui::prompt().message({gui::PromptKind::Error, {}, failure, gui::PromptButton::Ok, gui::PromptButton::Ok});
+        }
+    });
     add("pm_Quit", QStringLiteral("Zakończ"), &TMainForm::pm_QuitClick);
     add("Debug1", QStringLiteral("Debug"), &TMainForm::Debug1Click)->setVisible(false);
 

@@ -10,7 +10,10 @@ TEST(InstallManifest, ReadsBackWhatItWrites) {
     manifest.product = "Kelmo Ortana";
     manifest.destination = "/opt/kelmo ż";
     manifest.server = "FS1";
-    manifest.serverFolders = {R"(\\FS1\SYS\PUBLIC\KELMO)"};
+    manifest.scope = InstallScope::System;
+    manifest.components = {"programs", "server"};
+    manifest.servers = {"FS1"};
+    manifest.menuFolders = {""};
     manifest.files = {{"/opt/kelmo ż/bin/tavolo", "", FactsOf("ELF")},
                       {"", R"(\\FS1\SYS\PUBLIC\KELMO\VELDAR.MNU)", FactsOf("menu")}};
     manifest.directories = {"/opt/kelmo ż", "/opt/kelmo ż/bin"};
@@ -19,7 +22,10 @@ TEST(InstallManifest, ReadsBackWhatItWrites) {
     manifest.binderyContext = ManifestBinderyContext{"FS1", "Sales.Acme;Acme", "Acme;"};
     const InstallManifest back = InstallManifest::fromJson(manifest.toJson());
     EXPECT_EQ(back.destination, manifest.destination);
-    EXPECT_EQ(back.serverFolders, manifest.serverFolders);
+    EXPECT_EQ(back.scope, InstallScope::System);
+    EXPECT_EQ(back.components, manifest.components);
+    EXPECT_EQ(back.servers, manifest.servers);
+    EXPECT_EQ(back.menuFolders, manifest.menuFolders);
     ASSERT_EQ(back.files.size(), 2u);
     EXPECT_EQ(back.files[0].facts, FactsOf("ELF"));
     EXPECT_EQ(back.files[1].serverPath, manifest.files[1].serverPath);
@@ -46,7 +52,10 @@ TEST(InstallManifest, RefusesWhatIsNotAManifest) {
     const char* inputs[] = {
         "",
         "[]",
-        "{\"format\": 3}",
+        "{\"format\": 4}",
+        "{\"format\": 3, \"scope\": \"everybody\"}",
+        "{\"format\": 3, \"components\": [\"\"]}",
+        "{\"format\": 3, \"servers\": [1]}",
         "{\"files\": []}",
         "{\"format\": 1, \"files\": {}}",
         "{\"format\": 1, \"files\": [{}]}",
@@ -70,12 +79,19 @@ TEST(InstallManifest, MergeKeepsOlderEntriesOnceAndOlderFoldersFirst) {
     older.directories = {"/p", "/p/bin"};
     older.settings = {{"Install", "Path", "/p", "/before"}, {"Install", "Old", "x", std::nullopt}};
     older.binderyContext = ManifestBinderyContext{"FS1", "Before;", "First;"};
+    older.components = {"programs", "tools"};
+    older.servers = {"FS1"};
     InstallManifest newer;
     newer.files = {{"/p/bin/a", "", FactsOf("new a")}};
     newer.directories = {"/p/share"};
     newer.settings = {{"Install", "Path", "/p", "/p"}};
     newer.binderyContext = ManifestBinderyContext{"FS1", "First;", "Second;"};
+    newer.components = {"programs"};
+    newer.servers = {"FS2"};
     newer.merge(older);
+    // What either installation installed stays planned for the uninstallation.
+    EXPECT_EQ(newer.components, (std::vector<std::string>{"programs", "tools"}));
+    EXPECT_EQ(newer.servers, (std::vector<std::string>{"FS2", "FS1"}));
     ASSERT_EQ(newer.files.size(), 2u);
     EXPECT_EQ(newer.files[0].facts, FactsOf("new a"));
     EXPECT_EQ(newer.files[1].path, "/p/bin/old");

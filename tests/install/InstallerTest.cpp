@@ -1,5 +1,9 @@
 #include "install/engine/Installer.h"
+#include "install/engine/BinderyContext.h"
+#include "install/engine/ErrorText.h"
+#include "install/engine/FileCopy.h"
 #include "install/engine/InstallPlan.h"
+#include "install/engine/InstallTargets.h"
 #include "install/engine/ServerFiles.h"
 #include "install/engine/SuitePlan.h"
 #include "install/engine/Uninstaller.h"
@@ -10,6 +14,7 @@
 #include "SuiteFixture.h"
 #include "tests/support/TestNetwork.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -25,7 +30,9 @@ using kelmo::test::ReadBytes;
 // The settings an installation writes here, as the program's table has them.
 const std::vector<SettingsEntry> PlannedSettings{{"Install", "Path", "%DEST%"}, {"Ortana", "Server", "%SERVER%", true}};
 const SettingsKey ManifestKey{"Install", "Manifest"};
-const std::vector<SettingsKey> OwnSettings{{"Install", "Path"}, {"Ortana", "Server"}, ManifestKey};
+const std::vector<InstallerSetting> OwnSettings{{{"Install", "Path"}, SettingValue::Folder},
+                                                {{"Ortana", "Server"}, SettingValue::Server},
+                                                {ManifestKey, SettingValue::Manifest}};
 
 // A built suite to install from, a destination prefix, the user's desktop folders, and the emulated
 // network with FS1 and FS2 (the workstation logged in to both as supervisor).
@@ -37,7 +44,7 @@ protected:
         loginTo("FS2", "SUPERVISOR");
         source = testing::MakeSuite(dir / "suite");
         prefix = dir / "prefix" / "opt" / "kelmo";
-        desktop = {dir / "home" / "applications", dir / "home" / "desktop-directories", dir / "home" / "menus"};
+        desktop = {dir / "home" / "data", dir / "home" / "config"};
         fs::create_directories(dir / "home");
         fs::create_directories(dir / "prefix");
     }
@@ -65,7 +72,13 @@ protected:
     }
 
     UninstallResult uninstall(const fs::path& manifest) {
-        return Uninstall(manifest, settings, UninstallScope{desktop, {dir / "home"}, OwnSettings});
+        return Uninstall(ReadInstallation(manifest, InstallScope::User), SuitePlan(source, {}, PlannedSettings),
+                         settings, UninstallScope{desktop, OwnSettings});
+    }
+
+    // A desktop file of an installation into the prefix.
+    fs::path entryFile(const std::string& program) {
+        return desktop.applications() / (plan().sharedFilePrefix() + "-" + program + ".desktop");
     }
 
     SuiteSource source;
@@ -96,14 +109,20 @@ TEST_F(InstallerTest, InstallsLocallyAndOnTheServerAndUninstallLeavesNothing) {
     EXPECT_EQ(ReadBytes(prefix / "lib" / "kelmo" / "plugins" / "libnwusr.so"), "bytes of libnwusr.so");
     // The chime lies where the notifier looks for it: beside the other data.
     EXPECT_EQ(ReadBytes(prefix / "share" / "kelmo" / "NEWMAIL.WAV"), "bytes of NEWMAIL.WAV");
+    // What the installed copy's own installer installs from.
+    EXPECT_EQ(ReadBytes(prefix / "share" / "kelmo" / "applications" / "kelmo-tavolo.desktop"),
+              ReadBytes(source.applications() / "kelmo-tavolo.desktop"));
+    EXPECT_EQ(ReadBytes(prefix / "share" / "kelmo" / "mime" / "kelmo-menu.xml"), testing::SuiteMimeType);
     EXPECT_EQ(ReadBytes(prefix / "share" / "kelmo" / "examples" / "VELDAR.MNU"), "bytes of VELDAR.MNU");
     EXPECT_EQ(ReadBytes(prefix / "share" / "kelmo" / "icons" / "kelmo-tavolo.svg"), "bytes of kelmo-tavolo.svg");
     EXPECT_EQ(ReadBytes(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO" / "VELDAR.MNU"), "bytes of VELDAR.MNU");
     EXPECT_FALSE(fs::exists(serverFolder("FS2") / "SYS" / "PUBLIC" / "KELMO"));
 
-    const std::string menu = ReadBytes(desktop.menus / "kelmo-kelmo-ortana.menu");
+    const std::string prefixName = plan().sharedFilePrefix();
+    const std::string menu = ReadBytes(desktop.menus() / (prefixName + "-kelmo-ortana.menu"));
     EXPECT_NE(menu.find("<Name>Kelmo Ortana</Name>"), std::string::npos);
-    EXPECT_NE(menu.find("<Filename>kelmo-postvak.desktop</Filename>"), std::string::npos);
+    EXPECT_NE(menu.find("<Filename>" + prefixName + "-postvak.desktop</Filename>"), std::string::npos);
+    EXPECT_EQ(ReadBytes(desktop.mimePackages() / (prefixName + "-menu.xml")), testing::SuiteMimeType);
 
     EXPECT_EQ(settings.value("Ortana", "Server"), "FS1");
     EXPECT_EQ(settings.value("Install", "Path"), prefix.string());
@@ -121,7 +140,7 @@ TEST_F(InstallerTest, InstallsLocallyAndOnTheServerAndUninstallLeavesNothing) {
 
 TEST_F(InstallerTest, APerUserDesktopEntrySaysWhatThePackagesEntrySays) {
     ASSERT_TRUE(install(plan()).complete);
-    const std::string entry = ReadBytes(desktop.applications / "kelmo-tavolo.desktop");
+    const std::string entry = ReadBytes(entryFile("tavolo"));
     const std::string program = (prefix / "bin" / "tavolo").string();
     EXPECT_NE(entry.find("Name=kelmo-tavolo\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("Exec=\"" + program + "\" %f\n"), std::string::npos) << entry;
@@ -143,6 +162,20 @@ TEST_F(InstallerTest, OnlyTheSuitesOwnFilesAreInstalled) {
     for (const char* stray :
          {"share/kelmo/icons/gvim.svg", "bin/vim", "lib/kelmo/plugins/libother.so", "share/kelmo/examples/notes.txt"})
         EXPECT_EQ(installed.count(stray), 0u) << stray;
+}
+
+TEST_F(InstallerTest, AnInstallationFromAnInstallationInstallsTheSameFiles) {
+    ASSERT_TRUE(install(plan()).complete);
+    InstallPlan again = SuitePlan(SuiteSource{prefix}, (dir / "prefix" / "again").string(), PlannedSettings);
+    again.chooseServer("");
+    again.applySetupType(SetupType::Full);
+    const InstallResult result = install(again);
+    ASSERT_TRUE(result.complete) << result.reason;
+    auto installedAgain = Snapshot(dir / "prefix" / "again");
+    for (const auto& [file, content] : Snapshot(prefix))
+        if (file != "share/kelmo/install-manifest.json") {
+            EXPECT_EQ(installedAgain[file], content) << file;
+        }
 }
 
 TEST_F(InstallerTest, UninstallKeepsWhatTheUserAddedOrChangedAndPutsBackEarlierSettings) {
@@ -198,7 +231,7 @@ TEST_F(InstallerTest, AFailedInstallationUndoesEverythingItWrote) {
     const FailureCase cases[] = {
         {"a chosen component's files are missing",
          Failure::MissingComponentFile,
-         {"Brak plików składnika \"Dźwięk, przykłady, licencja\"", "NEWMAIL.WAV", "VELDAR.INI"}},
+         {"Brak plików składnika \"Przykłady i opis pakietu\"", "README.md", "VELDAR.INI"}},
         {"the commit step fails", Failure::CommitFails, {"kontekst"}},
         {"the user cancels", Failure::Cancelled, {"przerwana"}},
         {"settings cannot be written", Failure::SettingsReadOnly, {"ustawienia"}},
@@ -206,8 +239,8 @@ TEST_F(InstallerTest, AFailedInstallationUndoesEverythingItWrote) {
         {"attached to the server but not logged in", Failure::NotLoggedIn, {"\\\\FS2\\SYS\\PUBLIC", "na serwerze"}},
     };
     // An earlier installation's file and setting that the new one replaces come back after the failure.
-    writeFile(prefix / "bin" / "tavolo", "old tavolo");
-    settings.value("Ortana", "Server") = "FS2";
+    ASSERT_TRUE(install(plan("FS2")).complete);
+    testing::WriteSuiteFile(source.programs() / "tavolo", "ELF tavolo 2");
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.what);
         const auto before = everything();
@@ -222,7 +255,7 @@ TEST_F(InstallerTest, AFailedInstallationUndoesEverythingItWrote) {
         InstallPlan p = plan(server);
         InstallCallbacks callbacks;
         if (c.failure == Failure::MissingComponentFile) {
-            fs::rename(source.data() / "NEWMAIL.WAV", dir / "NEWMAIL.WAV");
+            fs::rename(source.documents() / "README.md", dir / "README.md");
             fs::rename(source.data() / "examples" / "VELDAR.INI", dir / "VELDAR.INI");
         }
         if (c.failure == Failure::CommitFails)
@@ -237,7 +270,7 @@ TEST_F(InstallerTest, AFailedInstallationUndoesEverythingItWrote) {
         const InstallResult result = install(p, callbacks);
         settings.failOnWrite = false;
         if (c.failure == Failure::MissingComponentFile) {
-            fs::rename(dir / "NEWMAIL.WAV", source.data() / "NEWMAIL.WAV");
+            fs::rename(dir / "README.md", source.documents() / "README.md");
             fs::rename(dir / "VELDAR.INI", source.data() / "examples" / "VELDAR.INI");
         }
         if (c.failure == Failure::NotLoggedIn) {
@@ -248,7 +281,7 @@ TEST_F(InstallerTest, AFailedInstallationUndoesEverythingItWrote) {
             EXPECT_NE(result.reason.find(part), std::string::npos) << result.reason;
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(settings.values, settingsBefore);
-        EXPECT_EQ(ReadBytes(prefix / "bin" / "tavolo"), "old tavolo");
+        EXPECT_EQ(ReadBytes(prefix / "bin" / "tavolo"), "bytes of tavolo");
     }
 }
 
@@ -286,6 +319,126 @@ TEST_F(InstallerTest, SetupTypesChooseTheGroups) {
     p.chooseServer("");
     p.applySetupType(SetupType::Full);
     EXPECT_EQ(selected(), "programs tools libraries plugins data ");
+}
+
+// What lay where an installation would write stays as it was: the installation is refused before it
+// writes anything, with the reason.
+TEST_F(InstallerTest, AnInstallationNeverGoesOverWhatWasThere) {
+    const fs::path packages = dir / "dpkg";
+    const struct {
+        const char* what;
+        std::function<void()> arrange;
+        const char* reason;
+    } cases[] = {
+        {"a user's file in the destination", [&] { writeFile(prefix / "bin" / "tavolo", "mine"); },
+         "nie jest pusty i nie ma w nim wcześniejszej instalacji"},
+        {"a manifest that names another destination",
+         [&] {
+             writeFile(prefix / "bin" / "tavolo", "mine");
+             writeFile(prefix / "share" / "kelmo" / "install-manifest.json",
+                       R"({"format": 3, "destination": "/elsewhere", "files": []})");
+         },
+         "nie jest pusty"},
+        {"a file beside an earlier installation that it did not write",
+         [&] {
+             InstallPlan compact = plan();
+             compact.applySetupType(SetupType::Compact);
+             ASSERT_TRUE(install(compact).complete);
+             writeFile(prefix / "bin" / "nwemu", "the user's own nwemu");
+         },
+         "bin/nwemu"},
+        {"a file of the earlier installation that was changed since",
+         [&] {
+             ASSERT_TRUE(install(plan()).complete);
+             writeFile(prefix / "share" / "kelmo" / "examples" / "VELDAR.TXT", "the user's edit");
+         },
+         "VELDAR.TXT"},
+        {"a desktop entry in the way", [&] { writeFile(entryFile("tavolo"), "[Desktop Entry]\nName=mine\n"); },
+         "kelmo-"},
+        {"a file where the destination should be", [&] { writeFile(prefix, "a file"); }, "nie jest katalogiem"},
+        {"an empty folder that a package of the system owns",
+         [&] {
+             fs::create_directories(prefix);
+             writeFile(packages / "info" / "kelmo-test.list", "/.\n" + prefix.string() + "\n");
+             ::setenv("DPKG_ADMINDIR", packages.c_str(), 1);
+         },
+         "należy do pakietów systemu"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "prefix");
+        fs::remove_all(dir / "home");
+        fs::create_directories(dir / "prefix");
+        c.arrange();
+        const auto before = everything();
+        const InstallResult result = install(plan());
+        ::unsetenv("DPKG_ADMINDIR");
+        EXPECT_FALSE(result.complete);
+        EXPECT_NE(result.reason.find(c.reason), std::string::npos) << result.reason;
+        EXPECT_EQ(everything(), before);
+    }
+}
+
+TEST_F(InstallerTest, AFailedInstallationLeavesAServerFileThatAnotherProgramChangedMeanwhile) {
+    const fs::path menu = serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO" / "VELDAR.MNU";
+    for (const bool existedBefore : {false, true}) {
+        SCOPED_TRACE(existedBefore ? "a file the installation replaced" : "a file the installation made");
+        if (existedBefore)
+            writeFile(menu, "the menu before");
+        InstallCallbacks callbacks;
+        callbacks.commit = [&]() -> std::optional<ManifestBinderyContext> {
+            writeFile(menu, "another program's menu");
+            throw InstallError("Nie można zapisać kontekstu bindery");
+        };
+        EXPECT_FALSE(install(plan(), callbacks).complete);
+        EXPECT_EQ(ReadBytes(menu), "another program's menu");
+        EXPECT_FALSE(fs::exists(prefix / "bin"));
+    }
+}
+
+// The one check of a bindery context, made by the wizard's context page, the unattended installation and
+// the uninstallation's restore.
+TEST_F(InstallerTest, ABinderyContextListsContainersTheServersTreeHas) {
+    const struct {
+        const char* server;
+        std::string value;
+        const char* problem; // empty: accepted
+    } cases[] = {
+        {"FS1", "Sales.Acme;Acme", ""},
+        {"FS1", "Acme;", ""},
+        {"FS1", ".Sales.Acme;", ""},
+        {"FS1", "OU=Sales.O=Acme;", ""},
+        {"FS1", "", "co najmniej jeden kontener"},
+        {"FS1", ";", "co najmniej jeden kontener"},
+        {"FS1", "Acme;;Sales.Acme", "co najmniej jeden kontener"},
+        {"FS1", "Evil.Ctx", "nie ma kontenera Evil.Ctx"},
+        {"FS1", "JKowalski.Sales.Acme", "nie ma kontenera JKowalski.Sales.Acme"},
+        {"FS1", "Acme;\nSet Bindery Context = Evil", "niedozwolone znaki"},
+        {"FS1", std::string(300, 'A'), "za długi"},
+        {"FS2", "Acme;", "nie jest serwerem NDS"},
+        {"FS3", "Acme;", "not logged in to the server FS3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server + (": " + c.value));
+        const std::string problem = CheckBinderyContext(c.server, c.value);
+        if (*c.problem == '\0') {
+            EXPECT_EQ(problem, "");
+        } else {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+        }
+    }
+}
+
+TEST(FileCopy, AFullDiskIsReportedAsNoSpace) {
+    const kelmo::test::TempDir temp;
+    kelmo::test::WriteBytes(temp.Path() / "tavolo", std::string(100000, 'x'));
+    try {
+        CopyFileContents(temp.Path() / "tavolo", "/dev/full");
+        FAIL() << "copied into a full device";
+    } catch (const std::system_error& error) {
+        EXPECT_EQ(error.code().value(), ENOSPC);
+        EXPECT_EQ(SystemErrorText(error.code()), "brak miejsca na dysku");
+    }
 }
 
 TEST_F(InstallerTest, ARelativeDestinationIsRefusedBeforeAnythingIsWritten) {

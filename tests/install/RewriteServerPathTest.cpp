@@ -16,6 +16,7 @@ TEST(RewriteServerPath, NamesTheChosenServer) {
     const RewriteCase cases[] = {
         {"old server name replaced", R"(\\SERVER\SYS\PUBLIC\KELMO)", "FS1", R"(\\FS1\SYS\PUBLIC\KELMO)"},
         {"volume root", R"(\\OLD\SYS)", "FS2", R"(\\FS2\SYS)"},
+        {"the grammar's other separator ends the name too", "//OLD/SYS/PUBLIC", "FS1", R"(\\FS1\SYS/PUBLIC)"},
         {"no further backslash keeps the name", R"(\\KELMO)", "FS1", R"(\\FS1\KELMO)"},
         {"empty rest after the name", R"(\\OLD\)", "FS1", R"(\\FS1\)"},
         {"drive path unchanged", R"(C:\KELMO)", "FS1", R"(C:\KELMO)"},

@@ -10,6 +10,14 @@
 
 namespace kelmo::install::testing {
 
+// The menu-file type as the package has it.
+inline constexpr const char* SuiteMimeType =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+    "  <mime-type type=\"application/x-kelmo-menu\"><comment>VELDAR menu file</comment>"
+    "<glob pattern=\"*.mnu\"/></mime-type>\n"
+    "</mime-info>\n";
+
 inline void WriteSuiteFile(const std::filesystem::path& file, const std::string& content) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << content;
@@ -25,9 +33,10 @@ inline SuiteSource MakeSuite(const std::filesystem::path& root) {
     for (const FileItem& file : plan.group("programs")->files)
         if (file.source.parent_path() == source.programs())
             std::filesystem::permissions(file.source, std::filesystem::perms::owner_all);
+    WriteSuiteFile(plan.mimePackage.source, SuiteMimeType);
     for (const DesktopEntry& entry : plan.desktopEntries)
-        WriteSuiteFile(entry.entrySource, "[Desktop Entry]\nType=Application\nName=" + entry.id + "\nExec=" + entry.id +
-                                              " %f\nIcon=" + entry.id +
+        WriteSuiteFile(entry.entrySource, "[Desktop Entry]\nType=Application\nName=kelmo-" + entry.id +
+                                              "\nExec=" + entry.id + " %f\nIcon=kelmo-" + entry.id +
                                               "\nCategories=System;\nMimeType=application/x-kelmo-menu;\n");
     return source;
 }

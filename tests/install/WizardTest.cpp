@@ -83,7 +83,7 @@ protected:
     std::unique_ptr<TMainForm> makeWizard(const QString& netpickPath = NetpickLibrary::DefaultPath()) {
         InstallPlan plan = SuitePlan(source, prefix.string(), PlannedSettings());
         plan.manifestSetting = KeyOf(InstallerKey::Manifest);
-        auto wizard = std::make_unique<TMainForm>(std::move(plan), settings, netpickPath);
+        auto wizard = std::make_unique<TMainForm>(std::move(plan), settings, DesktopFolders::ForUser(), netpickPath);
         wizard->show();
         QApplication::processEvents();
         return wizard;
@@ -139,8 +139,15 @@ protected:
     }
 
     UninstallResult uninstall() {
-        return Uninstall(Installer::ManifestPath(prefix.string()), settings,
-                         UninstallScope::FromEnvironment(InstallerSettingsKeys()));
+        return Uninstall(ReadInstallation(Installer::ManifestPath(prefix.string()), InstallScope::User),
+                         SuitePlan(source, {}, PlannedSettings()), settings,
+                         UninstallScope{DesktopFolders::ForUser(), InstallerSettingsKeys()});
+    }
+
+    // The installation's desktop entry of a program.
+    fs::path entryFile(const std::string& program) const {
+        InstallPlan plan = SuitePlan(source, prefix.string());
+        return DesktopFolders::ForUser().applications() / (plan.sharedFilePrefix() + "-" + program + ".desktop");
     }
 
     // The server the configuration program starts on: the user's setting, where it reads it first.
@@ -197,7 +204,7 @@ TEST_F(WizardTest, WithoutTheLibraryTheNoticeShowsAndTheInstallationGoesOnLocall
     EXPECT_FALSE(fs::exists(serverFolder("FS1") / "SYS" / "PUBLIC" / "KELMO"));
     EXPECT_EQ(settings.read("Install", "Path"), prefix.string());
     EXPECT_EQ(installedServer(), QString());
-    EXPECT_TRUE(fs::exists(dir / "data" / "applications" / "kelmo-tavolo.desktop"));
+    EXPECT_TRUE(fs::exists(entryFile("tavolo")));
     wizard.reset();
 
     const UninstallResult removed = uninstall();
@@ -206,9 +213,25 @@ TEST_F(WizardTest, WithoutTheLibraryTheNoticeShowsAndTheInstallationGoesOnLocall
     EXPECT_EQ(everything(), before);
 }
 
+TEST_F(WizardTest, ADestinationWithSomethingElseInItIsRefusedOnItsPageWithTheReason) {
+    writeFile(prefix / "bin" / "tavolo", "mine");
+    auto wizard = makeWizard(QString::fromStdString((dir / "missing" / "libnetpick.so.1").string()));
+    next(*wizard);
+    next(*wizard);
+    acceptLicence(*wizard);
+    wizard->findChild<QLineEdit*>("Destination")->setText(QString::fromStdString(prefix.string()));
+    wizard->next();
+    EXPECT_EQ(wizard->currentId(), SetupTypePageId);
+    ASSERT_EQ(prompt->messages.size(), 1u);
+    EXPECT_EQ(prompt->messages[0].kind, gui::PromptKind::Error);
+    EXPECT_TRUE(prompt->messages[0].text.contains(QStringLiteral("nie jest pusty")))
+        << prompt->messages[0].text.toStdString();
+    EXPECT_EQ(ReadBytes(prefix / "bin" / "tavolo"), "mine");
+}
+
 TEST_F(WizardTest, AFailedInstallationShowsSetupIncompleteWithTheReasonAndLeavesNothing) {
-    // A file where the program folder should be: the copying cannot go on.
-    writeFile(prefix / "bin", "in the way");
+    // A file of the programs is missing from the suite: the copying cannot go on.
+    fs::remove(source.programs() / "telark");
     const auto before = everything();
     auto wizard = makeWizard(QString::fromStdString((dir / "missing" / "libnetpick.so.1").string()));
     next(*wizard);
@@ -219,8 +242,8 @@ TEST_F(WizardTest, AFailedInstallationShowsSetupIncompleteWithTheReasonAndLeaves
     ASSERT_EQ(wizard->currentId(), BadInstallPageId);
     EXPECT_EQ(wizard->currentPage()->title(), QStringLiteral("Setup incomplete"));
     const QString text = wizard->currentPage()->findChild<QLabel*>("ResultText")->text();
-    EXPECT_TRUE(text.contains(QString::fromStdString((prefix / "bin").string()))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("Nie można"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromStdString((source.programs() / "telark").string()))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Brak plików"))) << text.toStdString();
     EXPECT_EQ(everything(), before);
 }
 

@@ -6,6 +6,7 @@
 #include "gui/ScriptedPrompt.h"
 #include "mailnotify/MailboxPath.h"
 #include "mailnotify/MessageFile.h"
+#include "mailnotify/postvak/LoginStart.h"
 #include "mailnotify/postvak/MailFiles.h"
 #include "mailnotify/postvak/MailListDelegate.h"
 #include "mailnotify/postvak/SessionInstance.h"
@@ -527,6 +528,29 @@ TEST_F(NotifierTest, TheServerIsFollowedByNameThroughALogoutAndANewAttachment) {
     EXPECT_EQ(form->ServerState(), TMailServerState::Ready);
     EXPECT_EQ(rows(*form), QStringList{"2026-12-03 09:00:00 OD: SUPERVISOR           - Trzecia"});
     EXPECT_EQ(form->TrayIconIndex(), 1);
+}
+
+// Nothing starts the notifier at log-in but the user's own choice in its tray menu: an entry in the user's
+// autostart folder that starts this program, made and removed again by the same menu entry.
+TEST_F(NotifierTest, StartingAtLogInIsTheUsersChoiceInTheTrayMenu) {
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((dir / "config").string()));
+    const auto form = start({"/S:FS2", "/N-"});
+    auto* atLogin = Child<QAction>(*form, "pm_StartAtLogin");
+    EXPECT_FALSE(atLogin->isChecked());
+    const QString entry = QString::fromStdString((dir / "config" / "autostart" / "kelmo-postvak.desktop").string());
+    EXPECT_EQ(LoginStartFile(), entry);
+    atLogin->trigger();
+    EXPECT_TRUE(atLogin->isChecked());
+    QFile file(entry);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.contains("Exec=\"" + QCoreApplication::applicationFilePath() + "\"\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("TryExec=" + QCoreApplication::applicationFilePath() + "\n")) << text.toStdString();
+    atLogin->trigger();
+    EXPECT_FALSE(atLogin->isChecked());
+    EXPECT_FALSE(QFileInfo::exists(entry));
+    qputenv("XDG_CONFIG_HOME", config);
 }
 
 } // namespace

@@ -22,7 +22,7 @@ namespace {
 // What telark-cli records at most, and screendump reads.
 constexpr std::size_t MaxRecordingBytes = std::size_t{512} * 1024 * 1024;
 constexpr const char* Help =
-    "usage: crtview [--screen editor|listing|colours] [--cursor COLUMN,ROW] [FILE]\n"
+    "Usage: crtview [--screen editor|listing|colours] [--cursor COLUMN,ROW] [FILE]\n"
     "Shows a sample screen, or the screen a recorded screen stream ends with, in the terminal display.\n"
     "  --screen NAME        one of the sample screens (default colours)\n"
     "  --cursor COLUMN,ROW  where the caret stands, counted from 0 (default 10,20)\n"

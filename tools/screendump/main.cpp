@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr const char* kUsage = "usage: screendump [--attrs] [--cursor] FILE\n";
+constexpr const char* kUsage = "Usage: screendump [--attrs] [--cursor] FILE\n";
 // A recording larger than this is refused before it fills the memory (a day of a busy station is far less).
 constexpr std::size_t kMaxRecording = std::size_t{512} * 1024 * 1024;
 constexpr const char* kHelp =

@@ -3,6 +3,7 @@
 #include "base/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <cstdio>
 
 namespace kelmo::terminal {
@@ -98,7 +99,10 @@ std::optional<TCliOptions> ParseCliOptions(const QStringList& arguments) {
     if (!parser.parse(QStringList{QStringLiteral("telark-cli")} + arguments))
         Usage(parser.errorText());
     if (parser.isSet(helpOption)) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        // The usage line names the program, not the path it was started by.
+        const QString help = parser.helpText().replace(
+            QStringLiteral("Usage: ") + QCoreApplication::arguments().value(0), QStringLiteral("Usage: telark-cli"));
+        std::fputs(help.toUtf8().constData(), stdout);
         return std::nullopt;
     }
 

@@ -79,7 +79,10 @@ int Serve(QCoreApplication& app) {
     if (!parser.parse(app.arguments()))
         Usage(parser.errorText());
     if (parser.isSet(helpOption)) {
-        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        // The usage line names the program, not the path it was started by.
+        const QString help = parser.helpText().replace(QStringLiteral("Usage: ") + app.arguments().value(0),
+                                                       QStringLiteral("Usage: telsim"));
+        std::fputs(help.toUtf8().constData(), stdout);
         return 0;
     }
     if (parser.positionalArguments().size() != 1)
