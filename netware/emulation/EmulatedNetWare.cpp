@@ -77,7 +77,7 @@ NWCCode EmulatedNetWare::openConnection(NWConnRef ref, NWConnHandle& handle) {
 }
 
 NWCCode EmulatedNetWare::closeConnection(NWConnHandle handle) {
-    clearFailure();
+    // A clean-up call keeps the reason of the call before it: callers close their handle and then report.
     if (!sessions.close(handle))
         return INVALID_CONNECTION;
     fileSystem.forgetConnection(handle);
@@ -182,7 +182,7 @@ NWCCode EmulatedNetWare::allocateDirHandle(NWConnHandle handle, const std::strin
 }
 
 NWCCode EmulatedNetWare::releaseDirHandle(NWConnHandle handle, NWDirHandle dirHandle) {
-    clearFailure();
+    // A clean-up call: the reason of the call before it stays.
     return fileSystem.releaseDirHandle(handle, dirHandle);
 }
 
@@ -349,7 +349,7 @@ NWCCode EmulatedNetWare::createContext(NWDSContext& context) {
 }
 
 NWCCode EmulatedNetWare::freeContext(NWDSContext context) {
-    clearFailure();
+    // A clean-up call: the reason of the call before it stays.
     return directory.freeContext(context);
 }
 

@@ -131,6 +131,15 @@ NWCCode FileSystem::allocateDirHandle(NWConnHandle handle, const std::string& pa
     return NO_DIR_HANDLES;
 }
 
+bool FileSystem::visibleTo(const Session& session, const std::shared_ptr<const ServerState>& state,
+                           const ServerPath& path) const {
+    try {
+        return access.visible(session, state, path);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 NWCCode FileSystem::checkVisible(const Session& session, const std::shared_ptr<const ServerState>& state,
                                  const ServerPath& folder) const {
     try {
@@ -266,12 +275,15 @@ NWCCode FileSystem::createDirectory(NWConnHandle handle, NWDirHandle dirHandle, 
     std::shared_ptr<const ServerState> state;
     if (const NWCCode code = access.snapshot(session, state, StatePart::Settings))
         return code;
-    if (const NWCCode code = access.fileAccess(session, state, *target, FileOperation::Create))
-        return code;
     fs::path host;
     if (const NWCCode code = paths.hostPath(*state, *target, host))
         return code;
     std::error_code error;
+    // A folder the user can see is there already, whoever may create folders beside it.
+    if (fs::exists(fs::symlink_status(host, error)) && visibleTo(session, state, *target))
+        return FILE_EXISTS;
+    if (const NWCCode code = access.fileAccess(session, state, *target, FileOperation::Create))
+        return code;
     if (fs::exists(fs::symlink_status(host, error)))
         return FILE_EXISTS;
     if (!fs::is_directory(host.parent_path(), error))

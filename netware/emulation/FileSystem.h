@@ -69,6 +69,9 @@ private:
     // NW_OK when the session sees the folder; NO_SEARCH_PRIVILEGE, with the reason noted, when it does not.
     NWCCode checkVisible(const Session& session, const std::shared_ptr<const ServerState>& state,
                          const ServerPath& folder) const;
+    // Whether the session sees the path; false also when the server cannot be read.
+    bool visibleTo(const Session& session, const std::shared_ptr<const ServerState>& state,
+                   const ServerPath& path) const;
 
     const SessionTable& sessions;
     const ServerAccess& access;

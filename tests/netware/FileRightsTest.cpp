@@ -117,6 +117,14 @@ TEST_F(FileRightsTest, RefusalsSayWhichRightIsMissing) {
     EXPECT_NE(client->failureDetail().find("Read right"), std::string::npos) << client->failureDetail();
     ASSERT_EQ(client->writeFile("\\\\FS2\\SYS\\LOGIN\\NEW.CFG", "x"), NO_CREATE_PRIVILEGE);
     EXPECT_NE(client->failureDetail().find("Create right"), std::string::npos) << client->failureDetail();
+    // A folder the user can see is there already, whoever may make folders; the reason of a refusal survives
+    // the closing of the handle it came through.
+    const NWConnHandle handle = open(fs2);
+    EXPECT_EQ(client->createDirectory(handle, 0, "SYS:PUBLIC", 0xFF), FILE_EXISTS);
+    EXPECT_EQ(client->createDirectory(handle, 0, "SYS:PUBLIC\\KELMO", 0xFF), NO_CREATE_PRIVILEGE);
+    client->closeConnection(handle);
+    EXPECT_NE(client->failureDetail().find("Create right is needed there"), std::string::npos)
+        << client->failureDetail();
     actAs("");
     ASSERT_EQ(client->readFile("\\\\FS2\\SYS\\PUBLIC\\MENU\\VELDAR.MNU", content), NO_OPEN_PRIVILEGE);
     EXPECT_NE(client->failureDetail().find("not logged in"), std::string::npos) << client->failureDetail();
