@@ -1,5 +1,6 @@
 #include "tests/support/TestNetwork.h"
 
+#include "base/CommandLine.h"
 #include "netware/CompletionCodes.h"
 #include "tools/nwemu/Commands.h"
 
@@ -63,6 +64,48 @@ TEST_F(NwemuTest, AWorkstationFileThatIsAFifoIsReportedNotWaitedOn) {
     EXPECT_NE(nwemu::runCommand(other, {"attach", "FS1"}, in, out, err), 0);
     EXPECT_NE(err.str().find("not a regular file"), std::string::npos) << err.str();
     EXPECT_TRUE(std::filesystem::is_fifo(station));
+}
+
+TEST_F(NwemuTest, RightsAreShownGrantedAndRevokedAndListsComeAsJson) {
+    ASSERT_EQ(run({"demo", "--password-stdin"}, "demo-haslo\n"), 0);
+    ASSERT_EQ(run({"rights", "show", "FS2", "SYS:LOGIN"}), 0);
+    EXPECT_EQ(output, "SYS:LOGIN  [ R    F ]  EVERYONE\n");
+    ASSERT_EQ(run({"rights", "show", "FS2", "SYS:ETC\\telsrv.cfg", "--user", "JNOWAK"}), 0);
+    EXPECT_EQ(output, "JNOWAK at SYS:ETC\\telsrv.cfg: [        ]\n") << "nothing on SYS:ETC";
+    ASSERT_EQ(run({"rights", "grant", "FS2", "SYS:ETC", "STAFF", "RF"}), 0) << errors;
+    ASSERT_EQ(run({"rights", "show", "FS2", "SYS:ETC\\telsrv.cfg", "--user", "JNOWAK", "--json"}), 0);
+    EXPECT_EQ(nlohmann::json::parse(output)["rights"], "RF") << "a member of STAFF";
+    ASSERT_EQ(run({"rights", "show", "FS2", "--json"}), 0);
+    bool listed = false;
+    for (const auto& entry : nlohmann::json::parse(output))
+        listed = listed || (entry["path"] == "SYS:ETC" && entry["trustee"] == "STAFF" && entry["rights"] == "RF");
+    EXPECT_TRUE(listed) << output;
+    ASSERT_EQ(run({"dump", "FS2"}), 0);
+    bool dumped = false;
+    const auto dump = nlohmann::json::parse(output);
+    for (const auto& trustee : dump["trustees"])
+        dumped =
+            dumped || (trustee["path"] == "SYS:ETC" && trustee["trustee"] == "STAFF" && trustee["letters"] == "RF");
+    EXPECT_TRUE(dumped);
+    ASSERT_EQ(run({"rights", "revoke", "FS2", "SYS:ETC", "STAFF"}), 0);
+    ASSERT_EQ(run({"rights", "show", "FS2", "SYS:ETC\\telsrv.cfg", "--user", "JNOWAK"}), 0);
+    EXPECT_EQ(output, "JNOWAK at SYS:ETC\\telsrv.cfg: [        ]\n");
+    // Refusals: an unknown trustee, a path that is not there, letters that are no rights.
+    EXPECT_EQ(run({"rights", "grant", "FS2", "SYS:ETC", "NIKT", "R"}), 1);
+    EXPECT_EQ(run({"rights", "grant", "FS2", "SYS:NOWHERE", "STAFF", "R"}), 1);
+    EXPECT_EQ(run({"rights", "grant", "FS2", "SYS:ETC", "STAFF", "RX"}), kelmo::base::ExitUsage);
+    EXPECT_EQ(run({"rights", "revoke", "FS2", "SYS:ETC", "STAFF"}), 1) << "nothing to revoke";
+
+    ASSERT_EQ(run({"list", "--json"}), 0);
+    const auto network = nlohmann::json::parse(output);
+    EXPECT_EQ(network["servers"].size(), 2u);
+    EXPECT_EQ(network["connections"].size(), 2u);
+    EXPECT_EQ(network["preferredServer"], "FS1");
+    for (const auto& command : std::vector<std::vector<std::string>>{
+             {"server", "list", "--json"}, {"object", "list", "FS1", "--json"}, {"set", "list", "FS2", "--json"}}) {
+        ASSERT_EQ(run(command), 0) << command[0];
+        EXPECT_TRUE(nlohmann::json::parse(output).is_array()) << command[0];
+    }
 }
 
 TEST_F(NwemuTest, GeneratedDemoPasswordIsShownOnceAndWorks) {

@@ -228,7 +228,59 @@ std::string rightLetters(std::uint16_t rights) {
 
 // --- the commands ---
 
-int listNetwork(const Console& console, const Arguments&) {
+// The network and the workstation as listNetwork shows them, as JSON (UTF-8).
+int listNetworkJson(const Console& console) {
+    const Network& network = console.client.network();
+    nlohmann::json servers = nlohmann::json::array();
+    bool damaged = false;
+    for (const auto& server : network.serverNames()) {
+        nlohmann::json entry = {{"name", cp1250ToUtf8(server)}};
+        try {
+            network.read(
+                server,
+                [&](const ServerState& state) {
+                    nlohmann::json volumes = nlohmann::json::array();
+                    for (const auto& volume : state.volumes)
+                        volumes.push_back(
+                            {{"name", cp1250ToUtf8(volume.name)}, {"longNames", volume.hasNameSpace(NW_NS_LONG)}});
+                    entry["tree"] = cp1250ToUtf8(state.tree);
+                    entry["volumes"] = volumes;
+                    entry["moduleLoaded"] = state.moduleLoaded;
+                },
+                StatePart::Settings);
+        } catch (const std::exception& e) {
+            entry["error"] = cp1250ToUtf8(e.what());
+            damaged = true;
+        }
+        servers.push_back(entry);
+    }
+    const WorkstationState station = console.client.workstation().read();
+    nlohmann::json connections = nlohmann::json::array();
+    for (const auto& connection : station.connections)
+        connections.push_back({{"ref", connection.ref},
+                               {"server", cp1250ToUtf8(connection.server)},
+                               {"loggedIn", connection.authenticated},
+                               {"user", cp1250ToUtf8(connection.user)},
+                               {"objectId", hex(connection.objectId)}});
+    nlohmann::json drives = nlohmann::json::object();
+    for (const auto& [drive, mapping] : station.drives)
+        drives[std::string(1, static_cast<char>('A' + drive - 1))] = {{"ref", mapping.connRef},
+                                                                      {"path", cp1250ToUtf8(mapping.path)}};
+    console.out << nlohmann::json{{"network", network.root().string()},
+                                  {"servers", servers},
+                                  {"workstation", console.client.workstation().path().string()},
+                                  {"connections", connections},
+                                  {"drives", drives},
+                                  {"preferredServer", cp1250ToUtf8(station.preferredServer)},
+                                  {"preferredTree", cp1250ToUtf8(station.preferredTree)}}
+                       .dump(2)
+                << "\n";
+    return servers.empty() || damaged ? 1 : 0;
+}
+
+int listNetwork(const Console& console, const Arguments& args) {
+    if (args.flag("json"))
+        return listNetworkJson(console);
     const Network& network = console.client.network();
     const auto servers = network.serverNames();
     std::ostream& out = console.out;
@@ -277,7 +329,31 @@ int listNetwork(const Console& console, const Arguments&) {
     return servers.empty() || damaged ? 1 : 0;
 }
 
+int showObjectsJson(const Console& console, const Arguments& args) {
+    readServer(console, args.at(2), StatePart::Objects, [&](const ServerState& state) {
+        nlohmann::json objects = nlohmann::json::array();
+        for (const auto& o : state.objects) {
+            nlohmann::json entry = {{"id", hex(o.id)}, {"name", cp1250ToUtf8(o.name)}, {"type", o.type}};
+            if (o.inTree()) {
+                entry["class"] = cp1250ToUtf8(o.ndsClass);
+                entry["fullName"] = cp1250ToUtf8(state.fullName(o, false));
+            }
+            if (state.inBindery(o))
+                entry["bindery"] = true;
+            if (o.type == OT_USER) {
+                entry["mail"] = "SYS:MAIL\\" + mailFolder(o.id);
+                entry["passwordSet"] = !o.passwordHash.empty();
+            }
+            objects.push_back(entry);
+        }
+        console.out << objects.dump(2) << "\n";
+    });
+    return 0;
+}
+
 int showObjects(const Console& console, const Arguments& args) {
+    if (args.flag("json"))
+        return showObjectsJson(console, args);
     readServer(console, args.at(2), StatePart::Objects, [&](const ServerState& state) {
         console.out << "Bindery of " << shown(state.name) << "\n";
         for (const ServerObject* o : state.binderyObjects()) {
@@ -300,6 +376,31 @@ int showObjects(const Console& console, const Arguments& args) {
 }
 
 int listSet(const Console& console, const Arguments& args) {
+    if (args.flag("json")) {
+        readServer(console, args.at(2), StatePart::Settings, [&](const ServerState& state) {
+            nlohmann::json list = nlohmann::json::array();
+            for (const auto& p : state.setParameters) {
+                const std::string category =
+                    p.category >= 0 && static_cast<std::size_t>(p.category) < state.setCategories.size()
+                        ? state.setCategories[static_cast<std::size_t>(p.category)]
+                        : std::string();
+                nlohmann::json entry = {{"name", cp1250ToUtf8(p.name)},
+                                        {"type", typeName(p.type)},
+                                        {"category", cp1250ToUtf8(category)},
+                                        {"startupOnly", (p.flags & SET_FLAG_STARTUP_ONLY) != 0},
+                                        {"hidden", (p.flags & SET_FLAG_HIDDEN) != 0}};
+                if (p.type == SetParameterType::String)
+                    entry["value"] = cp1250ToUtf8(p.text);
+                else if (p.type == SetParameterType::TimeOffset)
+                    entry["value"] = static_cast<std::int32_t>(p.number);
+                else
+                    entry["value"] = p.number;
+                list.push_back(entry);
+            }
+            console.out << list.dump(2) << "\n";
+        });
+        return 0;
+    }
     readServer(console, args.at(2), StatePart::Settings, [&](const ServerState& state) {
         for (std::size_t c = 0; c < state.setCategories.size(); ++c) {
             console.out << shown(state.setCategories[c]) << "\n";
@@ -403,7 +504,14 @@ int removeServer(const Console& console, const Arguments& args) {
     return 0;
 }
 
-int listServers(const Console& console, const Arguments&) {
+int listServers(const Console& console, const Arguments& args) {
+    if (args.flag("json")) {
+        nlohmann::json names = nlohmann::json::array();
+        for (const auto& name : console.client.network().serverNames())
+            names.push_back(cp1250ToUtf8(name));
+        console.out << names.dump(2) << "\n";
+        return 0;
+    }
     for (const auto& name : console.client.network().serverNames())
         console.out << shown(name) << "\n";
     return 0;
@@ -569,11 +677,11 @@ struct Command {
 
 const Command commands[] = {
     {"demo", nullptr, demo, "[--reset] [--password-stdin]   seed FS1 (NDS tree ACME) and FS2 (bindery)"},
-    {"list", nullptr, listNetwork, "                             servers, connections and drives"},
+    {"list", nullptr, listNetwork, "[--json]                      servers, connections and drives"},
     {"dump", nullptr, dumpServer, "SERVER                       the server's state as JSON (no password hashes)"},
     {"server", "add", addServer, "NAME [--nds TREE]"},
     {"server", "remove", removeServer, "NAME"},
-    {"server", "list", listServers, ""},
+    {"server", "list", listServers, "[--json]"},
     {"volume", "add", addVolume, "SERVER NAME [--long] | volume add SERVER --dos-partition (DOSFAT_C)"},
     {"user", "add", addUser, "SERVER NAME [--supervisor]"},
     {"user", "remove", removeAccount, "SERVER NAME"},
@@ -584,8 +692,8 @@ const Command commands[] = {
     {"group", "unmember", removeMember, "SERVER GROUP USER"},
     {"container", "add", addContainer, "SERVER FULLNAME [--class CLASS]"},
     {"object", "add", addObject, "SERVER FULLNAME --class CLASS"},
-    {"object", "list", showObjects, "SERVER   (bindery and tree with object ids and mail folders)"},
-    {"set", "list", listSet, "SERVER"},
+    {"object", "list", showObjects, "SERVER [--json]   (bindery and tree with object ids and mail folders)"},
+    {"set", "list", listSet, "SERVER [--json]"},
     {"set", "value", setValue,
      "SERVER NAME VALUE   VALUE: ON or OFF; a string of at most 255 characters, no control characters;\n"
      "                                 a number, ticks or blocks of 512 bytes from 0 to 2147483647; a time offset\n"
