@@ -1,7 +1,9 @@
 // Load and save of a large menu file (100 menus of 200 items, rights of 1,000 users), plain and scrambled,
 // each beside a raw read or write of the same number of bytes; and the load over the number of users (0,
 // 1,000, 10,000) at the same 20,000 items, each beside a raw read of its own bytes. A loaded file is freed
-// outside the timed part: what is measured is the load.
+// outside the timed part: what is measured is the load. A save over an existing file is set beside a raw atomic
+// write of its bytes, beside the same write that keeps the old file as the backup as the save does, and beside a
+// load of the file, all taken in turn in the same iterations.
 
 #include "base/AtomicFile.h"
 #include "bench/support/LargeMenu.h"
@@ -10,16 +12,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 #endif
@@ -81,17 +86,6 @@ SaveOptions Options() {
     return options;
 }
 
-void BM_SaveMenuFile(benchmark::State& state) {
-    Folder folder;
-    auto file = LargeFile(state.range(0) != 0);
-    const std::string name = folder.File("VELDAR.MNU");
-    for (auto _ : state)
-        file->Save(name, Options());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(fs::file_size(name)));
-    state.counters["bytes"] = static_cast<double>(fs::file_size(name));
-}
-
 void BM_RawWriteSameBytes(benchmark::State& state) {
     Folder folder;
     auto file = LargeFile(state.range(0) != 0);
@@ -113,6 +107,85 @@ double ThreadSeconds() {
 #else
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 #endif
+}
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// CPU and wall time of one run.
+struct Times {
+    double cpu = 0;
+    double wall = 0;
+    Times& operator+=(const Times& other) {
+        cpu += other.cpu;
+        wall += other.wall;
+        return *this;
+    }
+};
+
+template <class Run> Times Measure(Run run) {
+    const double cpu = ThreadSeconds();
+    const double wall = WallSeconds();
+    run();
+    return {ThreadSeconds() - cpu, WallSeconds() - wall};
+}
+
+#ifndef _WIN32
+// The least a save over an existing file must do on the disk, in plain system calls: the bytes written to a new
+// file and flushed, the old file given the backup name by a hard link, the new file renamed over the target.
+void RawWriteKeepingBackup(const std::string& name, const std::string& bytes) {
+    const std::string temp = name + ".new";
+    const std::string link = name + ".old";
+    const std::string backup = name + ".bak";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0 ||
+        ::close(fd) != 0 || ::link(name.c_str(), link.c_str()) != 0 || ::rename(link.c_str(), backup.c_str()) != 0 ||
+        ::rename(temp.c_str(), name.c_str()) != 0)
+        throw std::runtime_error("raw write of " + name);
+}
+#endif
+
+// Saves over an existing file. Each iteration also takes, outside the save's time, a raw atomic write of the same
+// bytes ("x_raw": the save over it), the same write keeping the old file as the backup as the save does
+// ("x_same": the save over that, so the ratio measures what the save adds to the disk's work), and a load of the
+// file ("x_load": the save's CPU over the load's). CPU ratios are of this thread's time; on a shared machine they
+// are the steadier ones.
+void BM_SaveMenuFile(benchmark::State& state) {
+    Folder folder;
+    auto file = LargeFile(state.range(0) != 0);
+    const std::string name = folder.File("VELDAR.MNU");
+    file->Save(name, Options());
+    const std::string bytes = RawRead(name);
+    const std::string raw = folder.File("RAW.MNU");
+    WriteFileAtomically(raw, bytes);
+    Times save;
+    Times plain;
+    Times same;
+    Times load;
+    for (auto _ : state) {
+        const Times saving = Measure([&] { file->Save(name, Options()); });
+        state.SetIterationTime(saving.wall);
+        save += saving;
+        state.PauseTiming();
+        plain += Measure([&] { RawWrite(raw, bytes); });
+#ifndef _WIN32
+        same += Measure([&] { RawWriteKeepingBackup(raw, bytes); });
+#endif
+        std::unique_ptr<TMenuFile> loaded;
+        load += Measure([&] { loaded = TMenuFile::Load(name); });
+        loaded.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.counters["x_raw_cpu"] = save.cpu / plain.cpu;
+    state.counters["x_raw_wall"] = save.wall / plain.wall;
+    if (same.wall > 0) {
+        state.counters["x_same_cpu"] = save.cpu / same.cpu;
+        state.counters["x_same_wall"] = save.wall / same.wall;
+    }
+    state.counters["x_load_cpu"] = save.cpu / load.cpu;
 }
 
 // The median CPU time of a raw read of the file, measured next to the load it is compared with.
@@ -261,7 +334,7 @@ void BM_MemcpySameBytes(benchmark::State& state) {
 } // namespace
 
 // Argument: 0 plain ("OTU v2.3"), 1 scrambled ("OTU v2.5").
-BENCHMARK(BM_SaveMenuFile)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveMenuFile)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_RawWriteSameBytes)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMenuFile)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadSameBytes)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
