@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <random>
 #include <system_error>
 #include <utility>
 
@@ -28,14 +27,21 @@ constexpr std::array<std::uint8_t, KeyTableSize> KeyTable{
     0xCD, 0x09, 0x8A, 0x44, 0x7F, 0x55, 0x82, 0x53, 0x60, 0xA9, 0xBE, 0x3D, 0xFC, 0x57, 0xA5,
 };
 
-std::minstd_rand& Generator() {
-    static std::minstd_rand generator(
-        static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-    return generator;
+// The random start values: a xorshift generator, seeded from the clock at start. Any spread of start values reads
+// back; a cheap draw matters, a menu file has one for most of its strings.
+std::uint32_t NonZero(std::uint32_t seed) {
+    return seed != 0 ? seed : 0x9E3779B9u;
 }
 
+std::uint32_t startState =
+    NonZero(static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+
 std::uint8_t DrawStart() {
-    return static_cast<std::uint8_t>(Generator()() % KeyTableSize);
+    startState ^= startState << 13;
+    startState ^= startState >> 17;
+    startState ^= startState << 5;
+    // 0 to KeyTableSize - 1 from the high bits, without a division.
+    return static_cast<std::uint8_t>((static_cast<std::uint64_t>(startState) * KeyTableSize) >> 32);
 }
 
 // The key table repeated, so that the key bytes of any scrambled call run on from its start without wrapping.
@@ -109,7 +115,7 @@ void Combine(char* text, std::size_t count, std::uint8_t start) {
 } // namespace
 
 void SeedScrambleRandom(std::uint32_t seed) {
-    Generator().seed(seed);
+    startState = NonZero(seed);
 }
 
 TEncStream::TEncStream(const std::string& name, std::uint8_t randomLimit, std::uint8_t plainLimit, OpenMode mode,
@@ -337,13 +343,29 @@ void TEncStream::WriteStrConv(std::string_view s) {
     const std::uint8_t start = withStart ? DrawStart() : 0;
     const std::uint8_t* key = scrambled ? KeyRun.data() + start + 1 : NoKey.data();
     char* chars = Claim(s.size());
-    if (CombineInto<Look::Source>(chars, s.data(), key, s.size())) {
-        const std::array<char, 256>& table = SourceTable();
-        for (std::size_t i = 0; i < s.size(); ++i)
-            chars[i] = static_cast<char>(static_cast<std::uint8_t>(table[static_cast<unsigned char>(s[i])]) ^ key[i]);
-    }
+    if (CombineInto<Look::Source>(chars, s.data(), key, s.size()))
+        StoreNationalLetters(chars, s, key);
     if (withStart)
         *Claim(1) = static_cast<char>(start);
+}
+
+void TEncStream::StoreNationalLetters(char* chars, std::string_view s, const std::uint8_t* key) {
+    const std::array<char, 256>& table = SourceTable();
+    auto store = [&](std::size_t i) {
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
+            chars[i] = static_cast<char>(static_cast<std::uint8_t>(table[static_cast<unsigned char>(s[i])]) ^ key[i]);
+    };
+    // Words without a byte above 7Fh are passed over: a string has a letter or two to convert.
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= s.size(); i += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, s.data() + i, sizeof word);
+        if ((word & 0x8080808080808080u) != 0)
+            for (std::size_t j = i; j < i + sizeof word; ++j)
+                store(j);
+    }
+    for (; i < s.size(); ++i)
+        store(i);
 }
 
 std::uint8_t TEncStream::ReadU8Call() {

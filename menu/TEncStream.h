@@ -179,6 +179,9 @@ private:
     // Reads one string call of count bytes (at most 255; shorter at the end of the file) into s: Read() without a
     // buffer of its own in between, and with convert, ToTarget of the national letters in the same pass.
     void ReadCallInto(std::string& s, std::size_t count, bool convert);
+    // Over a copy of s stored at chars combined with the call's key: stores the national letters of s converted to
+    // the file's code page, combined alike.
+    void StoreNationalLetters(char* chars, std::string_view s, const std::uint8_t* key);
     // ToTarget and ToSource of every byte under the code pages in force, remade when they change.
     const std::array<char, 256>& TargetTable();
     const std::array<char, 256>& SourceTable();

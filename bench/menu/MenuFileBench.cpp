@@ -158,9 +158,10 @@ void RawWriteKeepingBackup(const std::string& name, const std::string& bytes) {
 // are the steadier ones.
 void BM_SaveMenuFile(benchmark::State& state) {
     Folder folder;
-    auto file = LargeFile(state.range(0) != 0);
     const std::string name = folder.File("VELDAR.MNU");
-    file->Save(name, Options());
+    LargeFile(state.range(0) != 0)->Save(name, Options());
+    // Saved as the editor saves it: the menu read from the file.
+    auto file = TMenuFile::Load(name);
     const std::string bytes = RawRead(name);
     const std::string raw = folder.File("RAW.MNU");
     WriteFileAtomically(raw, bytes);
