@@ -16,8 +16,9 @@ namespace {
 // A node of the menu tree keeps only what it stands for: a large menu has a node for each of its tens of thousands
 // of items. Its text is its object's title, converted when the view asks for it; a text set on the node that the
 // title does not hold (the root's file name, a title being edited or given a hot key, until it is committed) is kept
-// in the item's own data until the title holds it too. The kind and state image fill the room the base leaves free
-// at its end, so that a node is no larger than the base and the object's address.
+// in the item's own data until the title holds it too. A start or exit item's node keeps its text always. The kind and
+// state image fill the room the base leaves free at its end, so that a node is no larger than the base and the object's
+// address.
 class MenuNodeItem : public QTreeWidgetItem {
 public:
     MenuNodeItem(MenuTreeNodes::NodeKind nodeKind, const void* nodeObject)
@@ -49,7 +50,7 @@ public:
             // A text the title holds is the title's again: the node keeps no copy of it.
             const QString newText = value.toString();
             const bool ownText = QTreeWidgetItem::data(0, Qt::DisplayRole).isValid();
-            if (object && newText == TitleText()) {
+            if (object && newText == TitleText() && !Special()) {
                 if (ownText)
                     QTreeWidgetItem::setData(0, Qt::DisplayRole, QVariant());
             } else if (newText != Text()) {
@@ -67,6 +68,8 @@ public:
     }
 
     void SetStateImage(int image) { stateImage = static_cast<std::int8_t>(image); }
+    // The node keeps the text it shows now as its own, whatever becomes of the title.
+    void KeepText() { QTreeWidgetItem::setData(0, Qt::DisplayRole, TitleText()); }
     void Detach() { object = nullptr; }
     const void* Object() const { return object; }
 
@@ -74,6 +77,11 @@ private:
     QString Text() const {
         const QVariant own = QTreeWidgetItem::data(0, Qt::DisplayRole);
         return own.isValid() ? own.toString() : TitleText();
+    }
+
+    bool Special() const {
+        return Kind() == MenuTreeNodes::ItemNode && object &&
+               (static_cast<const menu::TDosMenuItem*>(object)->Command.Flags & menu::cfSpecial);
     }
 
     QString TitleText() const {
@@ -116,6 +124,10 @@ namespace {
 QTreeWidgetItem* NewItemNode(menu::TDosMenuItem* item, int stateImage) {
     MenuNodeItem* node = NewNode(MenuTreeNodes::ItemNode, item);
     node->SetStateImage(stateImage);
+    // A start or exit item keeps the text it was shown with ("<Przed wejściem>"): a save clears the title of one
+    // without a command, and the tree goes on showing what it showed. Two nodes a menu.
+    if (item->Command.Flags & menu::cfSpecial)
+        node->KeepText();
     return node;
 }
 

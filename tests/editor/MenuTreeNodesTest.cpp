@@ -40,6 +40,14 @@ TEST(MenuTreeNodesTest, ANodeShowsItsObjectsTitleAndKeepsOnlyATextTheTitleDoesNo
     node->setText(0, QString::fromUtf8("Zakończ"));
     item.Title = "Koniec";
     EXPECT_EQ(node->text(0), "Koniec");
+    // A start item's node goes on showing its text when a save clears the title of a start item without a command.
+    ASSERT_EQ(MenuTreeNodes::Item(main->child(0)), file.Menu(0).StartItem.get());
+    const QString startText = main->child(0)->text(0);
+    EXPECT_EQ(startText, QString::fromUtf8("<Przy wejściu>"));
+    menu::TEncStream saved = menu::TEncStream::InMemory(menu::MenuRandomLimit, menu::MenuPlainLimit);
+    file.Save(saved, {});
+    EXPECT_TRUE(file.Menu(0).StartItem->Title.empty());
+    EXPECT_EQ(main->child(0)->text(0), startText);
     // The root keeps the name it was given.
     root->setText(0, QStringLiteral("MENU.MNU"));
     EXPECT_EQ(root->text(0), "MENU.MNU");
