@@ -62,11 +62,15 @@ void RemoveStaleTemporaries(const fs::path& target) {
     }
 }
 
+fs::path TempCandidate(const fs::path& target) {
+    return FolderOf(target) / (TempPrefix(target) + RandomSuffix() + std::string(TempSuffix));
+}
+
 // Creates a new, empty file next to target whose name no other file has.
 fs::path CreateTempNextTo(const fs::path& target) {
     int lastError = EEXIST;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path candidate = FolderOf(target) / (TempPrefix(target) + RandomSuffix() + std::string(TempSuffix));
+        fs::path candidate = TempCandidate(target);
         errno = 0;
         std::FILE* file = std::fopen(candidate.string().c_str(), "wbx");
         if (file != nullptr) {
@@ -176,6 +180,23 @@ bool AtomicFile::CommitAsNew(const fs::path& name) {
         return false;
     ThrowError(errno, name);
 #endif
+}
+
+fs::path LinkNextTo(const fs::path& existing, const fs::path& target) {
+#ifndef _WIN32
+    RemoveStaleTemporaries(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path candidate = TempCandidate(target);
+        if (::link(existing.c_str(), candidate.c_str()) == 0)
+            return candidate;
+        if (errno != EEXIST)
+            break;
+    }
+#else
+    (void)existing;
+    (void)target;
+#endif
+    return {};
 }
 
 void WriteFileAtomically(const fs::path& path, std::string_view bytes) {

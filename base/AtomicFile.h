@@ -43,6 +43,12 @@ private:
     bool done = false;
 };
 
+// A second name for the existing file `existing`, made next to `target` under a temporary name of the kind
+// AtomicFile gives its files (so that one a crash leaves behind is removed by a later writer of target), without
+// copying a byte. Returns the name, or an empty path when the file system cannot link the two (no hard links,
+// too many links, not allowed): the caller then copies.
+std::filesystem::path LinkNextTo(const std::filesystem::path& existing, const std::filesystem::path& target);
+
 // Writes bytes to path complete or not at all (AtomicFile::Commit's rules).
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 

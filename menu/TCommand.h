@@ -35,22 +35,40 @@ public:
     std::uint16_t Flags = 0;
 
     // An absent string reads as the empty string; setting std::nullopt removes it.
-    const std::string& Text() const;
-    void SetText(std::optional<std::string> text) { text_ = std::move(text); }
-    bool HasText() const { return text_.has_value(); }
+    const std::string& Text() const { return text_; }
+    void SetText(std::optional<std::string> text) { Set(text_, hasText_, std::move(text)); }
+    bool HasText() const { return hasText_; }
     // The text made present (its old value kept) for a reader to fill in place.
-    std::string& PresentText() { return text_ ? *text_ : text_.emplace(); }
+    std::string& PresentText() {
+        hasText_ = true;
+        return text_;
+    }
 
-    const std::string& WorkDir() const;
-    void SetWorkDir(std::optional<std::string> workDir) { workDir_ = std::move(workDir); }
-    bool HasWorkDir() const { return workDir_.has_value(); }
-    std::string& PresentWorkDir() { return workDir_ ? *workDir_ : workDir_.emplace(); }
+    const std::string& WorkDir() const { return workDir_; }
+    void SetWorkDir(std::optional<std::string> workDir) { Set(workDir_, hasWorkDir_, std::move(workDir)); }
+    bool HasWorkDir() const { return hasWorkDir_; }
+    std::string& PresentWorkDir() {
+        hasWorkDir_ = true;
+        return workDir_;
+    }
 
     bool operator==(const TCommand& other) const = default;
 
 private:
-    std::optional<std::string> text_;
-    std::optional<std::string> workDir_;
+    static void Set(std::string& value, bool& present, std::optional<std::string> newValue) {
+        present = newValue.has_value();
+        if (present)
+            value = std::move(*newValue);
+        else
+            std::string().swap(value);
+    }
+
+    // Each string with a flag of its own beside the numbers, not a std::optional: an item is one of tens of
+    // thousands in a large menu. An absent string is empty.
+    bool hasText_ = false;
+    bool hasWorkDir_ = false;
+    std::string text_;
+    std::string workDir_;
 };
 
 } // namespace kelmo::menu

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <random>
 #include <system_error>
 #include <utility>
 
@@ -28,14 +27,21 @@ constexpr std::array<std::uint8_t, KeyTableSize> KeyTable{
     0xCD, 0x09, 0x8A, 0x44, 0x7F, 0x55, 0x82, 0x53, 0x60, 0xA9, 0xBE, 0x3D, 0xFC, 0x57, 0xA5,
 };
 
-std::minstd_rand& Generator() {
-    static std::minstd_rand generator(
-        static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
-    return generator;
+// The random start values: a xorshift generator, seeded from the clock at start. Any spread of start values reads
+// back; a cheap draw matters, a menu file has one for most of its strings.
+std::uint32_t NonZero(std::uint32_t seed) {
+    return seed != 0 ? seed : 0x9E3779B9u;
 }
 
+std::uint32_t startState =
+    NonZero(static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+
 std::uint8_t DrawStart() {
-    return static_cast<std::uint8_t>(Generator()() % KeyTableSize);
+    startState ^= startState << 13;
+    startState ^= startState >> 17;
+    startState ^= startState << 5;
+    // 0 to KeyTableSize - 1 from the high bits, without a division.
+    return static_cast<std::uint8_t>((static_cast<std::uint64_t>(startState) * KeyTableSize) >> 32);
 }
 
 // The key table repeated, so that the key bytes of any scrambled call run on from its start without wrapping.
@@ -49,33 +55,37 @@ constexpr std::array<std::uint8_t, KeyTableSize + ScrambleMaxCount> KeyRun = [] 
 // The key of a call that is not scrambled: combining with it copies. As long as the longest string call.
 constexpr std::array<std::uint8_t, 256> NoKey{};
 
-// Stores the eight bytes at from combined with the eight key bytes at key, and returns them.
-std::uint64_t CombineWord(char* to, const char* from, const std::uint8_t* key) {
+// What a combining copy tells about its bytes: whether any is above 7Fh (only those can be national letters, and
+// most text has none), among the bytes it stored or among those it read.
+enum class Look { Result, Source };
+
+// Stores the eight bytes at from combined with the eight key bytes at key, and returns the word looked at.
+template <Look look> std::uint64_t CombineWord(char* to, const char* from, const std::uint8_t* key) {
     std::uint64_t word = 0;
     std::uint64_t keyWord = 0;
     std::memcpy(&word, from, sizeof word);
     std::memcpy(&keyWord, key, sizeof keyWord);
-    word ^= keyWord;
-    std::memcpy(to, &word, sizeof word);
-    return word;
+    const std::uint64_t result = word ^ keyWord;
+    std::memcpy(to, &result, sizeof result);
+    return look == Look::Result ? result : word;
 }
 
-// Copies count bytes combined with the key into a string, and tells whether any result byte is above 7Fh (only
-// those can be national letters, and most text has none). Word by word; the last word overlaps the one before it,
-// which is harmless because every word is made from the source, never from what was stored (so to and from must
-// not overlap).
-bool CombineInto(char* to, const char* from, const std::uint8_t* key, std::size_t count) {
+// Copies count bytes combined with the key, and tells whether any byte looked at is above 7Fh. Word by word; the
+// last word overlaps the one before it, which is harmless because every word is made from the source, never from
+// what was stored (so to and from must not overlap).
+template <Look look> bool CombineInto(char* to, const char* from, const std::uint8_t* key, std::size_t count) {
     constexpr std::size_t Word = sizeof(std::uint64_t);
     std::uint64_t any = 0;
     if (count >= Word) {
         for (std::size_t i = 0; i + Word < count; i += Word)
-            any |= CombineWord(to + i, from + i, key + i);
-        any |= CombineWord(to + count - Word, from + count - Word, key + count - Word);
+            any |= CombineWord<look>(to + i, from + i, key + i);
+        any |= CombineWord<look>(to + count - Word, from + count - Word, key + count - Word);
     } else {
         for (std::size_t i = 0; i < count; ++i) {
-            const auto byte = static_cast<std::uint8_t>(static_cast<std::uint8_t>(from[i]) ^ key[i]);
+            const auto source = static_cast<std::uint8_t>(from[i]);
+            const auto byte = static_cast<std::uint8_t>(source ^ key[i]);
             to[i] = static_cast<char>(byte);
-            any |= byte;
+            any |= look == Look::Result ? byte : source;
         }
     }
     return (any & 0x8080808080808080u) != 0;
@@ -87,7 +97,7 @@ void Combine(char* text, std::size_t count, std::uint8_t start) {
         const std::uint8_t* key = KeyRun.data() + start + 1;
         std::size_t i = 0;
         for (; i + sizeof(std::uint64_t) <= count; i += sizeof(std::uint64_t))
-            CombineWord(text + i, text + i, key + i);
+            CombineWord<Look::Result>(text + i, text + i, key + i);
         for (; i < count; ++i)
             text[i] = static_cast<char>(static_cast<std::uint8_t>(text[i]) ^ key[i]);
         return;
@@ -105,7 +115,7 @@ void Combine(char* text, std::size_t count, std::uint8_t start) {
 } // namespace
 
 void SeedScrambleRandom(std::uint32_t seed) {
-    Generator().seed(seed);
+    startState = NonZero(seed);
 }
 
 TEncStream::TEncStream(const std::string& name, std::uint8_t randomLimit, std::uint8_t plainLimit, OpenMode mode,
@@ -113,6 +123,7 @@ TEncStream::TEncStream(const std::string& name, std::uint8_t randomLimit, std::u
     : PlainLimit(plainLimit), RandomLimit(randomLimit), fileName(name) {
     if (mode == OpenMode::Read) {
         data = base::ReadFileBytes(name, maxBytes);
+        length = data.size();
         return;
     }
     errno = 0;
@@ -127,6 +138,7 @@ TEncStream TEncStream::FromBytes(std::string bytes, std::uint8_t randomLimit, st
     stream.RandomLimit = randomLimit;
     stream.PlainLimit = plainLimit;
     stream.data = std::move(bytes);
+    stream.length = stream.data.size();
     return stream;
 }
 
@@ -141,7 +153,8 @@ TEncStream TEncStream::InMemory(std::uint8_t randomLimit, std::uint8_t plainLimi
 TEncStream::TEncStream(TEncStream&& other) noexcept
     : PlainLimit(other.PlainLimit), RandomLimit(other.RandomLimit), fileName(std::move(other.fileName)),
       file(std::exchange(other.file, nullptr)), writable(other.writable), dirty(other.dirty),
-      truncated(other.truncated), data(std::move(other.data)), position(other.position) {}
+      truncated(other.truncated), data(std::move(other.data)), length(std::exchange(other.length, 0)),
+      position(std::exchange(other.position, 0)) {}
 
 TEncStream& TEncStream::operator=(TEncStream&& other) noexcept {
     if (this != &other) {
@@ -154,7 +167,8 @@ TEncStream& TEncStream::operator=(TEncStream&& other) noexcept {
         dirty = other.dirty;
         truncated = other.truncated;
         data = std::move(other.data);
-        position = other.position;
+        length = std::exchange(other.length, 0);
+        position = std::exchange(other.position, 0);
     }
     return *this;
 }
@@ -175,21 +189,37 @@ void TEncStream::ReleaseFile() noexcept {
     file = nullptr;
 }
 
-void TEncStream::PutBytes(const void* buffer, std::size_t count) {
+void TEncStream::Grow(std::size_t needed) {
+    constexpr std::size_t Block = 64 * 1024;
+    data.resize(std::max({needed, data.capacity(), data.size() * 2, Block}));
+}
+
+const std::string& TEncStream::Bytes() const {
+    data.resize(length);
+    return data;
+}
+
+std::size_t TEncStream::PutBytes(const void* buffer, std::size_t count) {
     const auto at = static_cast<std::size_t>(position);
-    if (at + count > data.size())
-        data.resize(at + count);
-    data.replace(at, count, static_cast<const char*>(buffer), count);
-    position += static_cast<std::int64_t>(count);
-    dirty = true;
+    if (count > 0)
+        std::memcpy(Claim(count), buffer, count);
+    return at;
+}
+
+void TEncStream::ScrambleCall(std::size_t at, std::size_t count) {
+    const bool withStart = count > RandomLimit;
+    const std::uint8_t start = withStart ? DrawStart() : 0;
+    Combine(data.data() + at, count, start);
+    if (withStart)
+        *Claim(1) = static_cast<char>(start);
 }
 
 std::size_t TEncStream::GetBytes(void* buffer, std::size_t count) {
     const auto at = static_cast<std::size_t>(position);
-    const std::size_t available = at < data.size() ? data.size() - at : 0;
+    const std::size_t available = at < length ? length - at : 0;
     const std::size_t got = count < available ? count : available;
     if (got > 0)
-        data.copy(static_cast<char*>(buffer), got, at);
+        std::memcpy(buffer, data.data() + at, got);
     position += static_cast<std::int64_t>(got);
     if (got < count)
         truncated = true;
@@ -197,17 +227,7 @@ std::size_t TEncStream::GetBytes(void* buffer, std::size_t count) {
 }
 
 std::size_t TEncStream::Write(const void* buffer, std::size_t count) {
-    if (!ShouldScramble(count)) {
-        PutBytes(buffer, count);
-        return count;
-    }
-    const bool withStart = count > RandomLimit;
-    const std::uint8_t start = withStart ? DrawStart() : 0;
-    std::string scrambled(static_cast<const char*>(buffer), count);
-    Combine(scrambled.data(), count, start);
-    PutBytes(scrambled.data(), count);
-    if (withStart)
-        PutBytes(&start, 1);
+    FinishCall(PutBytes(buffer, count), count);
     return count;
 }
 
@@ -233,9 +253,20 @@ const std::array<char, 256>& TEncStream::TargetTable() {
     return targetTable;
 }
 
+const std::array<char, 256>& TEncStream::SourceTable() {
+    const base::CodePageConversion& conversion = CurrentCodePages();
+    if (conversion.Source() != sourceTableSource || conversion.Target() != sourceTableTarget) {
+        for (std::size_t c = 0; c < sourceTable.size(); ++c)
+            sourceTable[c] = conversion.ToSource(static_cast<char>(c));
+        sourceTableSource = conversion.Source();
+        sourceTableTarget = conversion.Target();
+    }
+    return sourceTable;
+}
+
 void TEncStream::ReadCallInto(std::string& s, std::size_t count, bool convert) {
     const auto at = static_cast<std::size_t>(position);
-    const std::size_t available = at < data.size() ? data.size() - at : 0;
+    const std::size_t available = at < length ? length - at : 0;
     const std::size_t got = count < available ? count : available;
     position += static_cast<std::int64_t>(got);
     if (got < count)
@@ -244,7 +275,7 @@ void TEncStream::ReadCallInto(std::string& s, std::size_t count, bool convert) {
     if (ShouldScramble(count)) {
         std::uint8_t start = 0;
         if (count > RandomLimit) {
-            if (static_cast<std::size_t>(position) < data.size())
+            if (static_cast<std::size_t>(position) < length)
                 start = static_cast<std::uint8_t>(
                     static_cast<std::uint8_t>(data[static_cast<std::size_t>(position++)]) % KeyTableSize);
             else
@@ -253,7 +284,7 @@ void TEncStream::ReadCallInto(std::string& s, std::size_t count, bool convert) {
         key = KeyRun.data() + start + 1;
     }
     s.resize(got);
-    if (CombineInto(s.data(), data.data() + at, key, got) && convert) {
+    if (CombineInto<Look::Result>(s.data(), data.data() + at, key, got) && convert) {
         const std::array<char, 256>& table = TargetTable();
         for (char& c : s)
             c = table[static_cast<unsigned char>(c)];
@@ -275,9 +306,9 @@ std::string TEncStream::ReadStr() {
 }
 
 void TEncStream::ReadStrInto(std::string& s, bool convert) {
-    const std::uint8_t length = ReadU8();
-    if (length > 0)
-        ReadCallInto(s, length, convert);
+    const std::uint8_t count = ReadU8();
+    if (count > 0)
+        ReadCallInto(s, count, convert);
     else
         s.clear();
 }
@@ -299,7 +330,42 @@ std::string TEncStream::ReadStrConv() {
 void TEncStream::WriteStrConv(std::string_view s) {
     while (!s.empty() && static_cast<unsigned char>(s.back()) <= 0x20)
         s.remove_suffix(1);
-    WriteStr(ToSource(s));
+    if (s.size() > 255)
+        s = s.substr(0, 255);
+    WriteU8(static_cast<std::uint8_t>(s.size()));
+    if (s.empty())
+        return;
+    // The characters are copied, scrambled as one call, straight into the stream, word by word (a string call is
+    // too short for a block copy to pay off). Only national letters change in a conversion, and most text has none:
+    // a string that has some is stored again from its converted characters.
+    const bool scrambled = ShouldScramble(s.size());
+    const bool withStart = scrambled && s.size() > RandomLimit;
+    const std::uint8_t start = withStart ? DrawStart() : 0;
+    const std::uint8_t* key = scrambled ? KeyRun.data() + start + 1 : NoKey.data();
+    char* chars = Claim(s.size());
+    if (CombineInto<Look::Source>(chars, s.data(), key, s.size()))
+        StoreNationalLetters(chars, s, key);
+    if (withStart)
+        *Claim(1) = static_cast<char>(start);
+}
+
+void TEncStream::StoreNationalLetters(char* chars, std::string_view s, const std::uint8_t* key) {
+    const std::array<char, 256>& table = SourceTable();
+    auto store = [&](std::size_t i) {
+        if (static_cast<unsigned char>(s[i]) >= 0x80)
+            chars[i] = static_cast<char>(static_cast<std::uint8_t>(table[static_cast<unsigned char>(s[i])]) ^ key[i]);
+    };
+    // Words without a byte above 7Fh are passed over: a string has a letter or two to convert.
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= s.size(); i += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, s.data() + i, sizeof word);
+        if ((word & 0x8080808080808080u) != 0)
+            for (std::size_t j = i; j < i + sizeof word; ++j)
+                store(j);
+    }
+    for (; i < s.size(); ++i)
+        store(i);
 }
 
 std::uint8_t TEncStream::ReadU8Call() {
@@ -326,12 +392,12 @@ std::int32_t TEncStream::ReadI32() {
 }
 
 void TEncStream::WriteU8(std::uint8_t value) {
-    Write(&value, 1);
+    WriteCall(&value, 1);
 }
 
 void TEncStream::WriteU16(std::uint16_t value) {
     const std::array<std::uint8_t, 2> b{static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
-    Write(b.data(), b.size());
+    WriteCall(b.data(), b.size());
 }
 
 void TEncStream::WriteI16(std::int16_t value) {
@@ -342,7 +408,7 @@ void TEncStream::WriteI32(std::int32_t value) {
     const auto v = static_cast<std::uint32_t>(value);
     const std::array<std::uint8_t, 4> b{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
                                         static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-    Write(b.data(), b.size());
+    WriteCall(b.data(), b.size());
 }
 
 void TEncStream::WriteCounts(std::int16_t a, std::int16_t b, std::int16_t c) {
@@ -353,7 +419,7 @@ void TEncStream::WriteCounts(std::int16_t a, std::int16_t b, std::int16_t c) {
         bytes[i * 2] = static_cast<std::uint8_t>(v);
         bytes[i * 2 + 1] = static_cast<std::uint8_t>(v >> 8);
     }
-    Write(bytes.data(), bytes.size());
+    WriteCall(bytes.data(), bytes.size());
 }
 
 void TEncStream::ReadCounts(std::int16_t& a, std::int16_t& b, std::int16_t& c) {
@@ -369,7 +435,7 @@ void TEncStream::Flush() {
     if (file == nullptr || !dirty)
         return;
     errno = 0;
-    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(data.data(), 1, data.size(), file) != data.size() ||
+    if (std::fseek(file, 0, SEEK_SET) != 0 || std::fwrite(data.data(), 1, length, file) != length ||
         std::fflush(file) != 0)
         ThrowFileError(fileName);
     dirty = false;

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -76,9 +77,13 @@ public:
     // Returns the number of data bytes read; fewer than count at the end of the file, never an error.
     std::size_t Read(void* buffer, std::size_t count);
 
+    // Makes room for this many bytes in a write stream, so that a stream of about the size of the last one
+    // is written without growing its buffer.
+    void Reserve(std::size_t bytes) { data.reserve(bytes); }
+
     // Bytes of the file, start bytes included.
     std::int64_t Position() const { return position; }
-    std::int64_t Size() const { return static_cast<std::int64_t>(data.size()); }
+    std::int64_t Size() const { return static_cast<std::int64_t>(length); }
     // Positions outside 0 to Size() are clamped.
     void Seek(std::int64_t newPosition);
 
@@ -124,7 +129,7 @@ public:
     void Close();
 
     // Everything the stream holds (the file's bytes as read, or what has been written).
-    const std::string& Bytes() const { return data; }
+    const std::string& Bytes() const;
 
 private:
     std::uint8_t ReadU8Call();
@@ -137,19 +142,49 @@ private:
     // decides). Most calls of a menu file are such small plain numbers.
     const char* PlainBytes(std::size_t count) {
         const auto at = static_cast<std::size_t>(position);
-        if (ShouldScramble(count) || at > data.size() || data.size() - at < count)
+        if (ShouldScramble(count) || at > length || length - at < count)
             return nullptr;
         position += static_cast<std::int64_t>(count);
         return data.data() + at;
     }
-    void PutBytes(const void* buffer, std::size_t count);
+    // Where the next count bytes go: the position moves past them and the stream grows to hold them. The buffer
+    // grows by whole blocks, not call by call.
+    char* Claim(std::size_t count) {
+        const auto at = static_cast<std::size_t>(position);
+        if (data.size() - at < count)
+            Grow(at + count);
+        position += static_cast<std::int64_t>(count);
+        if (static_cast<std::size_t>(position) > length)
+            length = static_cast<std::size_t>(position);
+        dirty = true;
+        return data.data() + at;
+    }
+    void Grow(std::size_t needed);
+    // Stores count bytes at the position and returns where they start.
+    std::size_t PutBytes(const void* buffer, std::size_t count);
+    // Ends a call of count bytes stored at `at`: a scrambled call is scrambled there and followed by its start byte.
+    void FinishCall(std::size_t at, std::size_t count) {
+        if (ShouldScramble(count))
+            ScrambleCall(at, count);
+    }
+    void ScrambleCall(std::size_t at, std::size_t count);
+    // Stores one call of the count bytes at `bytes`.
+    void WriteCall(const void* bytes, std::size_t count) {
+        const auto at = static_cast<std::size_t>(position);
+        std::memcpy(Claim(count), bytes, count);
+        FinishCall(at, count);
+    }
     std::size_t GetBytes(void* buffer, std::size_t count);
     void ReadStrInto(std::string& s, bool convert);
     // Reads one string call of count bytes (at most 255; shorter at the end of the file) into s: Read() without a
     // buffer of its own in between, and with convert, ToTarget of the national letters in the same pass.
     void ReadCallInto(std::string& s, std::size_t count, bool convert);
-    // ToTarget of every byte under the code pages in force, remade when they change.
+    // Over a copy of s stored at chars combined with the call's key: stores the national letters of s converted to
+    // the file's code page, combined alike.
+    void StoreNationalLetters(char* chars, std::string_view s, const std::uint8_t* key);
+    // ToTarget and ToSource of every byte under the code pages in force, remade when they change.
     const std::array<char, 256>& TargetTable();
+    const std::array<char, 256>& SourceTable();
     void ReleaseFile() noexcept;
 
     std::string fileName;
@@ -157,11 +192,17 @@ private:
     bool writable = false;
     bool dirty = false;
     bool truncated = false;
-    std::string data;
+    // The bytes of the stream are the first `length`; a write stream keeps room for more behind them (Bytes() cuts
+    // it off).
+    mutable std::string data;
+    std::size_t length = 0;
     std::int64_t position = 0;
     std::array<char, 256> targetTable{};
     int targetTableSource = -1;
     int targetTableTarget = -1;
+    std::array<char, 256> sourceTable{};
+    int sourceTableSource = -1;
+    int sourceTableTarget = -1;
 };
 
 } // namespace kelmo::menu

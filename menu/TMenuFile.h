@@ -47,10 +47,10 @@ public:
     // The same over a stream (the bytes of a file in memory). The stream's limits are set to the menu's.
     static std::unique_ptr<TMenuFile> Load(TEncStream& stream, const LoadOptions& options = {});
 
-    // Writes a binary menu file: the old file is first copied to its ".BAK" name, then the new content is
-    // written next to it and renamed over it, so a failed save leaves the old file (a backup that cannot be
-    // made stops the save). Throws on failure; Modified stays as it was then. A save clears Modified and
-    // the rights lists' Modified.
+    // Writes a binary menu file: the new content is written next to the old file, the old file takes its ".BAK"
+    // name (replacing an older backup) and the new one is renamed over it (base::CommitKeepingBackup), so a failed
+    // save leaves the old file (a backup that cannot be made stops the save). Throws on failure; Modified stays as
+    // it was then. A save clears Modified and the rights lists' Modified.
     void Save(const std::string& fileName, const SaveOptions& options);
     // Writes the content into a stream (its limits are set to the menu's).
     void Save(TEncStream& stream, const SaveOptions& options);
@@ -107,8 +107,11 @@ private:
     using Entry = TOwnedList<TDosMenu>::Entry;
     struct EmptyTag {};
     explicit TMenuFile(EmptyTag);
+    void Serialize(TEncStream& stream, const SaveOptions& options);
 
     TOwnedList<TDosMenu> entries;
+    // Bytes of the file as last read or saved.
+    std::size_t sizeHint = 0;
 };
 
 } // namespace kelmo::menu

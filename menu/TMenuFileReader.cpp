@@ -174,14 +174,18 @@ std::unique_ptr<TMenuFile> TMenuFile::Load(const std::string& fileName, const Lo
     ReportProgress(options.progress, 0, "Ładowanie pliku");
     ScrambleEnabled = false;
     TEncStream stream(fileName, MenuRandomLimit, MenuPlainLimit, TEncStream::OpenMode::Read, MaxMenuFileBytes);
-    return TMenuFileReader(stream, options).Read();
+    auto file = TMenuFileReader(stream, options).Read();
+    file->sizeHint = static_cast<std::size_t>(stream.Size());
+    return file;
 }
 
 std::unique_ptr<TMenuFile> TMenuFile::Load(TEncStream& stream, const LoadOptions& options) {
     MenuFileCompletion completion(options.progress);
     ReportProgress(options.progress, 0, "Ładowanie pliku");
     ScrambleEnabled = false;
-    return TMenuFileReader(stream, options).Read();
+    auto file = TMenuFileReader(stream, options).Read();
+    file->sizeHint = static_cast<std::size_t>(stream.Size());
+    return file;
 }
 
 } // namespace kelmo::menu

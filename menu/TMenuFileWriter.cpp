@@ -2,9 +2,12 @@
 
 #include "base/AtomicFile.h"
 #include "base/BackupCopy.h"
+#include "base/Cp1250Text.h"
 #include "base/Utf8Text.h"
 #include "menu/MenuFileFormat.h"
 #include "menu/TMenuFile.h"
+
+#include <unordered_set>
 
 namespace kelmo::menu {
 
@@ -47,12 +50,13 @@ public:
 
     void Write() {
         WriteHeader();
+        const std::unordered_set<std::string> used = UsedMenuIds();
         const std::size_t count = file.Count();
         for (std::size_t i = 0; i < count; ++i) {
             ReportProgress(options.progress, Percent(static_cast<std::int64_t>(i), static_cast<std::int64_t>(count)),
                            "Zapis pliku");
             TDosMenu& menu = file.Menu(i);
-            if (i == 0 || file.IsMenuUsed(menu.Id))
+            if (i == 0 || used.contains(base::UpperCase(menu.Id)))
                 WriteMenu(menu);
         }
         if (!file.ButtonBar)
@@ -63,6 +67,20 @@ public:
     }
 
 private:
+    // The ids that IsMenuUsed finds, upper-cased, in one pass over the items instead of one per menu.
+    std::unordered_set<std::string> UsedMenuIds() const {
+        std::unordered_set<std::string> used;
+        for (std::size_t m = 0; m < file.Count(); ++m) {
+            const TDosMenu& menu = file.Menu(m);
+            for (std::size_t i = 0; i < menu.Count(); ++i) {
+                const TCommand& command = menu.Item(i).Command;
+                if ((command.Flags & cfSubMenu) != 0)
+                    used.insert(base::UpperCase(command.Text()));
+            }
+        }
+        return used;
+    }
+
     void WriteHeader() {
         if (!file.HasHeader)
             file.Header = TMenuFileHeader::Make(options.headerMode);
@@ -129,14 +147,14 @@ private:
 void TMenuFile::Save(const std::string& fileName, const SaveOptions& options) {
     TMenuFileWriter::CheckReadable(*this, options);
     base::CheckWritable(fileName);
-    base::MakeBackupCopy(fileName);
     MenuFileCompletion completion(options.progress);
     ScrambleEnabled = false;
+    // The whole file is made in memory and written at once; the old file becomes the backup only then.
+    TEncStream stream = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
+    Serialize(stream, options);
     base::AtomicFile atomic(fileName);
-    TEncStream stream(atomic.TempPath().string(), MenuRandomLimit, MenuPlainLimit, TEncStream::OpenMode::Create);
-    TMenuFileWriter(*this, stream, options).Write();
-    stream.Close();
-    atomic.Commit();
+    atomic.Write(stream.Bytes());
+    base::CommitKeepingBackup(atomic);
     MarkSaved();
 }
 
@@ -144,8 +162,15 @@ void TMenuFile::Save(TEncStream& stream, const SaveOptions& options) {
     TMenuFileWriter::CheckReadable(*this, options);
     MenuFileCompletion completion(options.progress);
     ScrambleEnabled = false;
-    TMenuFileWriter(*this, stream, options).Write();
+    Serialize(stream, options);
     MarkSaved();
+}
+
+void TMenuFile::Serialize(TEncStream& stream, const SaveOptions& options) {
+    // A file is saved at about the size it was read or last saved: its buffer is made that large at once.
+    stream.Reserve(static_cast<std::size_t>(stream.Position()) + sizeHint + sizeHint / 16);
+    TMenuFileWriter(*this, stream, options).Write();
+    sizeHint = static_cast<std::size_t>(stream.Size());
 }
 
 bool TMenuFile::RightsModified() const {

@@ -1,25 +1,35 @@
 // Load and save of a large menu file (100 menus of 200 items, rights of 1,000 users), plain and scrambled,
 // each beside a raw read or write of the same number of bytes; and the load over the number of users (0,
 // 1,000, 10,000) at the same 20,000 items, each beside a raw read of its own bytes. A loaded file is freed
-// outside the timed part: what is measured is the load.
+// outside the timed part: what is measured is the load. A save over an existing file is set beside a raw atomic
+// write of its bytes, beside the same write that keeps the old file as the backup as the save does, and beside a
+// load of the file, all taken in turn in the same iterations. The load from memory is set beside a peer: rapidjson
+// parsing the same menu written as JSON ("x_rapidjson").
 
 #include "base/AtomicFile.h"
+#include "base/Utf8Text.h"
 #include "bench/support/LargeMenu.h"
 #include "menu/TMenuFile.h"
 
 #include <benchmark/benchmark.h>
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 #endif
@@ -81,17 +91,6 @@ SaveOptions Options() {
     return options;
 }
 
-void BM_SaveMenuFile(benchmark::State& state) {
-    Folder folder;
-    auto file = LargeFile(state.range(0) != 0);
-    const std::string name = folder.File("VELDAR.MNU");
-    for (auto _ : state)
-        file->Save(name, Options());
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(fs::file_size(name)));
-    state.counters["bytes"] = static_cast<double>(fs::file_size(name));
-}
-
 void BM_RawWriteSameBytes(benchmark::State& state) {
     Folder folder;
     auto file = LargeFile(state.range(0) != 0);
@@ -113,6 +112,86 @@ double ThreadSeconds() {
 #else
     return static_cast<double>(std::clock()) / CLOCKS_PER_SEC;
 #endif
+}
+
+double WallSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// CPU and wall time of one run.
+struct Times {
+    double cpu = 0;
+    double wall = 0;
+    Times& operator+=(const Times& other) {
+        cpu += other.cpu;
+        wall += other.wall;
+        return *this;
+    }
+};
+
+template <class Run> Times Measure(Run run) {
+    const double cpu = ThreadSeconds();
+    const double wall = WallSeconds();
+    run();
+    return {ThreadSeconds() - cpu, WallSeconds() - wall};
+}
+
+#ifndef _WIN32
+// The least a save over an existing file must do on the disk, in plain system calls: the bytes written to a new
+// file and flushed, the old file given the backup name by a hard link, the new file renamed over the target.
+void RawWriteKeepingBackup(const std::string& name, const std::string& bytes) {
+    const std::string temp = name + ".new";
+    const std::string link = name + ".old";
+    const std::string backup = name + ".bak";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0 ||
+        ::close(fd) != 0 || ::link(name.c_str(), link.c_str()) != 0 || ::rename(link.c_str(), backup.c_str()) != 0 ||
+        ::rename(temp.c_str(), name.c_str()) != 0)
+        throw std::runtime_error("raw write of " + name);
+}
+#endif
+
+// Saves over an existing file. Each iteration also takes, outside the save's time, a raw atomic write of the same
+// bytes ("x_raw": the save over it), the same write keeping the old file as the backup as the save does
+// ("x_same": the save over that, so the ratio measures what the save adds to the disk's work), and a load of the
+// file ("x_load": the save's CPU over the load's). CPU ratios are of this thread's time; on a shared machine they
+// are the steadier ones.
+void BM_SaveMenuFile(benchmark::State& state) {
+    Folder folder;
+    const std::string name = folder.File("VELDAR.MNU");
+    LargeFile(state.range(0) != 0)->Save(name, Options());
+    // Saved as the editor saves it: the menu read from the file.
+    auto file = TMenuFile::Load(name);
+    const std::string bytes = RawRead(name);
+    const std::string raw = folder.File("RAW.MNU");
+    WriteFileAtomically(raw, bytes);
+    Times save;
+    Times plain;
+    Times same;
+    Times load;
+    for (auto _ : state) {
+        const Times saving = Measure([&] { file->Save(name, Options()); });
+        state.SetIterationTime(saving.wall);
+        save += saving;
+        state.PauseTiming();
+        plain += Measure([&] { RawWrite(raw, bytes); });
+#ifndef _WIN32
+        same += Measure([&] { RawWriteKeepingBackup(raw, bytes); });
+#endif
+        std::unique_ptr<TMenuFile> loaded;
+        load += Measure([&] { loaded = TMenuFile::Load(name); });
+        loaded.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.counters["x_raw_cpu"] = save.cpu / plain.cpu;
+    state.counters["x_raw_wall"] = save.wall / plain.wall;
+    if (same.wall > 0) {
+        state.counters["x_same_cpu"] = save.cpu / same.cpu;
+        state.counters["x_same_wall"] = save.wall / same.wall;
+    }
+    state.counters["x_load_cpu"] = save.cpu / load.cpu;
 }
 
 // The median CPU time of a raw read of the file, measured next to the load it is compared with.
@@ -228,20 +307,142 @@ void BM_SaveToMemory(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(size));
 }
 
+// The menu as JSON, every field and both rights lists, text in UTF-8.
+class JsonMenu {
+public:
+    explicit JsonMenu(const TMenuFile& file) : writer(buffer) {
+        writer.StartObject();
+        writer.Key("menus");
+        writer.StartArray();
+        for (std::size_t i = 0; i < file.Count(); ++i)
+            Menu(file.Menu(i));
+        writer.EndArray();
+        writer.Key("buttonBar");
+        Menu(*file.ButtonBar);
+        writer.Key("users");
+        Locks(*file.UserLocks);
+        writer.Key("groups");
+        Locks(*file.GroupLocks);
+        writer.EndObject();
+    }
+    std::string Text() const { return {buffer.GetString(), buffer.GetSize()}; }
+
+private:
+    void String(const char* key, std::string_view cp1250) {
+        const std::string utf8 = kelmo::base::Cp1250ToUtf8(cp1250);
+        writer.Key(key);
+        writer.String(utf8.data(), static_cast<rapidjson::SizeType>(utf8.size()));
+    }
+    void Item(const TDosMenuItem& item) {
+        writer.StartObject();
+        String("label", item.Label);
+        String("title", item.Title);
+        String("command", item.Command.Text());
+        writer.Key("flags");
+        writer.Uint(item.Command.Flags);
+        if ((item.Command.Flags & cfButton) != 0) {
+            writer.Key("hotKey");
+            writer.Uint(item.HotKey);
+        }
+        if ((item.Command.Flags & cfPDir) != 0)
+            String("workDir", item.Command.WorkDir());
+        if (item.Command.CodePage != cpDefault) {
+            writer.Key("codePage");
+            writer.Uint(item.Command.CodePage);
+        }
+        writer.EndObject();
+    }
+    void Menu(const TDosMenu& menu) {
+        writer.StartObject();
+        String("id", menu.Id);
+        String("title", menu.Title);
+        writer.Key("start");
+        Item(*menu.StartItem);
+        writer.Key("exit");
+        Item(*menu.ExitItem);
+        writer.Key("items");
+        writer.StartArray();
+        for (std::size_t i = 0; i < menu.Count(); ++i)
+            Item(menu.Item(i));
+        writer.EndArray();
+        writer.EndObject();
+    }
+    void Locks(const TMenuLocks& locks) {
+        writer.StartArray();
+        for (std::size_t i = 0; i < locks.Count(); ++i) {
+            writer.StartObject();
+            String("name", locks.Names(i));
+            writer.Key("labels");
+            writer.StartArray();
+            for (const std::string& label : locks.Locks(i))
+                writer.String(label.data(), static_cast<rapidjson::SizeType>(label.size()));
+            writer.EndArray();
+            writer.EndObject();
+        }
+        writer.EndArray();
+    }
+
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer;
+};
+
+// The median CPU time of rapidjson parsing the text into a document; each document is freed outside the time.
+double RapidjsonSeconds(const std::string& json) {
+    constexpr int Parses = 15;
+    std::vector<double> times;
+    for (int i = 0; i < Parses; ++i) {
+        rapidjson::Document document;
+        const double start = ThreadSeconds();
+        document.Parse(json.data(), json.size());
+        times.push_back(ThreadSeconds() - start);
+        if (document.HasParseError())
+            throw std::runtime_error("rapidjson refused the menu");
+    }
+    std::nth_element(times.begin(), times.begin() + Parses / 2, times.end());
+    return times[Parses / 2];
+}
+
+// Loads from the bytes in memory; "x_rapidjson" is the load's CPU time over rapidjson's parse of the same menu as
+// JSON, taken in this run.
 void BM_LoadFromMemory(benchmark::State& state) {
     auto file = LargeFile(state.range(0) != 0);
     TEncStream out = TEncStream::InMemory(MenuRandomLimit, MenuPlainLimit);
     file->Save(out, Options());
     const std::string bytes = out.Bytes();
+    const std::string json = JsonMenu(*file).Text();
+    const double peer = RapidjsonSeconds(json);
+    double loading = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         TEncStream in = TEncStream::FromBytes(bytes, MenuRandomLimit, MenuPlainLimit);
+        state.ResumeTiming();
+        const double start = ThreadSeconds();
         auto loaded = TMenuFile::Load(in);
         benchmark::DoNotOptimize(loaded.get());
+        loading += ThreadSeconds() - start;
         state.PauseTiming();
         loaded.reset();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+    state.counters["json_bytes"] = static_cast<double>(json.size());
+    state.counters["rapidjson_ms"] = peer * 1e3;
+    state.counters["x_rapidjson"] =
+        loading / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1)) / peer;
+}
+
+// The peer on its own: rapidjson parsing the menu as JSON into a document.
+void BM_RapidjsonSameMenu(benchmark::State& state) {
+    const std::string json = JsonMenu(*LargeFile(state.range(0) != 0)).Text();
+    for (auto _ : state) {
+        rapidjson::Document document;
+        document.Parse(json.data(), json.size());
+        benchmark::DoNotOptimize(&document);
+        state.PauseTiming();
+        document = rapidjson::Document();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(json.size()));
 }
 
 // The in-memory baseline: copying the same number of bytes.
@@ -261,7 +462,7 @@ void BM_MemcpySameBytes(benchmark::State& state) {
 } // namespace
 
 // Argument: 0 plain ("OTU v2.3"), 1 scrambled ("OTU v2.5").
-BENCHMARK(BM_SaveMenuFile)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveMenuFile)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_RawWriteSameBytes)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMenuFile)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadSameBytes)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -280,6 +481,7 @@ BENCHMARK(BM_CopySameModel)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveToMemory)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadFromMemory)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RapidjsonSameMenu)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MemcpySameBytes)->ArgName("scrambled")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -285,7 +285,8 @@ BENCHMARK(BM_ListFolder_Api)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListFolder_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshTree_Api)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RefreshTree_Raw)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanBindery_Api)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Many scans: a single one swings with whatever else the machine is doing.
+BENCHMARK(BM_ScanBindery_Api)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_ScanBindery_OneQuery)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanBindery_StateInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneChange_Api)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Whole nwemu runs against a server of 20,000 users, each beside its yardstick, timed from outside with
-# farm-bench (median of paired runs). Usage: bench/netware/nwemu-runs.sh BUILD_DIR [WORK_DIR]
+# Whole nwemu runs against a server of 20,000 users, each beside its yardstick, timed from outside by the build's
+# paired-runs (the two commands in turn, medians of each and of their ratios pair by pair; CPU and wall time).
+# Usage: bench/netware/nwemu-runs.sh BUILD_DIR [WORK_DIR]   (RUNS=10 pairs by default)
 # The server is made with nwemu and filled with sqlite3 in whichever schema the built nwemu writes.
 set -euo pipefail
 build=$(realpath "${1:-build}")
 work=${2:-$(mktemp -d)}
+[ -n "${2:-}" ] || trap 'rm -rf "$work"' EXIT
 nwemu=$build/bin/nwemu
+paired=$build/bench-tools/paired-runs
 users=20000
 export KELMO_NETWORK=$work/network KELMO_WORKSTATION=$work/workstation.json
 rm -rf "$work/network" "$work/workstation.json"*
@@ -35,13 +38,14 @@ else
     query="SELECT id, name, type, flags, security FROM objects"
 fi
 echo "schema $schema, $("$nwemu" object list BIG | wc -l) lines of object list"
-run() { farm-bench -n 10 "$@" 2>&1; }
+run() { "$paired" -n "${RUNS:-10}" -- "$@"; }
 echo "== one change from a fresh process (nwemu set value) beside nwemu --version"
-run --vs "$nwemu --version" -- "$nwemu" set value BIG "Maximum Packet Receive Buffers" 200
+run "$nwemu" set value BIG "Maximum Packet Receive Buffers" 200 --vs "$nwemu" --version
 echo "== the same change beside one raw sqlite3 write of one row of that database (its commit waits for the disk alike)"
-run --vs "sqlite3 $db \"UPDATE changes SET generation = generation + 1\"" -- "$nwemu" set value BIG "Maximum Packet Receive Buffers" 200
+run "$nwemu" set value BIG "Maximum Packet Receive Buffers" 200 \
+    --vs sqlite3 "$db" "UPDATE changes SET generation = generation + 1"
 echo "== nwemu object list BIG beside one sqlite3 query of the same rows"
-run --vs "sqlite3 $db \"$query\"" -- "$nwemu" object list BIG
+run "$nwemu" object list BIG --vs sqlite3 "$db" "$query"
 echo "== nwemu list (servers SMALL and BIG) beside nwemu list with SMALL only"
 mkdir -p "$work/small" && cp -r "$KELMO_NETWORK/SMALL" "$work/small/"
-run --vs "env KELMO_NETWORK=$work/small $nwemu list" -- "$nwemu" list
+run "$nwemu" list --vs env KELMO_NETWORK="$work/small" "$nwemu" list

@@ -5,6 +5,7 @@
 
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -12,25 +13,31 @@ namespace kelmo::editor {
 
 namespace {
 
-// A node of the menu tree keeps what it stands for, and its text, in plain members: a large menu's tens of
-// thousands of nodes are made without a list of variants per node.
+// A node of the menu tree keeps only what it stands for: a large menu has a node for each of its tens of thousands
+// of items. Its text is its object's title, converted when the view asks for it; a text set on the node that the
+// title does not hold (the root's file name, a title being edited or given a hot key, until it is committed) is kept
+// in the item's own data until the title holds it too. A start or exit item's node keeps its text always. The kind and
+// state image fill the room the base leaves free at its end, so that a node is no larger than the base and the object's
+// address.
 class MenuNodeItem : public QTreeWidgetItem {
 public:
-    MenuNodeItem(MenuTreeNodes::NodeKind nodeKind, const void* nodeObject, QString nodeText)
-        : QTreeWidgetItem(UserType), kind(nodeKind), object(nodeObject), text(std::move(nodeText)) {}
+    MenuNodeItem(MenuTreeNodes::NodeKind nodeKind, const void* nodeObject)
+        : QTreeWidgetItem(UserType), kind(static_cast<std::uint8_t>(nodeKind)), object(nodeObject) {}
+
+    MenuTreeNodes::NodeKind Kind() const { return static_cast<MenuTreeNodes::NodeKind>(kind); }
 
     QVariant data(int column, int role) const override {
         if (column == 0) {
             switch (role) {
             case Qt::DisplayRole:
             case Qt::EditRole:
-                return text;
+                return Text();
             case MenuTreeNodes::KindRole:
-                return kind;
+                return static_cast<int>(kind);
             case MenuTreeNodes::ObjectRole:
                 return object ? QVariant::fromValue(reinterpret_cast<quintptr>(object)) : QVariant();
             case MenuTreeNodes::StateImageRole:
-                return stateImage >= 0 ? QVariant(stateImage) : QVariant();
+                return stateImage >= 0 ? QVariant(static_cast<int>(stateImage)) : QVariant();
             default:
                 break;
             }
@@ -40,34 +47,64 @@ public:
 
     void setData(int column, int role, const QVariant& value) override {
         if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
-            QString newText = value.toString();
-            if (newText == text)
-                return;
-            text = std::move(newText);
-            emitDataChanged();
+            // A text the title holds is the title's again: the node keeps no copy of it.
+            const QString newText = value.toString();
+            const bool ownText = QTreeWidgetItem::data(0, Qt::DisplayRole).isValid();
+            if (object && newText == TitleText() && !Special()) {
+                if (ownText)
+                    QTreeWidgetItem::setData(0, Qt::DisplayRole, QVariant());
+            } else if (newText != Text()) {
+                QTreeWidgetItem::setData(0, Qt::DisplayRole, newText);
+            }
         } else if (column == 0 && role == MenuTreeNodes::ObjectRole) {
             object = value.isValid() ? reinterpret_cast<const void*>(value.value<quintptr>()) : nullptr;
             emitDataChanged();
         } else if (column == 0 && role == MenuTreeNodes::StateImageRole) {
-            stateImage = value.isValid() ? value.toInt() : -1;
+            stateImage = static_cast<std::int8_t>(value.isValid() ? value.toInt() : -1);
             emitDataChanged();
         } else {
             QTreeWidgetItem::setData(column, role, value);
         }
     }
 
-    MenuTreeNodes::NodeKind kind;
+    void SetStateImage(int image) { stateImage = static_cast<std::int8_t>(image); }
+    // The node keeps the text it shows now as its own, whatever becomes of the title.
+    void KeepText() { QTreeWidgetItem::setData(0, Qt::DisplayRole, TitleText()); }
+    void Detach() { object = nullptr; }
+    const void* Object() const { return object; }
+
+private:
+    QString Text() const {
+        const QVariant own = QTreeWidgetItem::data(0, Qt::DisplayRole);
+        return own.isValid() ? own.toString() : TitleText();
+    }
+
+    bool Special() const {
+        return Kind() == MenuTreeNodes::ItemNode && object &&
+               (static_cast<const menu::TDosMenuItem*>(object)->Command.Flags & menu::cfSpecial);
+    }
+
+    QString TitleText() const {
+        if (!object)
+            return {};
+        if (Kind() == MenuTreeNodes::MenuNode)
+            return gui::fromCp1250(static_cast<const menu::TDosMenu*>(object)->Title);
+        if (Kind() == MenuTreeNodes::ItemNode)
+            return gui::fromCp1250(static_cast<const menu::TDosMenuItem*>(object)->Title);
+        return {};
+    }
+
+    std::uint8_t kind;
+    std::int8_t stateImage = -1;
     const void* object;
-    QString text;
-    int stateImage = -1;
 };
 
 const MenuNodeItem* NodeItem(const QTreeWidgetItem* node) {
     return node && node->type() == QTreeWidgetItem::UserType ? static_cast<const MenuNodeItem*>(node) : nullptr;
 }
 
-MenuNodeItem* NewNode(MenuTreeNodes::NodeKind kind, const void* object, const QString& text) {
-    auto* node = new MenuNodeItem(kind, object, text);
+MenuNodeItem* NewNode(MenuTreeNodes::NodeKind kind, const void* object) {
+    auto* node = new MenuNodeItem(kind, object);
     if (kind != MenuTreeNodes::RootNode)
         node->setFlags(node->flags() | Qt::ItemIsEditable);
     return node;
@@ -75,7 +112,7 @@ MenuNodeItem* NewNode(MenuTreeNodes::NodeKind kind, const void* object, const QS
 
 void DetachSubtree(QTreeWidgetItem* node) {
     if (auto* item = const_cast<MenuNodeItem*>(NodeItem(node)))
-        item->object = nullptr;
+        item->Detach();
     for (int i = 0; i < node->childCount(); ++i)
         DetachSubtree(node->child(i));
 }
@@ -85,8 +122,12 @@ void DetachSubtree(QTreeWidgetItem* node) {
 namespace {
 
 QTreeWidgetItem* NewItemNode(menu::TDosMenuItem* item, int stateImage) {
-    MenuNodeItem* node = NewNode(MenuTreeNodes::ItemNode, item, gui::fromCp1250(item->Title));
-    node->stateImage = stateImage;
+    MenuNodeItem* node = NewNode(MenuTreeNodes::ItemNode, item);
+    node->SetStateImage(stateImage);
+    // A start or exit item keeps the text it was shown with ("<Przed wejściem>"): a save clears the title of one
+    // without a command, and the tree goes on showing what it showed. Two nodes a menu.
+    if (item->Command.Flags & menu::cfSpecial)
+        node->KeepText();
     return node;
 }
 
@@ -158,21 +199,21 @@ void MenuTreeNodes::AddMenuNodes(QTreeWidgetItem* node, menu::TDosMenu* dosMenu,
 
 MenuTreeNodes::NodeKind MenuTreeNodes::Kind(const QTreeWidgetItem* node) {
     const MenuNodeItem* item = NodeItem(node);
-    return item ? item->kind : RootNode;
+    return item ? item->Kind() : RootNode;
 }
 
 menu::TDosMenu* MenuTreeNodes::Menu(const QTreeWidgetItem* node) {
     const MenuNodeItem* item = NodeItem(node);
-    if (!item || item->kind != MenuNode)
+    if (!item || item->Kind() != MenuNode)
         return nullptr;
-    return static_cast<menu::TDosMenu*>(const_cast<void*>(item->object));
+    return static_cast<menu::TDosMenu*>(const_cast<void*>(item->Object()));
 }
 
 menu::TDosMenuItem* MenuTreeNodes::Item(const QTreeWidgetItem* node) {
     const MenuNodeItem* item = NodeItem(node);
-    if (!item || item->kind != ItemNode)
+    if (!item || item->Kind() != ItemNode)
         return nullptr;
-    return static_cast<menu::TDosMenuItem*>(const_cast<void*>(item->object));
+    return static_cast<menu::TDosMenuItem*>(const_cast<void*>(item->Object()));
 }
 
 int MenuTreeNodes::Level(const QTreeWidgetItem* node) {
@@ -200,11 +241,13 @@ bool MenuTreeNodes::InMenu(const QTreeWidgetItem* node, const menu::TDosMenu* to
 }
 
 QTreeWidgetItem* MenuTreeNodes::NewRoot(const QString& text) {
-    return NewNode(RootNode, nullptr, text);
+    MenuNodeItem* root = NewNode(RootNode, nullptr);
+    root->setText(0, text);
+    return root;
 }
 
 QTreeWidgetItem* MenuTreeNodes::AddMenu(QTreeWidgetItem* parent, menu::TDosMenu* menu) {
-    MenuNodeItem* node = NewNode(MenuNode, menu, gui::fromCp1250(menu->Title));
+    MenuNodeItem* node = NewNode(MenuNode, menu);
     parent->addChild(node);
     return node;
 }

@@ -12,6 +12,7 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -86,6 +87,129 @@ TEST(BackupCopyTest, ABackupThatCannotBeMadeIsReported) {
     EXPECT_EQ(CodeOf([&] { MakeBackupCopy(name); }), std::errc::permission_denied);
     EXPECT_EQ(ReadBytes(dir.Path() / "VELDAR.BAK"), "old backup");
 }
+
+// A save over VELDAR.MNU ("old") beside an older backup ("older"): the new content written, then committed.
+class ReplaceTest : public ::testing::TestWithParam<bool> {
+protected:
+    ReplaceTest() {
+        WriteBytes(file, "old");
+        WriteBytes(backup, "older");
+    }
+
+    void Save(const ReplaceOptions& options) {
+        AtomicFile atomic(file);
+        atomic.Write("new");
+        CommitKeepingBackup(atomic, options);
+    }
+    ReplaceOptions Options() const {
+        ReplaceOptions options;
+        options.linksPossible = GetParam();
+        return options;
+    }
+
+    TempDir dir;
+    fs::path file = dir.Path() / "VELDAR.MNU";
+    fs::path backup = dir.Path() / "VELDAR.BAK";
+};
+
+#ifndef _WIN32
+ino_t InodeOf(const fs::path& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// The old file itself becomes the backup where links are possible; else a copy of it does.
+TEST_P(ReplaceTest, TheReplacedFileBecomesTheBackup) {
+    const ino_t old = InodeOf(file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    Save(Options());
+    EXPECT_EQ(ReadBytes(file), "new");
+    EXPECT_EQ(ReadBytes(backup), "old");
+    EXPECT_EQ(InodeOf(backup) == old, GetParam());
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(FileCount(dir.Path()), 2u);
+    // The next save keeps this file, not the one before.
+    const ino_t saved = InodeOf(file);
+    Save(Options());
+    EXPECT_EQ(ReadBytes(backup), "new");
+    EXPECT_EQ(InodeOf(backup) == saved, GetParam());
+    EXPECT_EQ(FileCount(dir.Path()), 2u);
+}
+
+// A process that dies between two steps leaves the file, old or new, and a backup, older or old; never neither.
+TEST_P(ReplaceTest, ACrashBetweenStepsLeavesAFileAndABackup) {
+    struct Case {
+        ReplaceStep step;
+        const char* file;
+        const char* backup;
+    };
+    for (const Case& c : {Case{ReplaceStep::BackupMade, "old", "older"}, Case{ReplaceStep::BackupInPlace, "old", "old"},
+                          Case{ReplaceStep::Replaced, "new", "old"}}) {
+        // Files of their own: after a crash the two names may stand for one file.
+        fs::remove(file);
+        fs::remove(backup);
+        WriteBytes(file, "old");
+        WriteBytes(backup, "older");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ReplaceOptions options = Options();
+            options.afterStep = [&c](ReplaceStep step) {
+                if (step == c.step)
+                    ::_exit(0);
+            };
+            try {
+                Save(options);
+            } catch (...) {
+            }
+            ::_exit(1); // the step was never reached
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << static_cast<int>(c.step);
+        EXPECT_EQ(ReadBytes(file), c.file) << static_cast<int>(c.step);
+        EXPECT_EQ(ReadBytes(backup), c.backup) << static_cast<int>(c.step);
+    }
+}
+#endif
+
+TEST_P(ReplaceTest, WithoutAnOldFileNoBackupIsMade) {
+    fs::remove(file);
+    fs::remove(backup);
+    Save(Options());
+    EXPECT_EQ(ReadBytes(file), "new");
+    EXPECT_FALSE(fs::exists(backup));
+    EXPECT_EQ(FileCount(dir.Path()), 1u);
+}
+
+// A backup that cannot be made stops the save: the file and the older backup stay as they were.
+TEST_P(ReplaceTest, ABackupThatCannotBeMadeChangesNothing) {
+    fs::remove(backup);
+    fs::create_directory(backup);
+    WriteBytes(backup / "inside", "keep");
+    try {
+        Save(Options());
+        ADD_FAILURE() << "saved without a backup";
+    } catch (const std::system_error& e) {
+        EXPECT_NE(std::string(e.what()).find(backup.string()), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadBytes(file), "old");
+    EXPECT_EQ(ReadBytes(backup / "inside"), "keep");
+    EXPECT_EQ(FileCount(dir.Path()), 2u);
+    if (RunningAsRoot())
+        return; // root writes read-only files
+    fs::remove_all(backup);
+    WriteBytes(backup, "older");
+    fs::permissions(backup, fs::perms::owner_read);
+    EXPECT_EQ(CodeOf([&] { Save(Options()); }), std::errc::permission_denied);
+    EXPECT_EQ(ReadBytes(file), "old");
+    EXPECT_EQ(ReadBytes(backup), "older");
+    EXPECT_EQ(FileCount(dir.Path()), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(LinkOrCopy, ReplaceTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "Link" : "Copy"; });
 
 TEST(AtomicFileTest, NothingChangesUntilCommit) {
     TempDir dir;

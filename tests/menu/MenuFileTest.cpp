@@ -702,7 +702,11 @@ TEST_F(MenuFileTest, AFailedWriteLeavesTheOldFileAndReportsTheError) {
     const std::string name = dir.File("VELDAR.MNU");
     TMenuFile small;
     small.Save(name, save);
+    small.Menu(0).Item(0).Title = "Koniec";
+    small.Save(name, save);
     const std::string before = ReadBytes(name);
+    const std::string backupBefore = ReadBytes(dir.File("VELDAR.BAK"));
+    ASSERT_NE(backupBefore, before);
     auto big = RichFile();
     for (int i = 0; i < 100; ++i)
         big->Menu(0).Add(MakeItem("Pozycja " + std::to_string(i), "PROGRAM.EXE /PARAMETR"));
@@ -712,6 +716,7 @@ TEST_F(MenuFileTest, AFailedWriteLeavesTheOldFileAndReportsTheError) {
         EXPECT_THROW(big->Save(name, save), std::system_error);
     }
     EXPECT_EQ(ReadBytes(name), before);
+    EXPECT_EQ(ReadBytes(dir.File("VELDAR.BAK")), backupBefore); // the older backup is kept too
     EXPECT_TRUE(big->Modified);
     EXPECT_TRUE(ScrambleEnabled);
     std::size_t files = 0;

@@ -6,7 +6,10 @@
 
 #include <array>
 #include <set>
+#include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 using namespace kelmo::menu;
 using kelmo::menu::test::MenuGlobalsGuard;
@@ -164,6 +167,24 @@ TEST_F(TEncStreamTest, ConvertedStringsDropTrailingBlanksAndConvertLetters) {
     EXPECT_EQ(back.ReadStrConv(), " PRZYCISKI");
     back.Seek(0);
     EXPECT_EQ(back.ReadStrConv(), W("Menu Główne"));
+}
+
+// One stream written under several code pages converts each string by the pages in force when it is written; an
+// overlong string is cut to 255 characters after its conversion is known.
+TEST_F(TEncStreamTest, ConvertedStringsFollowTheCodePagesInForce) {
+    const std::vector<std::pair<int, std::string>> cases{
+        {cpMazovia, "\x86\xA1"}, {cpLatin2, "\xA5\xBD"}, {cpIsoLatin2, "\xB1\xAF"}, {cpNone, W("ąŻ")}};
+    TEncStream stream = MenuWriter();
+    for (const auto& [source, bytes] : cases) {
+        SetCodePages(source, cpWindows1250);
+        stream.WriteStrConv(W("ąŻ"));
+    }
+    stream.WriteStrConv(W(std::string(300, 'x') + "ą"));
+    TEncStream back = MenuReader(stream.Bytes());
+    for (const auto& [source, bytes] : cases)
+        EXPECT_EQ(back.ReadStr(), bytes) << source;
+    EXPECT_EQ(back.ReadStr(), std::string(255, 'x'));
+    EXPECT_EQ(back.Position(), back.Size());
 }
 
 // A string is read into the caller's string whatever it held before: a longer or national value does not shine
