@@ -1,5 +1,6 @@
 #include "gui/QtPrompt.h"
 
+#include "gui/FileDialogLook.h"
 #include "gui/WaitCursor.h"
 
 #include <QComboBox>
@@ -139,6 +140,7 @@ std::optional<FileAnswer> QtPrompt::file(const FileRequest& request) {
     const NormalCursor normal;
     QFileDialog dialog(promptParent(), request.title, request.directory);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    fitFileDialog(dialog);
     dialog.setFileMode(fileModeFor(request.mode));
     dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.mode == FileDialogMode::Directory)

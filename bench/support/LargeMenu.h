@@ -1,6 +1,6 @@
 #pragma once
-// The large menu the benchmarks measure: 100 menus of 200 items (menu 0 opens every other menu, so that all
-// of them are stored), 50 labels, five labels for each user and one for each of 20 groups.
+// The large menu the benchmarks measure: 100 menus of 200 items (or as many as asked; menu 0 opens every other
+// menu, so that all of them are stored), 50 labels, five labels for each user and one for each of 20 groups.
 
 #include "menu/TMenuFile.h"
 
@@ -20,7 +20,8 @@ inline std::string LabelName(int i) {
     return "ETYKIETA_" + std::to_string(i);
 }
 
-inline std::unique_ptr<menu::TMenuFile> LargeFile(bool scrambled, int users = UserCount) {
+inline std::unique_ptr<menu::TMenuFile> LargeFile(bool scrambled, int users = UserCount,
+                                                  int itemsPerMenu = ItemsPerMenu) {
     using namespace kelmo::menu;
     auto file = std::make_unique<TMenuFile>();
     file->Header = TMenuFileHeader::Make(scrambled ? hmScrambled : hmPlain);
@@ -33,7 +34,7 @@ inline std::unique_ptr<menu::TMenuFile> LargeFile(bool scrambled, int users = Us
     }
     for (int m = 0; m < MenuCount; ++m) {
         TDosMenu& menu = file->Menu(static_cast<std::size_t>(m));
-        for (int i = 0; i < ItemsPerMenu; ++i) {
+        for (int i = 0; i < itemsPerMenu; ++i) {
             auto item = std::make_unique<TDosMenuItem>();
             item->Label = LabelName(i % LabelCount);
             const bool submenu = m == 0 && i + 1 < MenuCount;

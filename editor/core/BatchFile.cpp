@@ -6,6 +6,8 @@
 #include "base/FileBytes.h"
 #include "base/PolishLetters.h"
 #include "base/Utf8Text.h"
+#include "netware/NetWareClient.h"
+#include "netware/NetWareErrors.h"
 
 #include <array>
 #include <map>
@@ -198,6 +200,16 @@ std::string EncodeDosText(std::string_view utf8, BatchCodePage page) {
     return EncodeLine(utf8, page, 1);
 }
 
+std::optional<char32_t> FirstUnencodable(std::string_view utf8, BatchCodePage page) {
+    const PageTables& table = Page(page);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = NextUtf8(utf8, i);
+        if (!EncodeCharacter(c, table))
+            return c;
+    }
+    return std::nullopt;
+}
+
 BatchDocument BatchDocument::Decode(std::string_view bytes, BatchCodePage codePage) {
     BatchDocument document;
     document.page = codePage;
@@ -275,7 +287,13 @@ std::string ReadBatchFile(const std::filesystem::path& hostPath) {
     return base::ReadFileBytes(hostPath, MaxBatchFileBytes);
 }
 
-void SaveBatchFile(const std::filesystem::path& hostPath, std::string_view bytes) {
+BatchWriteRefused::BatchWriteRefused(std::int32_t completionCode)
+    : std::runtime_error(netware::NetWareErrorText(completionCode)), code(completionCode) {}
+
+void SaveBatchFile(const std::string& dosPath, std::string_view bytes) {
+    std::string hostPath;
+    if (const netware::NWCCode code = netware::Client().localPathForWriting(dosPath, hostPath))
+        throw BatchWriteRefused(code);
     base::MakeBackupCopy(hostPath);
     base::WriteFileAtomically(hostPath, bytes);
 }
