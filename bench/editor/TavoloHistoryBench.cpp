@@ -1,7 +1,9 @@
 // A step of the editor's history on the 15,000-item menu (100 menus of 150 items): an item's command is changed
-// and "&Cofnij" takes it back, which builds the tree again from the model and opens it where it was open. It is
+// and accepted ("Akceptuj zmiany"), and "&Cofnij" takes it back, which builds the tree again from the model and
+// opens it where it was open. It is
 // measured with the tree collapsed as it opens and with every node open ("Rozwiń ..."), beside the tree of the
-// same menu built in a bare view of the same kind in the same run: "x_build" is an undo's time over that build's.
+// same menu built in a bare view of the same kind in the same run, collapsed and opened whole in one layout:
+// "x_build" is an undo's time over the build of the tree as the undo shows it.
 
 #include "bench/support/LargeMenu.h"
 #include "editor/tavolo/MenuTreeNodes.h"
@@ -40,8 +42,8 @@ double Seconds(const QElapsedTimer& timer) {
 }
 
 // The menu's tree built as the window builds it (every menu below its node, joining the view whole), in a shown
-// view of the window's kind, laid out: the median of a few builds.
-double TreeBuildSeconds(menu::TMenuFile& file) {
+// view of the window's kind, laid out collapsed or opened whole: the median of a few builds.
+double TreeBuildSeconds(menu::TMenuFile& file, bool open) {
     std::vector<double> times;
     for (int run = 0; run < Runs; ++run) {
         QTreeWidget view;
@@ -59,6 +61,8 @@ double TreeBuildSeconds(menu::TMenuFile& file) {
         view.addTopLevelItem(root);
         view.setCurrentItem(root);
         root->setExpanded(true);
+        if (open)
+            view.expandAll();
         QApplication::processEvents();
         times.push_back(Seconds(timer));
     }
@@ -87,7 +91,7 @@ void UndoOnLargeMenu(benchmark::State& state, bool expanded) {
     menu::SaveOptions options;
     options.rightsInFile = true;
     file->Save(path.toStdString(), options);
-    const double build = TreeBuildSeconds(*file);
+    const double build = TreeBuildSeconds(*file, expanded);
 
     gui::ScriptedPromptGuard prompt;
     editor::TSetingsDlg settings;
@@ -98,6 +102,7 @@ void UndoOnLargeMenu(benchmark::State& state, bool expanded) {
     auto* tree = Child<QTreeWidget>(form, "MenuView");
     auto* command = Child<QLineEdit>(form, "I_Cmd");
     QAction* undo = Child<QAction>(form, "Cofnij1");
+    QAction* accept = Child<QAction>(form, "BtnAccept");
     if (expanded)
         Child<QAction>(form, "Rozwiwszystkie1")->trigger();
     QApplication::processEvents();
@@ -113,7 +118,12 @@ void UndoOnLargeMenu(benchmark::State& state, bool expanded) {
         }
         tree->setCurrentItem(node);
         command->setText(QStringLiteral("F:\\APPS\\INNY.EXE"));
+        accept->trigger();
         QApplication::processEvents();
+        if (!undo->isEnabled()) {
+            state.SkipWithError("the change was not recorded");
+            break;
+        }
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
