@@ -68,6 +68,7 @@ TItemPage::TItemPage(QWidget* parent) : QWidget(parent) {
 
     I_Key = new QComboBox;
     I_Key->setObjectName("I_Key");
+    I_Key->setAccessibleName(QString::fromUtf8("Klawisz skrótu"));
     for (const menu::THotKey& key : menu::HotKeys)
         I_Key->addItem(QString::fromLatin1(key.Name.data(), static_cast<qsizetype>(key.Name.size())));
     L_Key = new QLabel("K&lawisz skrótu");
@@ -75,6 +76,7 @@ TItemPage::TItemPage(QWidget* parent) : QWidget(parent) {
     L_Key->setBuddy(I_Key);
     I_CP = new QComboBox;
     I_CP->setObjectName("I_CP");
+    I_CP->setAccessibleName(QString::fromUtf8("Standard polskich znaków"));
     I_CP->addItems({"Default", "Mazovia", "Latin2", "Windows", "Iso Latin2"});
     auto* cpLabel = new QLabel(QString::fromUtf8("Standard polskich znaków"));
     cpLabel->setBuddy(I_CP);

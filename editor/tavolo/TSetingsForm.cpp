@@ -71,6 +71,8 @@ TSetingsForm::TSetingsForm(UserSourceChooser& sourceChooser, QWidget* parent)
     layout->addWidget(SourceGroup);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // As wide as its title, which a window manager would cut short otherwise (the frame's buttons come beside it).
+    SourceGroup->setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 3 * fontMetrics().height() * 2);
     SyncFromChooser();
 }
 
