@@ -320,9 +320,11 @@ std::optional<QString> TBatchPage::Save() {
             .arg(refused.Line())
             .arg(BatchCodePageName(document.CodePage()));
     } catch (const BatchWriteRefused& refused) {
-        // The client's own text of its completion code, as every program of the suite shows it.
+        // The client's own text of its completion code, as every program of the suite shows it; a path that no
+        // drive of the station leads to is said in words first.
+        const QString client = QString::fromStdString(netware::NetWareFailureText(refused.Code()));
         return Unicode("Błąd zapisu pliku ") + fileName + "\n" +
-               QString::fromStdString(netware::NetWareFailureText(refused.Code()));
+               (HostPath() ? client : Unicode("ścieżka nie leży na żadnym dysku sieciowym stacji (%1)").arg(client));
     } catch (const std::exception& error) {
         return Unicode("Błąd zapisu pliku ") + fileName + "\n" + FailureText(error);
     }

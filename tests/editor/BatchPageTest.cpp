@@ -185,6 +185,9 @@ TEST_F(BatchPageTest, FailedSaveIsReportedAndKeepsTheTextModified) {
     EXPECT_FALSE(Find<TBatchPage>(form, "BatchPage")->SaveBatchBtnClick());
     ASSERT_EQ(scripted->messages.size(), 1u);
     EXPECT_EQ(scripted->messages[0].kind, gui::PromptKind::Error);
+    // Said in Polish, its letters whole.
+    EXPECT_TRUE(scripted->messages[0].text.contains(QString::fromUtf8("ścieżka nie leży na żadnym dysku sieciowym")))
+        << scripted->messages[0].text.toStdString();
     EXPECT_TRUE(Find<TBatchPage>(form, "BatchPage")->IsModified());
     // No host file named with backslashes was made anywhere.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
