@@ -1,5 +1,6 @@
 #include "gui/QtPrompt.h"
 
+#include "gui/FileDialogLook.h"
 #include "gui/TitleWidth.h"
 #include "gui/WaitCursor.h"
 
@@ -141,6 +142,7 @@ std::optional<FileAnswer> QtPrompt::file(const FileRequest& request) {
     const NormalCursor normal;
     QFileDialog dialog(promptParent(), request.title, request.directory);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    fitFileDialog(dialog);
     dialog.setFileMode(fileModeFor(request.mode));
     dialog.setAcceptMode(request.mode == FileDialogMode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     if (request.mode == FileDialogMode::Directory)

@@ -4,6 +4,8 @@
  * A plug-in library exports two functions with fixed names:
  *   uint32_t kelmo_directory_interface_version(void);
  *   const KelmoDirectoryPlugin* kelmo_directory_plugin(void);
+ * and the NetWare library may export a third, which the editor calls when it is there:
+ *   void kelmo_directory_select_bindery_server(const char* server_name);
  * The editor loads a library only by absolute path from the suite's plug-in folder, checks the version and
  * every operation it needs before it calls any, and treats a library that fails a check as not loadable.
  *
@@ -122,9 +124,14 @@ typedef struct KelmoDirectoryPlugin {
 
 typedef uint32_t (*KelmoDirectoryInterfaceVersionFn)(void);
 typedef const KelmoDirectoryPlugin* (*KelmoDirectoryPluginFn)(void);
+/* The server whose bindery the bindery source shows (its users and groups, and the rights kept there), by name;
+ * NULL or "" for the library's own choice (the home server). A server the workstation is not logged in to is
+ * not used: the library's own choice stands. Called each time the library is bound. */
+typedef void (*KelmoSelectBinderyServerFn)(const char* server_name);
 
 #define KELMO_DIRECTORY_VERSION_SYMBOL "kelmo_directory_interface_version"
 #define KELMO_DIRECTORY_PLUGIN_SYMBOL "kelmo_directory_plugin"
+#define KELMO_DIRECTORY_SELECT_BINDERY_SERVER_SYMBOL "kelmo_directory_select_bindery_server"
 
 #ifdef __cplusplus
 }

@@ -2,7 +2,9 @@
 // The large menu the benchmarks measure: 100 menus of 200 items (menu 0 opens every other menu, so that all
 // of them are stored), 50 labels, five labels for each user and one for each of 20 groups: 1.6 MB scrambled.
 // Larger menus of the same kind have more menus: the first 199 items of menu m open menus 199m + 1 to
-// 199m + 199, so that every menu is stored and the tree stays a few levels deep (660 menus make 10 MB).
+// 199m + 199, so that every menu is stored and the tree stays a few levels deep (660 menus make 10 MB). Menus
+// of fewer items per menu keep the same shape (100 menus of 150 items: the 15,000-item menu of the editor's
+// history benchmark).
 
 #include "menu/TMenuFile.h"
 
@@ -22,12 +24,13 @@ inline std::string LabelName(int i) {
     return "ETYKIETA_" + std::to_string(i);
 }
 
-// Item i of menu m opens this menu when it exists.
-inline constexpr int SubmenuOf(int m, int i) {
-    return i + 1 < ItemsPerMenu ? m * (ItemsPerMenu - 1) + i + 1 : 0;
+// Item i of menu m (of itemsPerMenu items) opens this menu when it exists.
+inline constexpr int SubmenuOf(int m, int i, int itemsPerMenu = ItemsPerMenu) {
+    return i + 1 < itemsPerMenu ? m * (itemsPerMenu - 1) + i + 1 : 0;
 }
 
-inline std::unique_ptr<menu::TMenuFile> LargeFile(bool scrambled, int users = UserCount, int menus = MenuCount) {
+inline std::unique_ptr<menu::TMenuFile> LargeFile(bool scrambled, int users = UserCount, int menus = MenuCount,
+                                                  int itemsPerMenu = ItemsPerMenu) {
     using namespace kelmo::menu;
     auto file = std::make_unique<TMenuFile>();
     file->Header = TMenuFileHeader::Make(scrambled ? hmScrambled : hmPlain);
@@ -40,10 +43,10 @@ inline std::unique_ptr<menu::TMenuFile> LargeFile(bool scrambled, int users = Us
     }
     for (int m = 0; m < menus; ++m) {
         TDosMenu& menu = file->Menu(static_cast<std::size_t>(m));
-        for (int i = 0; i < ItemsPerMenu; ++i) {
+        for (int i = 0; i < itemsPerMenu; ++i) {
             auto item = std::make_unique<TDosMenuItem>();
             item->Label = LabelName(i % LabelCount);
-            const int opened = SubmenuOf(m, i);
+            const int opened = SubmenuOf(m, i, itemsPerMenu);
             const bool submenu = opened > 0 && opened < menus;
             item->Title = (submenu ? "Podmenu " : "Program ksi\xEAgowy ") + std::to_string(i);
             item->Command.SetText(submenu ? "M" + std::to_string(opened)

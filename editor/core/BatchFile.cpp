@@ -6,6 +6,8 @@
 #include "base/FileBytes.h"
 #include "base/PolishLetters.h"
 #include "base/Utf8Text.h"
+#include "netware/NetWareClient.h"
+#include "netware/NetWareErrors.h"
 
 #include <array>
 #include <map>
@@ -198,6 +200,16 @@ std::string EncodeDosText(std::string_view utf8, BatchCodePage page) {
     return EncodeLine(utf8, page, 1);
 }
 
+std::optional<char32_t> FirstUnencodable(std::string_view utf8, BatchCodePage page) {
+    const PageTables& table = Page(page);
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t c = NextUtf8(utf8, i);
+        if (!EncodeCharacter(c, table))
+            return c;
+    }
+    return std::nullopt;
+}
+
 BatchDocument BatchDocument::Decode(std::string_view bytes, BatchCodePage codePage) {
     BatchDocument document;
     document.page = codePage;
@@ -275,9 +287,30 @@ std::string ReadBatchFile(const std::filesystem::path& hostPath) {
     return base::ReadFileBytes(hostPath, MaxBatchFileBytes);
 }
 
-void SaveBatchFile(const std::filesystem::path& hostPath, std::string_view bytes) {
-    base::MakeBackupCopy(hostPath);
-    base::WriteFileAtomically(hostPath, bytes);
+BatchWriteRefused::BatchWriteRefused(std::int32_t completionCode)
+    : std::runtime_error(netware::NetWareErrorText(completionCode)), code(completionCode) {}
+
+namespace {
+
+// The host file of a DOS path, checked by the client for writing.
+netware::WritableHostPath WritablePath(const std::string& dosPath) {
+    std::optional<netware::WritableHostPath> host;
+    if (const netware::NWCCode code = netware::Client().localPathForWriting(dosPath, host))
+        throw BatchWriteRefused(code);
+    return *host;
+}
+
+} // namespace
+
+void SaveBatchFile(const std::string& dosPath, std::string_view bytes) {
+    const netware::WritableHostPath target = WritablePath(dosPath);
+    // The backup is a file of its own on the server: the station must be allowed to write it too.
+    std::error_code error;
+    if (std::filesystem::exists(target.str(), error))
+        WritablePath(base::BackupFileName(dosPath));
+    base::AtomicFile file(target.str());
+    file.Write(bytes);
+    base::CommitKeepingBackup(file);
 }
 
 } // namespace kelmo::editor

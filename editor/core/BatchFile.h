@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ private:
 std::string DecodeDosText(std::string_view bytes, BatchCodePage page);
 // The bytes of UTF-8 text in a code page; throws UnencodableCharacter (line 1 for a single line).
 std::string EncodeDosText(std::string_view utf8, BatchCodePage page);
+// The first character of UTF-8 text that the code page cannot hold; nothing when it holds them all.
+std::optional<char32_t> FirstUnencodable(std::string_view utf8, BatchCodePage page);
 
 // A batch file as read: its lines' bytes and line ends, and the text the editor shows.
 class BatchDocument {
@@ -76,8 +79,21 @@ inline constexpr std::size_t MaxBatchFileBytes = 16 * 1024 * 1024;
 
 // Reads a whole regular file; throws std::system_error.
 std::string ReadBatchFile(const std::filesystem::path& hostPath);
-// Keeps the previous version as "<name>.BAK", then writes the file complete or not at all; throws
-// std::system_error, also when the backup cannot be made (the file is then unchanged).
-void SaveBatchFile(const std::filesystem::path& hostPath, std::string_view bytes);
+
+// The NetWare client does not let the station write the file (or the path maps to no drive).
+class BatchWriteRefused : public std::runtime_error {
+public:
+    explicit BatchWriteRefused(std::int32_t completionCode);
+    std::int32_t Code() const { return code; }
+
+private:
+    std::int32_t code;
+};
+
+// Writes a batch file named by its DOS path ("F:\PUBLIC\START.BAT"): the host file is the one the client's
+// write-checked lookup answers, never one found for reading. Keeps the previous version as "<name>.BAK", then
+// writes the file complete or not at all. Throws BatchWriteRefused when the client refuses (nothing is
+// written), std::system_error when the file or its backup cannot be written (the file is then unchanged).
+void SaveBatchFile(const std::string& dosPath, std::string_view bytes);
 
 } // namespace kelmo::editor

@@ -4,6 +4,7 @@
 #include "base/Trim.h"
 #include "base/Utf8Text.h"
 #include "netware/NetWareClient.h"
+#include "netware/ServerPath.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +30,7 @@ std::string ProgramOf(std::string_view command) {
 }
 
 bool HasFolderPart(std::string_view name) {
-    return name.find_first_of("\\/:") != std::string_view::npos;
+    return netware::SplitLastName(name).has_value();
 }
 
 std::string InFolder(std::string_view folder, std::string_view name) {
@@ -41,8 +42,8 @@ std::string InFolder(std::string_view folder, std::string_view name) {
 
 // The extension after the last dot of the file name part; nullopt when there is none.
 std::optional<std::string> Extension(std::string_view path) {
-    const auto nameStart = path.find_last_of("\\/:");
-    const std::string_view name = nameStart == std::string_view::npos ? path : path.substr(nameStart + 1);
+    const auto parts = netware::SplitLastName(path);
+    const std::string name = parts ? parts->name : std::string(path);
     const auto dot = name.rfind('.');
     if (dot == std::string_view::npos)
         return std::nullopt;

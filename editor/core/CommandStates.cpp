@@ -10,14 +10,30 @@ bool InsertAllowed(const CommandContext& c) {
     return c.menuShown && SelectionEditable(c);
 }
 
+bool InTree(const CommandContext& c) {
+    return c.focus == FocusedControl::Tree;
+}
+
+bool InEditor(const CommandContext& c) {
+    return c.focus == FocusedControl::BatchEditor;
+}
+
 // One rule per command, in the order of Command.
 constexpr std::array<Rule, CommandCount> Rules = {
-    [](const CommandContext& c) { return SelectionEditable(c); },
-    [](const CommandContext& c) { return !c.clipboardHoldsItem && c.nodeSelected && SelectionEditable(c); },
-    [](const CommandContext& c) { return !c.clipboardHoldsItem && SelectionEditable(c); },
-    [](const CommandContext& c) { return c.clipboardHoldsItem && !(c.clipboardHoldsSubmenu && c.inButtonBar); },
-    [](const CommandContext& c) { return c.menuLoaded && c.canUndo; },
-    [](const CommandContext& c) { return c.menuLoaded && c.canRedo; },
+    [](const CommandContext& c) { return InTree(c) && SelectionEditable(c); },
+    [](const CommandContext& c) {
+        return InEditor(c) ? c.editorHasSelection
+                           : InTree(c) && !c.clipboardHoldsItem && c.nodeSelected && SelectionEditable(c);
+    },
+    [](const CommandContext& c) {
+        return InEditor(c) ? c.editorHasSelection : InTree(c) && !c.clipboardHoldsItem && SelectionEditable(c);
+    },
+    [](const CommandContext& c) {
+        return InEditor(c) ? c.editorCanPaste
+                           : InTree(c) && c.clipboardHoldsItem && !(c.clipboardHoldsSubmenu && c.inButtonBar);
+    },
+    [](const CommandContext& c) { return InEditor(c) ? c.editorCanUndo : c.menuLoaded && c.canUndo; },
+    [](const CommandContext& c) { return InEditor(c) ? c.editorCanRedo : c.menuLoaded && c.canRedo; },
     [](const CommandContext& c) { return c.menuLoaded; },
     InsertAllowed,
     [](const CommandContext& c) {
@@ -30,6 +46,7 @@ constexpr std::array<Rule, CommandCount> Rules = {
     [](const CommandContext& c) { return c.menuLoaded && c.modified; },
     [](const CommandContext& c) { return c.menuLoaded && c.itemPageTabVisible && c.itemPageActive; },
     [](const CommandContext& c) { return c.menuLoaded; },
+    [](const CommandContext& c) { return SelectionEditable(c); },
 };
 
 } // namespace

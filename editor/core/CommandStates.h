@@ -7,6 +7,9 @@
 
 namespace kelmo::editor {
 
+// Where the window's keyboard focus is: the edit commands act on the control that has it.
+enum class FocusedControl { Tree, BatchEditor, Other };
+
 // What the rules look at.
 struct CommandContext {
     bool menuLoaded = false;
@@ -26,10 +29,18 @@ struct CommandContext {
     bool itemPageActive = false;
     bool canUndo = false; // the history holds a step to undo
     bool canRedo = false;
+    FocusedControl focus = FocusedControl::Tree;
+    // The batch editor's own state, for the edit commands while it has the focus.
+    bool editorHasSelection = false;
+    bool editorCanPaste = false;
+    bool editorCanUndo = false;
+    bool editorCanRedo = false;
 };
 
+// The edit entries ("&Usuń", "&Wytnij", "&Kopiuj", "Wkl&ej", "&Cofnij", "&Ponów") act on the control that has
+// the focus: the menu while the tree has it, the batch editor's text while the editor has it, nothing else.
 enum class Command : std::size_t {
-    Delete,        // "&Usuń", DelBtn
+    Delete,        // "&Usuń"
     Cut,           // "&Wytnij"
     Copy,          // "&Kopiuj"
     Paste,         // "Wkl&ej"
@@ -43,8 +54,9 @@ enum class Command : std::size_t {
     Save,          // BtnSave
     AcceptUndo,    // BtnAccept, BtnUndo
     SaveAs,        // "Zapisz jako..."
+    DeleteButton,  // DelBtn ("Usuń pozycje menu"), which names what it deletes wherever the focus is
 };
-inline constexpr std::size_t CommandCount = 14;
+inline constexpr std::size_t CommandCount = 15;
 
 // A new submenu may go at most this many nodes below the root.
 inline constexpr int MaxSubmenuAncestors = 6;

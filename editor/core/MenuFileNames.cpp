@@ -66,4 +66,24 @@ std::string DirectoryOf(const std::string& fileName) {
     return std::filesystem::path(fileName).parent_path().string();
 }
 
+std::string ExistingSpelling(const std::string& fileName) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fileName.empty() || fs::exists(fileName, error))
+        return fileName;
+    const fs::path path(fileName);
+    const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const std::string wanted = AsciiUpper(path.filename().string());
+    std::string found;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (AsciiUpper(it->path().filename().string()) != wanted)
+            continue;
+        // Two files that differ only in case: neither is the one meant.
+        if (!found.empty())
+            return fileName;
+        found = it->path().filename().string();
+    }
+    return found.empty() ? fileName : (path.has_parent_path() ? (folder / found).string() : found);
+}
+
 } // namespace kelmo::editor

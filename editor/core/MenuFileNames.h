@@ -22,5 +22,9 @@ std::string RightsFileName(const std::string& textMenuName);
 std::string ExistingRightsFileName(const std::string& textMenuName);
 // The directory part, empty when there is none.
 std::string DirectoryOf(const std::string& fileName);
+// The file that the name means on a file system that tells letter case apart, as the DOS stations (which do
+// not) would find it: the name itself when it exists, else the one file of its folder whose name differs only
+// in letter case, else the name itself.
+std::string ExistingSpelling(const std::string& fileName);
 
 } // namespace kelmo::editor

@@ -1,9 +1,11 @@
 #include "editor/tavolo/MenuFileDialogs.h"
 
+#include "editor/core/MenuFileNames.h"
 #include "gui/QtPrompt.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -62,14 +64,19 @@ void FollowSaveType(QFileDialog& dialog, const SaveExtras& extras, int filterInd
 
 // SaveDialog1TypeChange: also gives the typed name the chosen type's extension. Only a change of type renames:
 // the name offered when the dialog opens is kept as it is, in its letter case, so that saving over the current
-// file stays the default.
+// file stays the default. The name keeps its spelling, its extension follows the name's case, and a file of the
+// folder that the stations would take for it lends its own spelling ("VELDAR.MNU", never a second "veldar.mnu").
 void SaveDialogTypeChange(QFileDialog& dialog, const SaveExtras& extras, int filterIndex) {
     FollowSaveType(dialog, extras, filterIndex);
     // With an empty name field the dialog reports its folder, which is no name to rename.
     const QFileInfo typed(dialog.selectedFiles().value(0));
     if (typed.isDir() || typed.completeBaseName().isEmpty())
         return;
-    dialog.selectFile(typed.completeBaseName().toLower() + "." + MenuFileDialogs::SaveSuffix(filterIndex));
+    const QString base = typed.completeBaseName();
+    const QString suffix = MenuFileDialogs::SaveSuffix(filterIndex);
+    const QString name = base + "." + (base == base.toUpper() && base != base.toLower() ? suffix.toUpper() : suffix);
+    const std::string existing = ExistingSpelling(QDir(typed.absolutePath()).filePath(name).toStdString());
+    dialog.selectFile(QFileInfo(QString::fromStdString(existing)).fileName());
 }
 
 } // namespace
@@ -203,6 +210,22 @@ gui::FileRequest WorkDirRequest(const QString& directory, const QStringList& pla
             for (const auto& [item, row, col, rows, cols] : items)
                 grid->addItem(item, row + 1, col, rows, cols);
         }
+        dialog.setLabelText(QFileDialog::LookIn, "Szukaj w:");
+        dialog.setLabelText(QFileDialog::FileName, "Katalog:");
+        dialog.setLabelText(QFileDialog::Accept, "OK");
+        dialog.setLabelText(QFileDialog::Reject, "Anuluj");
+        ShowPlaces(dialog, places);
+        return std::function<void(QVariantMap&)>();
+    };
+    return request;
+}
+
+gui::FileRequest NewBatchFolderRequest(const QString& directory, const QStringList& places) {
+    gui::FileRequest request;
+    request.mode = gui::FileDialogMode::Directory;
+    request.title = QString::fromUtf8("Katalog dla nowo tworzonych plików komend");
+    request.directory = directory;
+    request.customize = [places](QFileDialog& dialog) {
         dialog.setLabelText(QFileDialog::LookIn, "Szukaj w:");
         dialog.setLabelText(QFileDialog::FileName, "Katalog:");
         dialog.setLabelText(QFileDialog::Accept, "OK");

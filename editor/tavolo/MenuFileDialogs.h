@@ -23,6 +23,8 @@ QStringList TextCodePageNames();
 gui::FileRequest CommandFileRequest(const QString& directory, const QStringList& places = {});
 // The working directory's browser: caption "Katalogi...", the heading "Wskaż katalog roboczy dla programu...".
 gui::FileRequest WorkDirRequest(const QString& directory, const QStringList& places);
+// The settings' browser of the folder for new batch files.
+gui::FileRequest NewBatchFolderRequest(const QString& directory, const QStringList& places);
 
 // The values of the dialogs' extras, kept by the window between dialogs.
 class MenuFileDialogs {

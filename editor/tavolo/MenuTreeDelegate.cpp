@@ -35,7 +35,8 @@ void MenuTreeDelegate::initStyleOption(QStyleOptionViewItem* option, const QMode
         option->features |= QStyleOptionViewItem::HasDecoration;
         option->decorationSize = QSize(MenuNodeIconWidth, TreeImageSize);
     }
-    if (view->isExpanded(index) && !option->state.testFlag(QStyle::State_Selected))
+    // A leaf counts as open for the view once every node was opened; it is no open node to the user.
+    if (view->isExpanded(index) && index.model()->hasChildren(index) && !option->state.testFlag(QStyle::State_Selected))
         option->font.setBold(true);
 }
 

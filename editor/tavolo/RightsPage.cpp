@@ -64,12 +64,14 @@ TRightsPage::TRightsPage(RightsPageHost pageHost, QWidget* parent) : QWidget(par
     setObjectName("RightsPage");
     RightsView = new QListWidget;
     RightsView->setObjectName("RightsView");
+    RightsView->setAccessibleName(QString::fromUtf8("Uprawnienia do wykonywania pozycji menu"));
     RightsView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     RightsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     RightsView->setContextMenuPolicy(Qt::CustomContextMenu);
 
     AllObjectsView = new QTreeWidget;
     AllObjectsView->setObjectName("AllObjectsView");
+    AllObjectsView->setAccessibleName(QString::fromUtf8("Pozostali użytkownicy i grupy"));
     AllObjectsView->setHeaderHidden(true);
     AllObjectsView->setRootIsDecorated(false);
     AllObjectsView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -126,6 +128,7 @@ TRightsPage::TRightsPage(RightsPageHost pageHost, QWidget* parent) : QWidget(par
     KatalogBtn = new QToolButton;
     KatalogBtn->setObjectName("KatalogBtn");
     KatalogBtn->setToolTip(QString::fromUtf8("Katalog użytkowników"));
+    KatalogBtn->setAccessibleName(KatalogBtn->toolTip());
     KatalogBtn->setMenu(KatalogMenu);
     KatalogBtn->setPopupMode(QToolButton::InstantPopup);
     KatalogBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

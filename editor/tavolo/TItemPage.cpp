@@ -3,6 +3,7 @@
 #include "editor/core/BatchFileLocator.h"
 #include "editor/tavolo/MenuFileDialogs.h"
 #include "editor/tavolo/MenuTreeNodes.h"
+#include "editor/tavolo/NetworkBrowser.h"
 #include "gui/Cp1250Codec.h"
 #include "gui/Prompt.h"
 #include "menu/HotKeys.h"
@@ -29,33 +30,6 @@ namespace {
 // Titles, commands and folders hold at most this many characters in a menu file.
 constexpr int MaxFieldLength = 255;
 
-// The host folder where a DOS path of the network lies, for the browsers to start in: the working directory
-// when it maps to a drive, else the first mapped drive's root; the home folder only without any drive.
-QString StartFolder(const QString& dosPath, const std::vector<NetworkDrive>& drives) {
-    std::string host;
-    if (!dosPath.trimmed().isEmpty() && netware::Client().localPath(gui::toCp1250(dosPath.trimmed()), host) == 0 &&
-        QDir(QString::fromStdString(host)).exists())
-        return QString::fromStdString(host);
-    return drives.empty() ? QDir::homePath() : QString::fromStdString(drives.front().hostRoot);
-}
-
-QStringList Places(const std::vector<NetworkDrive>& drives) {
-    QStringList places;
-    for (const NetworkDrive& drive : drives)
-        places << QString::fromStdString(drive.hostRoot);
-    return places;
-}
-
-// A host path chosen in a browser as the station's DOS path; empty when no drive leads there.
-QString DosPathOf(const QString& hostPath) {
-    const std::optional<std::string> dos = DosPathOfHost(hostPath.toStdString());
-    return dos ? gui::fromCp1250(*dos) : QString();
-}
-
-void ReportNoDrive() {
-    gui::inform(QString::fromUtf8("Wskazane miejsce nie leży na żadnym dysku sieciowym stacji."));
-}
-
 } // namespace
 
 TItemPage::TItemPage(QWidget* parent) : QWidget(parent) {
@@ -69,6 +43,8 @@ TItemPage::TItemPage(QWidget* parent) : QWidget(parent) {
     I_CmdButton = new QToolButton;
     I_CmdButton->setObjectName("I_CmdButton");
     I_CmdButton->setText("...");
+    I_CmdButton->setAccessibleName(QString::fromUtf8("Wskaż plik komendy"));
+    I_CmdButton->setToolTip(I_CmdButton->accessibleName());
     L_Cmd = new QLabel("&Komenda");
     L_Cmd->setBuddy(I_Cmd);
     I_Dir = new QLineEdit;
@@ -77,6 +53,8 @@ TItemPage::TItemPage(QWidget* parent) : QWidget(parent) {
     I_DirButton = new QToolButton;
     I_DirButton->setObjectName("I_DirButton");
     I_DirButton->setText("...");
+    I_DirButton->setAccessibleName(QString::fromUtf8("Wskaż katalog roboczy"));
+    I_DirButton->setToolTip(I_DirButton->accessibleName());
     auto* dirLabel = new QLabel("Katalog roboczy");
     dirLabel->setBuddy(I_Dir);
 
@@ -90,6 +68,7 @@ TItemPage::TItemPage(QWidget* parent) : QWidget(parent) {
 
     I_Key = new QComboBox;
     I_Key->setObjectName("I_Key");
+    I_Key->setAccessibleName(QString::fromUtf8("Klawisz skrótu"));
     for (const menu::THotKey& key : menu::HotKeys)
         I_Key->addItem(QString::fromLatin1(key.Name.data(), static_cast<qsizetype>(key.Name.size())));
     L_Key = new QLabel("K&lawisz skrótu");
@@ -97,6 +76,7 @@ TItemPage::TItemPage(QWidget* parent) : QWidget(parent) {
     L_Key->setBuddy(I_Key);
     I_CP = new QComboBox;
     I_CP->setObjectName("I_CP");
+    I_CP->setAccessibleName(QString::fromUtf8("Standard polskich znaków"));
     I_CP->addItems({"Default", "Mazovia", "Latin2", "Windows", "Iso Latin2"});
     auto* cpLabel = new QLabel(QString::fromUtf8("Standard polskich znaków"));
     cpLabel->setBuddy(I_CP);
@@ -133,6 +113,13 @@ TItemPage::TItemPage(QWidget* parent) : QWidget(parent) {
 
     connect(I_Cmd, &QLineEdit::textChanged, this, &TItemPage::CommandChanged);
     connect(I_Dir, &QLineEdit::textChanged, this, &TItemPage::CommandChanged);
+    // Showing a node changes the controls with their signals blocked or by setters that do not click.
+    connect(I_Cmd, &QLineEdit::textChanged, this, &TItemPage::Edited);
+    connect(I_Dir, &QLineEdit::textChanged, this, &TItemPage::Edited);
+    for (QCheckBox* box : Options)
+        connect(box, &QCheckBox::clicked, this, &TItemPage::Edited);
+    connect(I_Key, &QComboBox::activated, this, &TItemPage::Edited);
+    connect(I_CP, &QComboBox::activated, this, &TItemPage::Edited);
     connect(I_Key, &QComboBox::activated, this, [this](int index) {
         hotKeyChanged = true;
         emit HotKeyChosen(index);
@@ -210,6 +197,38 @@ bool TItemPage::CommitNode(QTreeWidgetItem* node, menu::TMenuFile& file) {
         changed = true;
     }
     return changed;
+}
+
+bool TItemPage::HasPendingEdits(const QTreeWidgetItem* node) const {
+    if (!node)
+        return false;
+    const std::string text = gui::toCp1250(node->text(0));
+    auto menuWideEdited = [this, node] {
+        if (!menuWide)
+            return false;
+        if (MenuWideBoxesChanged())
+            return true;
+        const MenuWideChange change = MenuWideValues();
+        // Nothing given that the items could differ from (a large menu's items are not walked for nothing).
+        if (change.workDir.empty() && !change.codePage)
+            return false;
+        for (const menu::TDosMenuItem* item : MenuWideItems(node)) {
+            menu::TDosMenuItem copy(*item);
+            if (ApplyMenuWide(copy, change))
+                return true;
+        }
+        return false;
+    };
+    if (const menu::TDosMenu* dosMenu = MenuTreeNodes::Menu(node))
+        return dosMenu->Title != text || menuWideEdited();
+    const menu::TDosMenuItem* item = MenuTreeNodes::Item(node);
+    if (!item)
+        return false;
+    if (item->Command.Flags & menu::cfSubMenu)
+        return item->Title != text || menuWideEdited();
+    // The commit tried on a copy: the same rules decide what counts as a change.
+    menu::TDosMenuItem copy(*item);
+    return CommitItem(copy, Values(text));
 }
 
 void TItemPage::ApplyHotKey(QTreeWidgetItem* node, int index) {
@@ -351,29 +370,13 @@ void TItemPage::SetPanelShown(bool shown) {
 }
 
 void TItemPage::OvcAttachedButton1Click() {
-    const std::vector<NetworkDrive> drives = NetworkDrives();
-    const gui::FileRequest request = WorkDirRequest(StartFolder(I_Dir->text(), drives), Places(drives));
-    const std::optional<gui::FileAnswer> answer = gui::prompt().file(request);
-    if (!answer || answer->file().isEmpty())
-        return;
-    const QString dos = DosPathOf(answer->file());
-    if (dos.isEmpty())
-        ReportNoDrive();
-    else
-        I_Dir->setText(dos);
+    if (const std::optional<QString> dos = BrowseNetwork(I_Dir->text(), WorkDirRequest))
+        I_Dir->setText(*dos);
 }
 
 void TItemPage::CommandPickerClick() {
-    const std::vector<NetworkDrive> drives = NetworkDrives();
-    const std::optional<gui::FileAnswer> answer =
-        gui::prompt().file(CommandFileRequest(StartFolder(I_Dir->text(), drives), Places(drives)));
-    if (!answer || answer->file().isEmpty())
-        return;
-    const QString dos = DosPathOf(answer->file());
-    if (dos.isEmpty())
-        ReportNoDrive();
-    else
-        I_Cmd->setText(dos);
+    if (const std::optional<QString> dos = BrowseNetwork(I_Dir->text(), CommandFileRequest))
+        I_Cmd->setText(*dos);
 }
 
 } // namespace kelmo::editor

@@ -32,6 +32,9 @@ public:
     // Writes what the page shows into the model for the node it shows, with the node's text as the title;
     // answers whether the menu changed.
     bool CommitNode(QTreeWidgetItem* node, menu::TMenuFile& file);
+    // Whether what the page shows for the node (and the node's text) differs from the model: a commit would
+    // change the menu by what the user typed or chose.
+    bool HasPendingEdits(const QTreeWidgetItem* node) const;
     // I_KeyChange: the node's text gets the chosen key's prefix (the title follows at the commit).
     static void ApplyHotKey(QTreeWidgetItem* node, int index);
     // The node's text as the model holds it, dropping a prefix chosen since.
@@ -68,6 +71,8 @@ signals:
     void HotKeyChosen(int index);
     // The user asked for c_SubMenu to be applied anew.
     void SubMenusToggled();
+    // The user changed a field, an option or a list of the page.
+    void Edited();
 
 private:
     // The directory browser: a folder of the network, given as the DOS path by which the station reaches it.

@@ -30,9 +30,9 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
@@ -43,12 +43,16 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kelmo::editor {
 
 namespace {
-// The tree pane starts wide enough for the titles of a usual menu; the user's width is kept after that.
+// The tree pane starts wide enough for the titles of a usual menu; the user's width is kept after that, within
+// bounds that leave both panes usable.
 constexpr int InitialTreeWidth = 300;
+constexpr int MinTreeWidth = 100;
+constexpr int MinPagesWidth = 300;
 constexpr int InitialWindowWidth = 900;
 constexpr int InitialWindowHeight = 600;
 constexpr int ModifiedPanelWidth = 100;
@@ -71,9 +75,13 @@ TMainForm::TMainForm(TSetingsDlg& settings, TSplashForm* splashForm, QWidget* pa
 
     PropertiesPageControl = new QTabWidget;
     PropertiesPageControl->setObjectName("PropertiesPageControl");
+    // The keys go to its tab bar, which a screen reader announces with the pages' names.
+    PropertiesPageControl->setFocusPolicy(Qt::NoFocus);
     PropertiesPageControl->addTab(CreateItemPage(), QString::fromUtf8("Właściwości"));
     PropertiesPageControl->addTab(CreateRightsPage(), "Uprawnienia");
     BatchPage = new TBatchPage;
+    connect(BatchPage, &TBatchPage::StatusText, this, &TMainForm::ShowStatusText);
+    connect(BatchPage, &TBatchPage::EditStateChanged, this, &TMainForm::UpdateCommandStates);
     PropertiesPageControl->addTab(BatchPage, "Edytor");
     PropertiesPageControl->addTab(CreateInfoPage(), "Informacja o menu");
     ShowTab(BatchPage, false);
@@ -93,6 +101,9 @@ TMainForm::TMainForm(TSetingsDlg& settings, TSplashForm* splashForm, QWidget* pa
     MainSplitter->setStretchFactor(1, 1);
     MainSplitter->setSizes({InitialTreeWidth, InitialWindowWidth - InitialTreeWidth});
     MainSplitter->setVisible(false);
+    MainSplitter->installEventFilter(this);
+    // The width is the user's: only a drag of the splitter changes it (never a window too narrow for it).
+    connect(MainSplitter, &QSplitter::splitterMoved, this, [this] { treeWidth = MainSplitter->sizes().value(0); });
     setCentralWidget(MainSplitter);
     CreateStatusBar();
     resize(InitialWindowWidth, InitialWindowHeight);
@@ -107,6 +118,11 @@ TMainForm::TMainForm(TSetingsDlg& settings, TSplashForm* splashForm, QWidget* pa
         // A change after a save must be asked about again.
         savedOrAnswered = false;
         UpdateCommandStates();
+    });
+    // The edit entries follow the control that has the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if ((old && old->window() == this) || (now && now->window() == this))
+            UpdateCommandStates();
     });
     FormCreate();
     progressForm = new TProgressForm(this);
@@ -143,6 +159,10 @@ TMainForm::~TMainForm() {
     if (labelBox)
         labelBox->disconnect(this);
     history->disconnect(this);
+    // Focus moves and the batch page's signals while the children go must not reach the window either.
+    disconnect(qApp, nullptr, this, nullptr);
+    BatchPage->disconnect(this);
+    ItemPage->disconnect(this);
     // FormDestroy: nothing that outlives the window may call back into it. The history's steps name the
     // menu's objects: they go before the menu.
     StatusProc = nullptr;
@@ -273,12 +293,9 @@ void TMainForm::CreateToolPanel() {
 }
 
 void TMainForm::CreateMenuView() {
-    MenuView = new QTreeWidget;
+    MenuView = new MenuTreeWidget;
     MenuView->setObjectName("MenuView");
-    MenuView->setHeaderHidden(true);
-    // Long titles scroll sideways instead of being cut short at the splitter.
-    MenuView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    MenuView->header()->setStretchLastSection(false);
+    MenuView->setAccessibleName("Drzewo menu");
     MenuView->setIconSize(QSize(MenuNodeIconWidth, TreeImageSize));
     menuDelegate = new MenuTreeDelegate(MenuView, [this](const QModelIndex& index) {
         const QVariant state = index.data(MenuTreeNodes::StateImageRole);
@@ -289,10 +306,7 @@ void TMainForm::CreateMenuView() {
     connect(MenuView, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { TreePopup->popup(MenuView->viewport()->mapToGlobal(pos)); });
     // The page shows one node at a time and commits it before the next is shown.
-    connect(MenuView, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        MenuViewChanging(shownNode);
-        MenuViewChange(current);
-    });
+    connect(MenuView, &QTreeWidget::currentItemChanged, this, &TMainForm::MenuViewCurrentChanged);
     connect(menuDelegate, &QAbstractItemDelegate::closeEditor, this, [this] {
         renaming = false;
         MenuViewEdited(MenuView->currentItem());
@@ -309,6 +323,9 @@ QWidget* TMainForm::CreateLabelBar() {
     bar->setObjectName("LabelBar");
     LabelComboBox = CreateLabelComboBox();
     LabelComboBox->setMinimumWidth(160);
+    LabelComboBox->setAccessibleName("Uprawnienie");
+    if (LabelComboBox->lineEdit())
+        LabelComboBox->lineEdit()->setAccessibleName("Uprawnienie");
     LabelCaption = new QLabel("&Uprawnienie");
     LabelCaption->setObjectName("LabelCaption");
     LabelCaption->setBuddy(LabelComboBox);
@@ -325,6 +342,8 @@ QWidget* TMainForm::CreateItemPage() {
     ItemPage->SetCodePageEnabled(false);
     connect(ItemPage, &TItemPage::CommandChanged, this, &TMainForm::I_CmdChange);
     connect(ItemPage, &TItemPage::HotKeyChosen, this, &TMainForm::I_KeyChange);
+    // What the page shows counts as a change of the menu at once, before it is written into the menu.
+    connect(ItemPage, &TItemPage::Edited, this, &TMainForm::ShowModifiedState);
     return ItemPage;
 }
 
@@ -352,10 +371,10 @@ void TMainForm::StoreFormValues() const {
     TavoloSettings::Set(TavoloKey::ToolPanelVisible, !ToolPanel->isHidden());
     TavoloSettings::Set(TavoloKey::AllObjectsViewTag, chooser.Choice());
     TavoloSettings::Set(TavoloKey::AutoSaveDown, BatchPage->AutoSaveDown());
-    // A splitter that was never shown has no sizes of its own to keep.
-    const QList<int> sizes = MainSplitter->sizes();
-    if (!sizes.isEmpty() && sizes.front() > 0)
-        TavoloSettings::Set(TavoloKey::MainSplitterSizes, QVariant::fromValue(sizes));
+    // The tree pane's width as the user left it, not as a narrow window or a splitter that was never laid out
+    // with it showed it.
+    TavoloSettings::Set(TavoloKey::MainSplitterSizes,
+                        QVariant::fromValue(QList<int>{treeWidth, std::max(MinPagesWidth, width() - treeWidth)}));
 }
 
 void TMainForm::RestoreFormValues() {
@@ -364,8 +383,18 @@ void TMainForm::RestoreFormValues() {
     ToolPanel->setVisible(TavoloSettings::Get(TavoloKey::ToolPanelVisible).toBool());
     BatchPage->SetAutoSaveDown(TavoloSettings::Get(TavoloKey::AutoSaveDown).toBool());
     const QList<int> sizes = TavoloSettings::Get(TavoloKey::MainSplitterSizes).value<QList<int>>();
-    if (sizes.size() == 2 && sizes.front() > 0)
-        MainSplitter->setSizes(sizes);
+    treeWidth = sizes.size() == 2 && sizes.front() > 0 ? sizes.front() : InitialTreeWidth;
+}
+
+void TMainForm::ShowTreeWidth() {
+    // Given before the splitter has its own size, the width would be squeezed into whatever size it has then and
+    // come out smaller at every start: it is given whenever the splitter is laid out at a size of its own, so a
+    // window too narrow for it shows it narrower only while it is so narrow.
+    const int total = MainSplitter->width() - MainSplitter->handleWidth();
+    const int pages = std::max(MinPagesWidth, MainSplitter->widget(1)->minimumSizeHint().width());
+    const int width = std::clamp(treeWidth, MinTreeWidth, std::max(MinTreeWidth, total - pages));
+    if (MainSplitter->sizes().value(0) != width)
+        MainSplitter->setSizes({width, std::max(0, total - width)});
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -493,7 +522,8 @@ void TMainForm::PropertiesPageControlChange(int) {
 // Modified state
 
 bool TMainForm::IsModified() const {
-    return menu && (modifiedOutside || !history->isClean() || menu->RightsModified());
+    return menu && (modifiedOutside || !history->isClean() || menu->RightsModified() ||
+                    (shownNode && ItemPage->PanelShown() && ItemPage->HasPendingEdits(shownNode)));
 }
 
 void TMainForm::MarkModified() {
@@ -526,7 +556,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
     bool allowed = false;
     RunCommand([this, &allowed] {
         // The batch editor's leave rule runs first: its text is saved or dropped as the user wants.
-        if (!BatchPage->EditorExit() || !QuerySaveChanges())
+        if (!MayDropMenu())
             return;
         allowed = true;
         if (settingsDlg.NTSynchronizeChecked() && UserSourceOps.SyncUserDatabase)
@@ -558,6 +588,10 @@ bool TMainForm::event(QEvent* event) {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // A widget that is being shown gets its size before it counts as visible, and then the Show event.
+    if (watched == MainSplitter && (event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
+        MainSplitter->isVisible() && MainSplitter->width() > MinTreeWidth + MinPagesWidth)
+        ShowTreeWidth();
     if (watched == MenuView && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // The Enter that ends an edit in place travels on to the tree, where it must not open the node.

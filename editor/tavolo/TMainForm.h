@@ -83,7 +83,8 @@ public:
     // The window's state.
     menu::TMenuFile* CurrentMenu() const { return menu.get(); }
     const QString& CurrentFileName() const { return fileName; }
-    // Unsaved changes exist: the history is away from its saved state, or a change was made outside it.
+    // Unsaved changes exist: the history is away from its saved state, a change was made outside it, or the
+    // property page shows edits not yet written into the menu.
     bool IsModified() const;
     // Where the menu's rights live, as decided on the last read or save.
     bool RightsInMenuFile() const { return rightsInMenuFile; }
@@ -123,6 +124,8 @@ private:
     void CreateSourceSwitching();
     void ConnectUsersRightsForm();
     QAction* MakeAction(const char* name, const char* text, const QKeySequence& key = {});
+    // Gives the tree pane its width (within bounds) when the splitter is laid out at a size of its own.
+    void ShowTreeWidth();
     // Connects an action to a handler that runs as a command of the window.
     void OnTrigger(QAction* action, void (TMainForm::*handler)());
     void RestoreFormValues();
@@ -152,9 +155,14 @@ private:
 
     // Reading and saving (TMainFormFiles.cpp).
     std::unique_ptr<menu::TMenuFile> LoadMenuFile(bool withUsers, const QString& fileName);
-    // Drops the current menu: the batch page's leave rule, the tree, the history.
+    // Drops the current menu: the tree, the history, the batch page's file.
     void DropMenu();
+    // Whether the menu and the batch page's text may go: the batch page lets its text go, and the menu was
+    // saved or the user does not want it saved.
+    bool MayDropMenu();
     void ShowCommandLineFile(const QStringList& arguments);
+    // The tree takes the keyboard focus when a menu is shown (the arrows and Return work at once).
+    void FocusMenuTree();
     void SetSplashState(int state);
     bool SplashVisible() const;
     void HideSplash();
@@ -171,6 +179,9 @@ private:
     void ClearMenuTree();
     void AddMenuNodesOf(QTreeWidgetItem* node, menu::TDosMenu* dosMenu);
     void WarnTooDeep();
+    // The tree's selection moved: the node shown so far is committed and the new one shown, unless the
+    // batch page keeps a text that could not be saved, when the selection goes back to its node.
+    void MenuViewCurrentChanged(QTreeWidgetItem* current);
     void MenuViewChange(QTreeWidgetItem* node);
     void MenuViewChanging(QTreeWidgetItem* node);
     // Writes what the page shows into the model for the node it shows and records it under the text
@@ -191,7 +202,7 @@ private:
 
     // MenuCommandsHost and MenuHistoryTarget.
     menu::TMenuFile* Menu() override { return menu.get(); }
-    QTreeWidget& Tree() override { return *MenuView; }
+    MenuTreeWidget& Tree() override { return *MenuView; }
     QWidget& Window() override { return *this; }
     QUndoStack& UndoStack() override { return *history; }
     TBatchPage& Batch() override { return *BatchPage; }
@@ -244,7 +255,7 @@ private:
     std::unique_ptr<UserSourcePlugins> plugins;
 
     // Controls.
-    QTreeWidget* MenuView = nullptr;
+    MenuTreeWidget* MenuView = nullptr;
     MenuTreeDelegate* menuDelegate = nullptr;
     QSplitter* MainSplitter = nullptr;
     QTabWidget* PropertiesPageControl = nullptr;
@@ -298,6 +309,11 @@ private:
     QTreeWidgetItem* shownNode = nullptr;
     bool windowActive = true;
     bool renaming = false;
+    // The selection is being put back to the node shown.
+    bool restoringSelection = false;
+    // The tree pane's width the user chose (by dragging the splitter), read at the start and kept at the end;
+    // given when the splitter is first laid out, within bounds that leave both panes usable.
+    int treeWidth = 0;
     bool depthWarningShown = false;
     // A page is being made active by the window itself (not by the user turning to it).
     bool activatingPage = false;

@@ -54,6 +54,10 @@ void TMainForm::FormShow(const QStringList& arguments) {
                 delete shown;
             }
             form.SyncUserSourceControls();
+            // The window the splash stood in front of takes the keys, its tree first.
+            form.raise();
+            form.activateWindow();
+            form.FocusMenuTree();
         }
     } closer{*this};
 
@@ -191,8 +195,14 @@ void TMainForm::OpenMenuFile(const QString& name) {
     fileName = name;
     BuildMenuTree();
     MainSplitter->setVisible(menu != nullptr);
+    FocusMenuTree();
     SetModified(false);
     UpdateCommandStates();
+}
+
+void TMainForm::FocusMenuTree() {
+    if (menu)
+        MenuView->setFocus(Qt::OtherFocusReason);
 }
 
 void TMainForm::AppendMenuFile(const QString& name) {
@@ -216,13 +226,17 @@ std::unique_ptr<menu::TMenuFile> TMainForm::SwapFile(std::unique_ptr<menu::TMenu
     return file;
 }
 
+bool TMainForm::MayDropMenu() {
+    return BatchPage->MayLeave() && QuerySaveChanges();
+}
+
 void TMainForm::Nowy1Click() {
-    if (QuerySaveChanges())
+    if (MayDropMenu())
         OpenMenuFile(QString());
 }
 
 void TMainForm::Otwrz1Click() {
-    if (!QuerySaveChanges())
+    if (!MayDropMenu())
         return;
     if (openDirectory.isEmpty()) {
         openDirectory = fileName.isEmpty() ? QString(".") : QFileInfo(fileName).absolutePath();
@@ -340,7 +354,11 @@ bool TMainForm::Zapiszjako1Click() {
     QString directory = openDirectory;
     if (directory.isEmpty())
         directory = fileName.isEmpty() ? QString(".") : QFileInfo(fileName).absolutePath();
-    const QString suggested = fileName.isEmpty() ? QString("veldar.mnu") : QFileInfo(fileName).fileName();
+    // A menu file that is there already is offered in its own spelling.
+    const QString suggested =
+        QFileInfo(QString::fromStdString(ExistingSpelling(FilePath(QDir(directory).filePath(
+                      fileName.isEmpty() ? QString("veldar.mnu") : QFileInfo(fileName).fileName())))))
+            .fileName();
     std::optional<gui::FileAnswer> answer = gui::prompt().file(dialogs.SaveRequest(directory, suggested));
     if (!answer || answer->file().isEmpty())
         return false;
@@ -349,6 +367,18 @@ bool TMainForm::Zapiszjako1Click() {
     // The dialog adds its type's extension to a bare name; so does every other way of answering.
     if (!HasExtension(FilePath(chosen)))
         chosen += "." + MenuFileDialogs::SaveSuffix(answer->filterIndex);
+    // The stations do not tell letter case apart: a name that differs from a file of the folder only in case
+    // is that file. It keeps its spelling, and is replaced only when the user wants it (the dialog asks only
+    // about the very same spelling).
+    if (const QString existing = QString::fromStdString(ExistingSpelling(FilePath(chosen))); existing != chosen) {
+        const gui::PromptButton answerReplace = gui::ask(
+            gui::PromptKind::Confirmation,
+            QString::fromUtf8("Plik %1 już istnieje.\rCzy chcesz go zastąpić?").arg(QFileInfo(existing).fileName()),
+            gui::PromptButton::Yes | gui::PromptButton::No, gui::PromptButton::No);
+        if (answerReplace != gui::PromptButton::Yes)
+            return false;
+        chosen = existing;
+    }
     fileName = chosen;
     saveHeaderMode = answer->filterIndex == SavePlainFilter ? menu::hmPlain : menu::hmScrambled;
     menu->HasHeader = false;

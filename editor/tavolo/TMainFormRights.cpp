@@ -143,7 +143,7 @@ void TMainForm::MnuUserRightsClick() {
     // The entry shows the window (and brings it to the front); closing it is the window's own business.
     if (usersTreeStale)
         GiveUsersRightsTheDirectory();
-    usersRightsForm->show();
+    usersRightsForm->ShowBeside(*this);
     usersRightsForm->raise();
     usersRightsForm->activateWindow();
     MnuUserRights->setChecked(true);

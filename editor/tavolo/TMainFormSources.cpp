@@ -18,6 +18,7 @@ namespace kelmo::editor {
 void TMainForm::CreateSourceSwitching() {
     plugins = std::make_unique<UserSourcePlugins>(UserSourcePluginFolder());
     plugins->DomainList = [this] { return settingsDlg.ManagedDomainsText().toStdString(); };
+    plugins->BinderyServer = [] { return TSetingsForm::ChosenBinderyServer().toStdString(); };
     InstallUserSourcePlugins(plugins.get());
     chooser.Probe(BindDatExists());
     sourceForm = new TSetingsForm(chooser, this);
@@ -25,7 +26,12 @@ void TMainForm::CreateSourceSwitching() {
 }
 
 bool TMainForm::ChooseUserSource() {
-    if (!sourceForm->Run() || chooser.Choice() == UserSource)
+    const QString server = TSetingsForm::ChosenBinderyServer();
+    if (!sourceForm->Run())
+        return false;
+    // Another server of the bindery source is another directory, as another source is.
+    const bool serverChanged = UserSource == SourceBindery && TSetingsForm::ChosenBinderyServer() != server;
+    if (chooser.Choice() == UserSource && !serverChanged)
         return false;
     const gui::WaitCursor wait;
     ActivateUserSource(chooser.Choice());

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QUndoStack>
@@ -157,9 +158,8 @@ void TMainForm::Record(const QString& text, MenuChange change, const NodePath& b
 void TMainForm::HistoryStepDone(const NodePath& select) {
     // The tree is built again from the model, open where it was open, on the page that was active.
     std::set<NodePath> expanded;
-    for (QTreeWidgetItemIterator it(MenuView); *it; ++it)
-        if ((*it)->isExpanded())
-            expanded.insert(PathOf(*it));
+    for (const QTreeWidgetItem* node : MenuView->ExpandedNodes())
+        expanded.insert(PathOf(node));
     QWidget* page = PropertiesPageControl->currentWidget();
     const bool warned = depthWarningShown;
     depthWarningShown = true;
@@ -168,10 +168,11 @@ void TMainForm::HistoryStepDone(const NodePath& select) {
     depthWarningShown = warned;
     QTreeWidgetItem* target = MenuView->topLevelItem(0);
     std::size_t matched = 0;
+    std::vector<QTreeWidgetItem*> toOpen;
     for (QTreeWidgetItemIterator it(MenuView); *it; ++it) {
         const NodePath path = PathOf(*it);
-        if (expanded.count(path) > 0)
-            (*it)->setExpanded(true);
+        if ((*it)->childCount() > 0 && expanded.count(path) > 0)
+            toOpen.push_back(*it);
         // The node of the path, or the deepest node on its way when it is gone.
         if (path.size() > matched && path.size() <= select.size() &&
             std::equal(path.begin(), path.end(), select.begin())) {
@@ -180,7 +181,9 @@ void TMainForm::HistoryStepDone(const NodePath& select) {
         }
     }
     for (QTreeWidgetItem* up = target ? target->parent() : nullptr; up; up = up->parent())
-        up->setExpanded(true);
+        toOpen.push_back(up);
+    // At once: opened one by one, a large menu opened with "Rozwiń ..." took minutes to show again.
+    MenuView->ExpandNodes(toOpen);
     MenuView->setCurrentItem(target);
     if (target)
         MenuView->scrollToItem(target);
@@ -196,6 +199,27 @@ void TMainForm::HistoryStepDone(const NodePath& select) {
 
 void TMainForm::ShowNode(QTreeWidgetItem* node) {
     MenuViewChange(node);
+}
+
+void TMainForm::MenuViewCurrentChanged(QTreeWidgetItem* current) {
+    if (restoringSelection)
+        return;
+    if (shownNode && current != shownNode && !BatchPage->MayLeave()) {
+        auto putBack = [this] {
+            if (!shownNode)
+                return;
+            const bool was = restoringSelection;
+            restoringSelection = true;
+            MenuView->setCurrentItem(shownNode);
+            restoringSelection = was;
+        };
+        putBack();
+        // Once more when the view has ended the event that moved it: a click goes on to select what it hit.
+        QTimer::singleShot(0, this, putBack);
+        return;
+    }
+    MenuViewChanging(shownNode);
+    MenuViewChange(current);
 }
 
 void TMainForm::MenuViewChange(QTreeWidgetItem* node) {

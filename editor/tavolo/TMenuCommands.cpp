@@ -92,7 +92,7 @@ void TMenuCommands::CreateActions() {
     AddBtn->setIcon(QIcon(MenuTreeImage(3)));
     AddBtnMenu = MakeAction("AddBtnMenu", "Dodaj nowe menu", {}, &C::Nowemenu1Click);
     AddBtnMenu->setIcon(QIcon(MenuTreeImage(1)));
-    DelBtn = MakeAction("DelBtn", "Usuń pozycje menu", {}, &C::Skasuj1Click);
+    DelBtn = MakeAction("DelBtn", "Usuń pozycje menu", {}, &C::DelBtnClick);
     DelBtn->setIcon(style->standardIcon(QStyle::SP_TrashIcon));
     for (QAction* action : {AddBtn, AddBtnMenu, DelBtn})
         action->setStatusTip(action->text());
@@ -130,10 +130,19 @@ void TMenuCommands::UpdateCommandStates() {
     context.itemPageActive = pages.itemPageActive;
     context.canUndo = host.UndoStack().canUndo();
     context.canRedo = host.UndoStack().canRedo();
+    context.focus = TreeFocused()          ? FocusedControl::Tree
+                    : BatchEditorFocused() ? FocusedControl::BatchEditor
+                                           : FocusedControl::Other;
+    const TBatchPage& batch = host.Batch();
+    context.editorHasSelection = batch.EditorHasSelection();
+    context.editorCanPaste = batch.EditorCanPaste();
+    context.editorCanUndo = batch.EditorCanUndo();
+    context.editorCanRedo = batch.EditorCanRedo();
 
     const std::array<bool, CommandCount> enabled = EnabledCommands(context);
     const std::pair<Command, std::vector<QAction*>> targets[] = {
-        {Command::Delete, {Skasuj1, DelBtn}},
+        {Command::Delete, {Skasuj1}},
+        {Command::DeleteButton, {DelBtn}},
         {Command::Cut, {Wytnij1}},
         {Command::Copy, {Kopiuj1}},
         {Command::Paste, {Wklej1}},
@@ -156,7 +165,8 @@ void TMenuCommands::ClearClipboard() {
 }
 
 bool TMenuCommands::TreeFocused() const {
-    return host.Tree().hasFocus();
+    // The window's focus control, which keeps its place while a menu of the window is open.
+    return host.Window().focusWidget() == &host.Tree();
 }
 
 bool TMenuCommands::BatchEditorFocused() const {
@@ -265,6 +275,12 @@ bool TMenuCommands::Delete(MenuChange& change) {
 }
 
 void TMenuCommands::Skasuj1Click() {
+    // The entry and its key act on the menu only from the tree; elsewhere they are the control's own.
+    if (TreeFocused())
+        DelBtnClick();
+}
+
+void TMenuCommands::DelBtnClick() {
     const NodePath before = host.PathOf(host.Tree().currentItem());
     MenuChange change;
     if (Delete(change))
@@ -355,7 +371,8 @@ void TMenuCommands::Ponow1Click() {
     host.UndoStack().redo();
 }
 
-QTreeWidgetItem* TMenuCommands::FindNext(const SearchQuery& query) const {
+QTreeWidgetItem* TMenuCommands::FindNext(const SearchQuery& query, bool& wrapped) const {
+    wrapped = false;
     const MenuMatcher matcher(query);
     QTreeWidget& tree = host.Tree();
     if (matcher.Empty() || tree.topLevelItemCount() == 0)
@@ -372,19 +389,23 @@ QTreeWidgetItem* TMenuCommands::FindNext(const SearchQuery& query) const {
         QTreeWidgetItem* node = nodes[(start + step) % nodes.size()];
         const menu::TDosMenuItem* item = Nodes::Item(node);
         const menu::TDosMenu* dosMenu = Nodes::Menu(node);
-        if ((item && matcher.Matches(*item)) || (dosMenu && matcher.Matches(*dosMenu)))
+        if ((item && matcher.Matches(*item)) || (dosMenu && matcher.Matches(*dosMenu))) {
+            wrapped = start > 0 && start + step >= nodes.size();
             return node;
+        }
     }
     return nullptr;
 }
 
 void TMenuCommands::ShowFound(const SearchQuery& query) {
-    QTreeWidgetItem* found = FindNext(query);
+    bool wrapped = false;
+    QTreeWidgetItem* found = FindNext(query, wrapped);
     if (!found) {
         host.ShowStatusText(Utf8("Nie znaleziono"));
         return;
     }
-    host.ShowStatusText(QString());
+    // Going round is said, so that a search is not taken for new finds when it begins again.
+    host.ShowStatusText(wrapped ? Utf8("Przeszukano do końca menu: znaleziono od początku") : QString());
     QTreeWidget& tree = host.Tree();
     for (QTreeWidgetItem* up = found->parent(); up; up = up->parent())
         up->setExpanded(true);
@@ -456,10 +477,8 @@ bool TMenuCommands::MenuViewKeyPress(int key) {
 }
 
 void TMenuCommands::Rozwiwszystkie1Click() {
-    QTreeWidget& tree = host.Tree();
-    tree.setUpdatesEnabled(false);
-    tree.expandAll();
-    tree.setUpdatesEnabled(true);
+    MenuTreeWidget& tree = host.Tree();
+    tree.ExpandEveryNode();
     if (QTreeWidgetItem* node = tree.currentItem())
         tree.scrollToItem(node);
 }

@@ -7,6 +7,7 @@
 
 #include "editor/core/MenuSearch.h"
 #include "editor/tavolo/MenuHistory.h"
+#include "editor/tavolo/MenuTreeWidget.h"
 
 #include <QString>
 #include <cstddef>
@@ -41,7 +42,7 @@ class MenuCommandsHost {
 public:
     virtual ~MenuCommandsHost() = default;
     virtual menu::TMenuFile* Menu() = 0;
-    virtual QTreeWidget& Tree() = 0;
+    virtual MenuTreeWidget& Tree() = 0;
     // The window: the parent of the actions and of the find dialog.
     virtual QWidget& Window() = 0;
     // Runs a command the way every command of the window runs (pending edits are committed first).
@@ -120,6 +121,7 @@ private:
     void Nowakomenda1Click();
     void Nowemenu1Click();
     void Skasuj1Click();
+    void DelBtnClick();
     void Wytnij1Click();
     void Kopiuj1Click();
     void Wklej1Click();
@@ -140,8 +142,9 @@ private:
     bool Delete(MenuChange& change);
     bool TreeFocused() const;
     bool BatchEditorFocused() const;
-    // The next node that answers the query, after the selected one, going round; nullptr when none does.
-    QTreeWidgetItem* FindNext(const SearchQuery& query) const;
+    // The next node that answers the query, after the selected one, going round (wrapped: it was found only
+    // after going round); nullptr when none does.
+    QTreeWidgetItem* FindNext(const SearchQuery& query, bool& wrapped) const;
     void ShowFound(const SearchQuery& query);
     void UpdateHistoryTexts();
 

@@ -1,4 +1,6 @@
 #include "editor/tavolo/TSetingsDlg.h"
+#include "editor/tavolo/MenuFileDialogs.h"
+#include "editor/tavolo/NetworkBrowser.h"
 #include "editor/tavolo/TavoloSettings.h"
 
 #include "gui/Prompt.h"
@@ -27,6 +29,8 @@ TSetingsDlg::TSetingsDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Ustawienia...");
     Pages = new QTabWidget(this);
     Pages->setObjectName("Pages");
+    // The keys go to its tab bar, which a screen reader announces with the pages' names.
+    Pages->setFocusPolicy(Qt::NoFocus);
     Pages->addTab(CreateMainTab(), QString::fromUtf8("Główne"));
     Pages->addTab(CreateEditorTab(), "Edytor");
     Pages->addTab(CreateNtTab(), "Windows NT");
@@ -158,12 +162,9 @@ void TSetingsDlg::SearchOnPathClick() {
 }
 
 void TSetingsDlg::OvcAttachedButton1Click() {
-    gui::FileRequest request;
-    request.mode = gui::FileDialogMode::Directory;
-    request.title = QString::fromUtf8("Katalog dla nowo tworzonych plików komend");
-    request.directory = NewBatchPath->text();
-    if (auto answer = gui::prompt().file(request); answer && !answer->file().isEmpty())
-        NewBatchPath->setText(answer->file());
+    // The folder is a DOS path of the stations, as the item page's working directory is.
+    if (const std::optional<QString> dos = BrowseNetwork(NewBatchPath->text(), NewBatchFolderRequest))
+        NewBatchPath->setText(*dos);
 }
 
 bool TSetingsDlg::AllwaysSaveRightsInFileChecked() const {

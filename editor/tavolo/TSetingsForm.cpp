@@ -1,11 +1,18 @@
 #include "editor/tavolo/TSetingsForm.h"
 
+#include "editor/tavolo/TavoloSettings.h"
 #include "gui/Effects.h"
+#include "netware/Connections.h"
+#include "netware/NetWareClient.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kelmo::editor {
 
@@ -47,6 +54,16 @@ TSetingsForm::TSetingsForm(UserSourceChooser& sourceChooser, QWidget* parent)
         groupLayout->addWidget(button);
         Buttons[static_cast<std::size_t>(source)] = button;
     }
+    BinderyServer = new QComboBox;
+    BinderyServer->setObjectName("BinderyServer");
+    BinderyServer->setToolTip(QString::fromUtf8("Serwer, którego bindery pokazuje katalog \"NetWare Bindery\""));
+    auto* serverLabel = new QLabel("&Serwer:");
+    serverLabel->setBuddy(BinderyServer);
+    auto* serverRow = new QHBoxLayout;
+    serverRow->addSpacing(20);
+    serverRow->addWidget(serverLabel);
+    serverRow->addWidget(BinderyServer, 1);
+    groupLayout->addLayout(serverRow);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -54,6 +71,8 @@ TSetingsForm::TSetingsForm(UserSourceChooser& sourceChooser, QWidget* parent)
     layout->addWidget(SourceGroup);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // As wide as its title, which a window manager would cut short otherwise (the frame's buttons come beside it).
+    SourceGroup->setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 3 * fontMetrics().height() * 2);
     SyncFromChooser();
 }
 
@@ -63,6 +82,31 @@ void TSetingsForm::SyncFromChooser() {
         button->setEnabled(chooser.IsEnabled(source));
         button->setChecked(chooser.Choice() == source);
     }
+    BinderyServer->setEnabled(chooser.IsEnabled(SourceBindery) && BinderyServer->count() > 0);
+}
+
+QString TSetingsForm::ChosenBinderyServer() {
+    return TavoloSettings::Get(TavoloKey::BinderyServer).toString();
+}
+
+void TSetingsForm::FillBinderyServers() {
+    BinderyServer->clear();
+    std::vector<netware::ConnectionInfo> servers;
+    std::string preferred;
+    try {
+        netware::ScanAttachedServers(servers);
+        netware::Client().preferredServer(preferred);
+    } catch (const std::exception&) {
+        // Without a network there is no server to offer.
+        servers.clear();
+    }
+    for (const netware::ConnectionInfo& server : servers)
+        BinderyServer->addItem(QString::fromStdString(server.serverName));
+    // The chosen server, else the one the source shows without a choice: the preferred server.
+    int index = BinderyServer->findText(ChosenBinderyServer(), Qt::MatchFixedString);
+    if (index < 0)
+        index = BinderyServer->findText(QString::fromStdString(preferred), Qt::MatchFixedString);
+    BinderyServer->setCurrentIndex(std::max(0, index));
 }
 
 void TSetingsForm::SelectSource(int s) {
@@ -76,9 +120,13 @@ void TSetingsForm::rbClick(int tag) {
 
 bool TSetingsForm::Run() {
     const int before = chooser.Choice();
+    FillBinderyServers();
     SyncFromChooser();
-    if (gui::runDialog(*this) == QDialog::Accepted)
+    if (gui::runDialog(*this) == QDialog::Accepted) {
+        if (BinderyServer->count() > 0)
+            TavoloSettings::Set(TavoloKey::BinderyServer, BinderyServer->currentText());
         return true;
+    }
     chooser.SetChoice(before);
     SyncFromChooser();
     return false;

@@ -1,13 +1,15 @@
 #pragma once
 // "Katalog użytkowników...": the chooser of the directory source. Its radio buttons show which sources the
 // probe found and which one is chosen; the choice is the chooser's own and becomes active when a menu is read
-// (or at once, through the main window, when the user confirms a new one).
+// (or at once, through the main window, when the user confirms a new one). Below the bindery source, the list of
+// the servers the workstation is logged in to chooses whose bindery it shows (kept between runs).
 
 #include "editor/core/UserSourceChooser.h"
 
 #include <QDialog>
 #include <array>
 
+class QComboBox;
 class QGroupBox;
 class QRadioButton;
 
@@ -26,6 +28,8 @@ public:
     // Runs the dialog (through the effects seam); Cancel leaves the choice as it was before. Answers
     // whether the user confirmed.
     bool Run();
+    // The server chosen for the bindery source (empty: none chosen, the home server).
+    static QString ChosenBinderyServer();
 
 private:
     // A radio button was clicked: its tag (source + 1).
@@ -35,6 +39,9 @@ private:
     // tag (property "tag") is its source number plus 1.
     std::array<QRadioButton*, UserSourceCount> Buttons{};
     QGroupBox* SourceGroup;
+    QComboBox* BinderyServer;
+    // Lists the servers the workstation is logged in to, the chosen one selected.
+    void FillBinderyServers();
     UserSourceChooser& chooser;
 };
 

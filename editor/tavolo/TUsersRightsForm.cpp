@@ -13,11 +13,13 @@
 #include <QEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kelmo::editor {
 
@@ -46,13 +48,16 @@ TUsersRightsForm::TUsersRightsForm(QWidget* parent) : QWidget(parent, Qt::Tool) 
     setWindowTitle(QString::fromUtf8("Uprawnienia użytkowników"));
     UsersView = new QTreeWidget;
     UsersView->setObjectName("UsersView");
+    UsersView->setAccessibleName(QString::fromUtf8("Użytkownicy i grupy"));
     UsersView->setHeaderHidden(true);
     UsersView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GivenRights = new QListWidget;
     GivenRights->setObjectName("GivenRights");
+    GivenRights->setAccessibleName("Przydzielone uprawnienia");
     GivenRights->setSelectionMode(QAbstractItemView::ExtendedSelection);
     AllRights = new QListWidget;
     AllRights->setObjectName("AllRights");
+    AllRights->setAccessibleName(QString::fromUtf8("Pozostałe uprawnienia"));
     AllRights->setSelectionMode(QAbstractItemView::ExtendedSelection);
     AllRights->setSortingEnabled(true);
 
@@ -61,11 +66,13 @@ TUsersRightsForm::TUsersRightsForm(QWidget* parent) : QWidget(parent, Qt::Tool) 
     AddBtn->setObjectName("AddBtn");
     AddBtn->setText("+");
     AddBtn->setToolTip("Dodaj uprawnienie");
+    AddBtn->setAccessibleName(AddBtn->toolTip());
     AddBtn->setEnabled(false);
     DelBtn = new QToolButton;
     DelBtn->setObjectName("DelBtn");
     DelBtn->setText("-");
     DelBtn->setToolTip(QString::fromUtf8("Usuń uprawnienie"));
+    DelBtn->setAccessibleName(DelBtn->toolTip());
     DelBtn->setEnabled(false);
     tools->addWidget(AddBtn);
     tools->addWidget(DelBtn);
@@ -84,7 +91,7 @@ TUsersRightsForm::TUsersRightsForm(QWidget* parent) : QWidget(parent, Qt::Tool) 
     layout->addWidget(tools);
     layout->addWidget(main, 1);
     resize(440, 340);
-    TavoloSettings::RestorePlacement(*this, TavoloKey::UserRightsPlacement);
+    placed = TavoloSettings::RestorePlacement(*this, TavoloKey::UserRightsPlacement);
 
     connect(UsersView, &QTreeWidget::currentItemChanged, this, &TUsersRightsForm::ShowObjectRights);
     connect(AllRights, &QListWidget::itemActivated, this, &TUsersRightsForm::AllRightsDblClick);
@@ -101,6 +108,23 @@ TUsersRightsForm::~TUsersRightsForm() = default;
 
 void TUsersRightsForm::SetHost(UsersRightsHost windowHost) {
     host = std::move(windowHost);
+}
+
+void TUsersRightsForm::ShowBeside(const QWidget& mainWindow) {
+    if (!placed) {
+        // Right of the main window when there is room on its screen, else over its right edge; never off it.
+        const QRect main = mainWindow.frameGeometry();
+        const QScreen* screen = mainWindow.screen() ? mainWindow.screen() : QGuiApplication::primaryScreen();
+        const QRect area = screen ? screen->availableGeometry() : main;
+        QPoint corner(main.right() + 1, main.top());
+        if (corner.x() + width() > area.right())
+            corner.setX(main.right() - width());
+        corner.setX(std::clamp(corner.x(), area.left(), std::max(area.left(), area.right() - width())));
+        corner.setY(std::clamp(corner.y(), area.top(), std::max(area.top(), area.bottom() - height())));
+        move(corner);
+        placed = true;
+    }
+    show();
 }
 
 void TUsersRightsForm::showEvent(QShowEvent* event) {

@@ -40,6 +40,8 @@ public:
     ~TUsersRightsForm() override;
 
     void SetHost(UsersRightsHost host);
+    // Shows the window where it was last, or, the first time, beside the main window on its screen.
+    void ShowBeside(const QWidget& mainWindow);
     // Copies the directory tree (text, object name and image of every node).
     void SetUserTree(const QTreeWidget& source);
     // Shows the object again when it is the one selected (by object name) and the window is visible.
@@ -68,6 +70,8 @@ private:
     QToolButton* AddBtn;
     QToolButton* DelBtn;
     UsersRightsHost host;
+    // The window has a place of its own (stored, or given when first shown).
+    bool placed = false;
 };
 
 } // namespace kelmo::editor

@@ -20,14 +20,16 @@ constexpr const char* UserRights = "User Rights";
 constexpr const char* Setings = "Setings";
 
 // In the order of TavoloKey.
-const std::array<KeyEntry, 15>& Table() {
-    static const std::array<KeyEntry, 15> table{{
+const std::array<KeyEntry, 17>& Table() {
+    static const std::array<KeyEntry, 17> table{{
         {TavoloKey::MainFormPlacement, MainForm, "Placement", QVariant()},
         {TavoloKey::MnuToolBarChecked, MainForm, "MnuToolBar.Checked", true},
         {TavoloKey::ToolPanelVisible, MainForm, "ToolPanel.Visible", true},
         {TavoloKey::AllObjectsViewTag, MainForm, "AllObjectsView.Tag", 0},
         {TavoloKey::AutoSaveDown, MainForm, "AutoSave.Down", true},
         {TavoloKey::MainSplitterSizes, MainForm, "MainSplitter.Sizes", QVariant()},
+        {TavoloKey::BatchCodePages, MainForm, "BatchPage.CodePages", QStringList()},
+        {TavoloKey::BinderyServer, MainForm, "BinderyServer", QString()},
         {TavoloKey::UserRightsPlacement, UserRights, "Placement", QVariant()},
         {TavoloKey::SetingsPlacement, Setings, "Placement", QVariant()},
         {TavoloKey::AllwaysSaveRightsInFile, Setings, "AllwaysSaveRightsInFile.Checked", true},
@@ -70,10 +72,9 @@ void TavoloSettings::StorePlacement(const QWidget& window, TavoloKey key) {
     Set(key, window.saveGeometry());
 }
 
-void TavoloSettings::RestorePlacement(QWidget& window, TavoloKey key) {
+bool TavoloSettings::RestorePlacement(QWidget& window, TavoloKey key) {
     const QByteArray placement = Get(key).toByteArray();
-    if (!placement.isEmpty())
-        window.restoreGeometry(placement);
+    return !placement.isEmpty() && window.restoreGeometry(placement);
 }
 
 } // namespace kelmo::editor

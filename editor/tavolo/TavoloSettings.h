@@ -16,6 +16,8 @@ enum class TavoloKey {
     AllObjectsViewTag,
     AutoSaveDown,
     MainSplitterSizes,
+    BatchCodePages,
+    BinderyServer,
     // "User Rights"
     UserRightsPlacement,
     // "Setings"
@@ -39,7 +41,8 @@ public:
 
     // A window's position and size (and whether it is maximized) under a placement key.
     static void StorePlacement(const QWidget& window, TavoloKey key);
-    static void RestorePlacement(QWidget& window, TavoloKey key);
+    // Answers whether a placement was stored (and given to the window).
+    static bool RestorePlacement(QWidget& window, TavoloKey key);
 };
 
 } // namespace kelmo::editor

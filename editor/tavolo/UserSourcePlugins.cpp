@@ -164,7 +164,15 @@ void StatusTrampoline(void*, const char* text) {
 } // namespace
 
 DirectoryPluginLibrary::DirectoryPluginLibrary(std::unique_ptr<QLibrary> lib, const KelmoDirectoryPlugin* table)
-    : library(std::move(lib)), plugin(table) {}
+    : library(std::move(lib)), plugin(table) {
+    selectBinderyServer =
+        reinterpret_cast<KelmoSelectBinderyServerFn>(library->resolve(KELMO_DIRECTORY_SELECT_BINDERY_SERVER_SYMBOL));
+}
+
+void DirectoryPluginLibrary::SelectBinderyServer(const std::string& serverName) const {
+    if (selectBinderyServer)
+        selectBinderyServer(serverName.c_str());
+}
 
 DirectoryPluginLibrary::~DirectoryPluginLibrary() = default;
 
@@ -304,6 +312,8 @@ std::optional<BoundUserSource> UserSourcePlugins::Bind(int source) {
         plugin.set_status_proc(StatusTrampoline, nullptr);
     if (plugin.set_domain_list)
         plugin.set_domain_list(DomainList ? DomainList().c_str() : "");
+    if (netware)
+        library->SelectBinderyServer(BinderyServer ? BinderyServer() : std::string());
     BoundUserSource bound;
     bound.Operations = OperationsOf(plugin, source == SourceBindery ? BinderyFamily : (netware ? NdsFamily : NtFamily));
     bound.IsNds = source == SourceNds ? plugin.is_nds() != 0 : true;

@@ -30,11 +30,15 @@ public:
     DirectoryPluginLibrary& operator=(const DirectoryPluginLibrary&) = delete;
 
     const KelmoDirectoryPlugin& Plugin() const { return *plugin; }
+    // Tells the library which server the bindery source shows (UTF-8; empty: its own choice). A library without
+    // the optional export keeps its own choice.
+    void SelectBinderyServer(const std::string& serverName) const;
 
 private:
     DirectoryPluginLibrary(std::unique_ptr<QLibrary> library, const KelmoDirectoryPlugin* plugin);
     std::unique_ptr<QLibrary> library;
     const KelmoDirectoryPlugin* plugin;
+    void (*selectBinderyServer)(const char*) = nullptr;
 };
 
 // The operations of family 0 or 1 of a library, as the editor's table.
@@ -53,6 +57,9 @@ public:
     std::optional<BoundUserSource> Bind(int source);
     // The text of the setting "Przeglądaj domeny:" (UTF-8), handed to every library each time it is bound.
     std::function<std::string()> DomainList;
+    // The server the user chose for the bindery source (empty: the library's own choice), handed to the
+    // NetWare library each time it is bound.
+    std::function<std::string()> BinderyServer;
     // Why the last attempt to load a library failed (empty when it loaded).
     const QString& LastFailure() const { return lastFailure; }
 

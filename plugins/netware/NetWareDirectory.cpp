@@ -1,5 +1,6 @@
 #include "plugins/netware/NetWareDirectory.h"
 
+#include "base/Cp1250Text.h"
 #include "base/Utf8Text.h"
 #include "netware/CompletionCodes.h"
 #include "netware/Connections.h"
@@ -129,6 +130,15 @@ std::optional<HomeServer> FindHomeServer() {
         if (!preferred.empty() && info.serverName == preferred)
             chosen = &info;
     return HomeServer{chosen->connRef, chosen->serverName, nw::StripTreePadding(chosen->treeName)};
+}
+
+std::optional<HomeServer> FindBinderyServer(const std::string& name) {
+    std::vector<nw::ConnectionInfo> servers;
+    nw::ScanAttachedServers(servers);
+    for (const nw::ConnectionInfo& info : servers)
+        if (!name.empty() && base::SameText(info.serverName, name))
+            return HomeServer{info.connRef, info.serverName, nw::StripTreePadding(info.treeName)};
+    return FindHomeServer();
 }
 
 void FillNdsTree(const HomeServer& server, const AddNodeFn& add) {

@@ -21,6 +21,9 @@ struct HomeServer {
     std::string Tree; // empty on a bindery server
 };
 std::optional<HomeServer> FindHomeServer();
+// The server of the bindery source: the server named when the workstation is logged in to it, else the home
+// server.
+std::optional<HomeServer> FindBinderyServer(const std::string& name);
 
 // Object names of the nodes that are not objects.
 inline constexpr std::string_view NdsRootKey = "[Root]";

@@ -17,6 +17,12 @@ using kelmo::base::Utf8ToCp1250;
 
 KelmoStatusProc statusProc = nullptr;
 void* statusContext = nullptr;
+// The server the editor chose for the bindery source (Windows 1250); empty: the home server.
+std::string binderyServerName;
+
+std::optional<HomeServer> BinderyServer() {
+    return FindBinderyServer(binderyServerName);
+}
 
 void ShowStatus(const char* text) {
     if (statusProc)
@@ -37,7 +43,7 @@ AddNodeFn SinkAdder(const KelmoTreeSink* tree) {
 
 int FillTree(const KelmoTreeSink* tree, bool nds) {
     try {
-        const std::optional<HomeServer> server = FindHomeServer();
+        const std::optional<HomeServer> server = nds ? FindHomeServer() : BinderyServer();
         if (!server || (nds && server->Tree.empty()))
             return 0;
         ShowStatus(nds ? "Odczyt drzewa NDS..." : "Odczyt bindery...");
@@ -127,7 +133,7 @@ void SetStatusProc(KelmoStatusProc proc, void* context) {
 
 int LoadLocks(const KelmoRightsSink* sink, char* error, std::size_t errorSize) {
     try {
-        const std::optional<HomeServer> server = FindHomeServer();
+        const std::optional<HomeServer> server = BinderyServer();
         if (!server) {
             CopyOut("the workstation is not logged in to a server", error, errorSize);
             return 0;
@@ -161,7 +167,7 @@ void AppendList(std::vector<StoredLocks>& entries, const KelmoRightsList* list, 
 
 int StoreLocks(const KelmoRightsList* users, const KelmoRightsList* groups, char* error, std::size_t errorSize) {
     try {
-        const std::optional<HomeServer> server = FindHomeServer();
+        const std::optional<HomeServer> server = BinderyServer();
         if (!server) {
             CopyOut("the workstation is not logged in to a server", error, errorSize);
             return 0;
@@ -199,4 +205,8 @@ extern "C" KELMO_PLUGIN_EXPORT uint32_t kelmo_directory_interface_version(void) 
 
 extern "C" KELMO_PLUGIN_EXPORT const KelmoDirectoryPlugin* kelmo_directory_plugin(void) {
     return &plugin;
+}
+
+extern "C" KELMO_PLUGIN_EXPORT void kelmo_directory_select_bindery_server(const char* serverName) {
+    binderyServerName = Utf8ToCp1250(serverName ? serverName : "");
 }

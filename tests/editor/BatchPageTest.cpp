@@ -7,13 +7,18 @@
 #include "editor/core/EditorState.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -180,6 +185,9 @@ TEST_F(BatchPageTest, FailedSaveIsReportedAndKeepsTheTextModified) {
     EXPECT_FALSE(Find<TBatchPage>(form, "BatchPage")->SaveBatchBtnClick());
     ASSERT_EQ(scripted->messages.size(), 1u);
     EXPECT_EQ(scripted->messages[0].kind, gui::PromptKind::Error);
+    // Said in Polish, its letters whole.
+    EXPECT_TRUE(scripted->messages[0].text.contains(QString::fromUtf8("ścieżka nie leży na żadnym dysku sieciowym")))
+        << scripted->messages[0].text.toStdString();
     EXPECT_TRUE(Find<TBatchPage>(form, "BatchPage")->IsModified());
     // No host file named with backslashes was made anywhere.
     for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.Path()))
@@ -336,6 +344,159 @@ TEST_F(BatchPageTest, BrowsersAnswerTheStationsDosPaths) {
         EXPECT_EQ(Find<QLineEdit>(form, c.field)->text(), c.expected ? QString(c.expected) : before) << c.what;
         EXPECT_EQ(scripted->messages.size(), c.expected ? 0u : 1u) << c.what;
     }
+}
+
+TEST_F(BatchPageTest, ACharacterTheCodePageLacksIsRefusedAsItIsTyped) {
+    network.WriteFile("F:\\PUBLIC\\CENA.BAT", "ECHO\r\n");
+    TMainForm& form = ShowCommand("CENA.BAT", "F:\\PUBLIC");
+    TurnTo(form, Find<QWidget>(form, "BatchPage"));
+    Find<QAction>(form, "CodePageLatin2")->trigger();
+    auto* editor = Find<QPlainTextEdit>(form, "Editor");
+    ASSERT_TRUE(FocusOn(form, "Editor"));
+    editor->moveCursor(QTextCursor::End);
+    // Each character as a key that types it, as a keyboard layout would send it.
+    for (const QChar character : QString::fromUtf8("Cena 100 € łącznie")) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(editor, &key);
+    }
+    // Typed: everything but the euro sign, which the window says it refused.
+    EXPECT_EQ(editor->toPlainText(), QString::fromUtf8("ECHO\nCena 100  łącznie"));
+    const QString status = Find<QLabel>(form, "StatusPanel1")->text();
+    EXPECT_TRUE(status.contains(QString::fromUtf8("€")) && status.contains("Latin2")) << status.toStdString();
+
+    // A pasted text goes in whole or not at all.
+    for (const char* pasted : {"Koszt: 5 €", "Koszt: 5 zł"}) {
+        const QString before = editor->toPlainText();
+        QApplication::clipboard()->setText(QString::fromUtf8(pasted));
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        const bool refused = QString::fromUtf8(pasted).contains(QString::fromUtf8("€"));
+        EXPECT_EQ(editor->toPlainText(), refused ? before : before + QString::fromUtf8(pasted)) << pasted;
+    }
+    // What was typed is written at the first leave, in Latin 2.
+    scripted->messages.clear();
+    ASSERT_TRUE(Find<TBatchPage>(form, "BatchPage")->SaveBatchBtnClick());
+    EXPECT_TRUE(scripted->messages.empty());
+    EXPECT_EQ(network.ReadFile("F:\\PUBLIC\\CENA.BAT"), "ECHO\r\nCena 100  \x88\xA5"
+                                                        "cznieKoszt: 5 z\x88");
+}
+
+TEST_F(BatchPageTest, TheChosenCodePageIsTheFilesNextTime) {
+    network.WriteFile("F:\\PUBLIC\\L2.BAT", "REM \xA5\r\n"); // "ą" in Latin 2
+    {
+        TMainForm& form = ShowCommand("L2.BAT", "F:\\PUBLIC");
+        TurnTo(form, Find<QWidget>(form, "BatchPage"));
+        Find<QAction>(form, "CodePageLatin2")->trigger();
+        EXPECT_EQ(Find<QPlainTextEdit>(form, "Editor")->toPlainText(), QString::fromUtf8("REM ą\n"));
+        // Another item and back: still Latin 2.
+        Select(form, "Księgowość");
+        Select(form, "Edytor tekstów");
+        EXPECT_EQ(Find<QToolButton>(form, "CodePageButton")->text(), "Latin2");
+    }
+    // The next run of the program reads it in Latin 2 as well; another file keeps its item's page.
+    TMainForm& again = ShowCommand("L2.BAT", "F:\\PUBLIC");
+    TurnTo(again, Find<QWidget>(again, "BatchPage"));
+    EXPECT_EQ(Find<QToolButton>(again, "CodePageButton")->text(), "Latin2");
+    EXPECT_EQ(Find<QPlainTextEdit>(again, "Editor")->toPlainText(), QString::fromUtf8("REM ą\n"));
+    Find<QLineEdit>(again, "I_Cmd")->setText("INNY.BAT");
+    EXPECT_EQ(Find<QToolButton>(again, "CodePageButton")->text(), "Mazovia");
+}
+
+// Where the client does not let the station write, the file is not written (no backup either), the refusal is
+// shown with the client's text, and the typed text stays on the page with its node until the user drops it.
+TEST_F(BatchPageTest, AFileTheStationMayNotWriteKeepsTheTextAndItsNode) {
+    int cases = 0;
+    struct Case {
+        const char* who; // "": logged out
+        const char* file;
+        const char* workDir;
+    };
+    // An ordinary user reads the shell's files in SYS:PUBLIC and the server's in SYS:SYSTEM, and may write
+    // neither where the server keeps the defaults of a new server; logged out, the station reads SYS:LOGIN.
+    // Each case is a file its user may read and not write.
+    for (const Case& c :
+         {Case{"ZWYKLY", "F:\\PUBLIC\\START.BAT", "F:\\PUBLIC"}, Case{"ZWYKLY", "F:\\SYSTEM\\TEST.BAT", "F:\\SYSTEM"},
+          Case{"", "F:\\LOGIN\\LOGIN.BAT", "F:\\LOGIN"}}) {
+        network.LoginAs("SUPERVISOR");
+        network.WriteFile(c.file, "ECHO\r\n");
+        network.LoginAs(c.who);
+        std::string host;
+        if (netware::Client().localPath(c.file, host) != 0 || netware::Client().localPathForWriting(c.file, host) == 0)
+            continue; // this server lets the user write it (or not read it): no case here
+        ++cases;
+        const std::string command = std::string(c.file).substr(std::string(c.workDir).size() + 1);
+        TMainForm& form = ShowCommand(command.c_str(), c.workDir);
+        TurnTo(form, Find<QWidget>(form, "BatchPage"));
+        auto* editor = Find<QPlainTextEdit>(form, "Editor");
+        ASSERT_EQ(editor->toPlainText(), "ECHO\n") << c.file;
+        editor->moveCursor(QTextCursor::End);
+        editor->insertPlainText("PAUSE\n");
+        QTreeWidgetItem* node = MenuTree(form)->currentItem();
+
+        // Another node: the save is refused with the client's text; the node and the text stay.
+        scripted->messages.clear();
+        Select(form, "Księgowość");
+        QApplication::processEvents();
+        ASSERT_EQ(scripted->messages.size(), 1u) << c.file;
+        EXPECT_EQ(scripted->messages[0].kind, gui::PromptKind::Error);
+        EXPECT_TRUE(scripted->messages[0].text.startsWith(QString::fromUtf8("Błąd zapisu pliku ") + c.file))
+            << scripted->messages[0].text.toStdString();
+        EXPECT_TRUE(scripted->messages[0].text.contains("(89")) << scripted->messages[0].text.toStdString();
+        EXPECT_EQ(MenuTree(form)->currentItem(), node) << c.file;
+        EXPECT_EQ(editor->toPlainText(), "ECHO\nPAUSE\n");
+
+        // Again, and closing: the user is asked whether to drop the text; No keeps it and the window.
+        for (const std::function<void()>& leave :
+             std::vector<std::function<void()>>{[&] { Select(form, "Księgowość"); }, [&] { form.close(); }}) {
+            scripted->messages.clear();
+            scripted->answer(PromptButton::No);
+            leave();
+            QApplication::processEvents();
+            ASSERT_EQ(scripted->messages.size(), 1u) << c.file;
+            EXPECT_TRUE(scripted->messages[0].text.contains(QString::fromUtf8("nie zostały zapisane")));
+            EXPECT_EQ(MenuTree(form)->currentItem(), node);
+            EXPECT_EQ(editor->toPlainText(), "ECHO\nPAUSE\n");
+        }
+        EXPECT_TRUE(Find<TBatchPage>(form, "BatchPage")->IsModified());
+        // Yes drops it: the next node is shown.
+        scripted->answer(PromptButton::Yes);
+        Select(form, "Księgowość");
+        QApplication::processEvents();
+        EXPECT_EQ(MenuTree(form)->currentItem()->text(0), QString::fromUtf8("Księgowość"));
+
+        network.LoginAs("SUPERVISOR");
+        EXPECT_EQ(network.ReadFile(c.file), "ECHO\r\n") << c.file;
+        EXPECT_FALSE(network.Exists(std::string(c.file).substr(0, std::string(c.file).size() - 3) + "BAK"));
+    }
+    EXPECT_GE(cases, 2) << "an ordinary user's case and the logged-out one";
+}
+
+TEST_F(BatchPageTest, TheSettingsFolderForNewBatchFilesIsTheStationsDosPath) {
+    network.WriteFile("F:\\PUBLIC\\START.BAT", "ECHO\r\n");
+    const QString folder = QString::fromStdString(network.HostPath("F:\\PUBLIC"));
+    TMainForm& form = ShowCommand("EDIT.COM", "");
+    auto* field = Find<QLineEdit>(*settings, "NewBatchPath");
+    struct Case {
+        QString chosen;
+        const char* expected; // nullptr: refused, the field keeps its text
+    };
+    for (const Case& c : {Case{folder, "F:\\PUBLIC"}, Case{QString::fromStdString(dir.Path().string()), nullptr}}) {
+        scripted->messages.clear();
+        scripted->fileRequests.clear();
+        scripted->answerFile(gui::FileAnswer{{c.chosen}, 0, {}});
+        const QString before = field->text();
+        Find<QPushButton>(*settings, "OvcAttachedButton1")->click();
+        ASSERT_EQ(scripted->fileRequests.size(), 1u);
+        EXPECT_EQ(scripted->fileRequests[0].mode, gui::FileDialogMode::Directory);
+        EXPECT_EQ(field->text(), c.expected ? QString(c.expected) : before);
+        EXPECT_EQ(scripted->messages.size(), c.expected ? 0u : 1u);
+    }
+    // The browser opens where the field leads, and a new batch file lies there.
+    scripted->fileRequests.clear();
+    Find<QPushButton>(*settings, "OvcAttachedButton1")->click(); // cancelled
+    ASSERT_EQ(scripted->fileRequests.size(), 1u);
+    EXPECT_EQ(QDir(scripted->fileRequests[0].directory).canonicalPath(), QDir(folder).canonicalPath());
+    Find<QLineEdit>(form, "I_Cmd")->setText("NOWY.BAT");
+    EXPECT_EQ(Find<TBatchPage>(form, "BatchPage")->FileName(), "F:\\PUBLIC\\NOWY.BAT");
 }
 
 } // namespace

@@ -136,7 +136,7 @@ TestNetwork::TestNetwork(const TempDir& dir) {
     setPasswordHashCost(HashCost::Minimal);
     const std::filesystem::path root = std::filesystem::path(dir.Path()) / "network";
     auto emulated = std::make_unique<EmulatedNetWare>(root, std::filesystem::path(dir.Path()) / "workstation.json");
-    EmulatedNetWare* client = emulated.get();
+    client = emulated.get();
     previous = netware::InstallClient(std::move(emulated));
     NetworkAdmin admin(client->network());
     admin.addServer("FS1", "");
@@ -151,6 +151,25 @@ TestNetwork::TestNetwork(const TempDir& dir) {
 
 TestNetwork::~TestNetwork() {
     netware::InstallClient(std::move(previous));
+}
+
+void TestNetwork::LoginAs(const std::string& user) {
+    using namespace netware::emulation;
+    NetworkAdmin admin(client->network());
+    netware::NWConnRef ref = 0;
+    if (client->attachToServer("FS1", ref) || client->logout(ref))
+        throw std::runtime_error("the test network did not log out");
+    if (!user.empty() && user != "SUPERVISOR" && made.insert(user).second) {
+        admin.addUser("FS1", user, false);
+        admin.setPassword("FS1", user, "haslo");
+    }
+    if (!user.empty() && client->login(ref, user, "haslo"))
+        throw std::runtime_error("the test network did not log " + user + " in");
+    netware::NWConnHandle handle = 0;
+    client->deleteDriveMapping(6);
+    if (client->openConnection(ref, handle) || client->mapDrive(6, handle, "SYS:"))
+        throw std::runtime_error("drive F: was not mapped again");
+    client->closeConnection(handle);
 }
 
 std::string TestNetwork::HostPath(const std::string& dosPath) const {

@@ -9,6 +9,7 @@
 #include "gui/ScriptedPrompt.h"
 #include "menu/TMenuFile.h"
 #include "netware/NetWareClient.h"
+#include "netware/emulation/EmulatedNetWare.h"
 
 #include "tests/support/TestFiles.h"
 #include <QObject>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -76,9 +78,14 @@ public:
     void WriteFile(const std::string& dosPath, const std::string& bytes) const;
     std::string ReadFile(const std::string& dosPath) const;
     bool Exists(const std::string& dosPath) const;
+    // The workstation logged in to FS1 again as another user (an ordinary one is made on first use), or logged
+    // out and left attached when the user is empty; drive F: leads to SYS: as before.
+    void LoginAs(const std::string& user);
 
 private:
     std::unique_ptr<netware::NetWareClient> previous;
+    netware::emulation::EmulatedNetWare* client = nullptr; // owned by the installed client
+    std::set<std::string> made;
 };
 
 // Every test gets fresh program-wide values, its own settings folder, an empty network of its own and a

@@ -352,9 +352,13 @@ TEST_F(FindTest, FindsAcrossMenusAndF3GoesOn) {
     EXPECT_TRUE(found->parent()->isExpanded()) << "the found node is revealed";
     EXPECT_EQ(Find<QLineEdit>(form, "I_Dir")->text(), "F:\\NARZEDZIA");
     EXPECT_TRUE(Find<QLabel>(form, "StatusPanel1")->text().isEmpty());
-    // Round again to the first.
+    // Round again to the first, which the window says.
     QTest::keyClick(MenuTree(form), Qt::Key_F3);
     EXPECT_EQ(MenuTree(form)->currentItem()->text(0), QString::fromUtf8("Narzędzia"));
+    EXPECT_TRUE(Find<QLabel>(form, "StatusPanel1")->text().contains(QString::fromUtf8("od początku")))
+        << Find<QLabel>(form, "StatusPanel1")->text().toStdString();
+    QTest::keyClick(MenuTree(form), Qt::Key_F3);
+    EXPECT_TRUE(Find<QLabel>(form, "StatusPanel1")->text().isEmpty());
 }
 
 TEST_F(FindTest, CaseMarksLabelsAndNothingFound) {

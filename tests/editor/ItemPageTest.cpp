@@ -107,7 +107,8 @@ TEST_F(ItemPageTest, EachFieldIsShownEditedAndCommittedWhenTheSelectionMoves) {
         EXPECT_TRUE(Find<QComboBox>(form, "I_Key")->isHidden());
         EXPECT_TRUE(Find<QCheckBox>(form, "c_SubMenu")->isHidden());
         c.edit(form);
-        EXPECT_FALSE(form.IsModified()) << c.what << ": nothing is stored before the node is left";
+        EXPECT_FALSE(c.stored(Main(form).Item(0))) << c.what << ": nothing is stored before the node is left";
+        EXPECT_TRUE(form.IsModified()) << c.what << ": but the page's edit counts at once";
         Select(form, "Koniec pracy");
         const menu::TDosMenuItem& item = Main(form).Item(0);
         EXPECT_TRUE(c.stored(item)) << c.what;

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,12 +25,14 @@
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QProgressBar>
+#include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <functional>
 #include <system_error>
 
@@ -618,6 +621,54 @@ TEST_F(MainFormTest, SaveAsWritesEachFormat) {
     }
 }
 
+// The stations do not tell letter case apart: another spelling of a menu file that is there is that file.
+TEST_F(MainFormTest, SaveAsOverAFileInAnotherSpellingKeepsItsSpellingAndAsksFirst) {
+    struct Case {
+        const char* typed;
+        PromptButton answer; // None: not asked
+        bool written;
+    };
+    for (const Case& c :
+         {Case{"veldar.mnu", PromptButton::Yes, true}, Case{"Veldar.Mnu", PromptButton::No, false},
+          Case{"veldar.mnu", PromptButton::Cancel, false}, Case{"inne.mnu", PromptButton::None, true}}) {
+        const QString source = WriteSample("VELDAR.MNU");
+        const QByteArray before = [&] {
+            QFile file(source);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        TMainForm& form = StartWindow();
+        form.OpenMenuFile(source);
+        scripted->messages.clear();
+        if (c.answer != PromptButton::None)
+            scripted->answer(c.answer);
+        scripted->answerFile(Answer(dir.File(c.typed), SaveScrambledFilter));
+        EXPECT_EQ(form.Zapiszjako1Click(), c.written) << c.typed;
+        EXPECT_EQ(scripted->messages.size(), c.answer != PromptButton::None ? 1u : 0u) << c.typed;
+        if (c.answer != PromptButton::None && !scripted->messages.empty()) {
+            EXPECT_TRUE(scripted->messages[0].text.startsWith(QString::fromUtf8("Plik VELDAR.MNU już istnieje")))
+                << scripted->messages[0].text.toStdString();
+        }
+        // Never a second file beside the first.
+        const QStringList files = QDir(dir.File("")).entryList({"*.mnu", "*.MNU", "*.Mnu"}, QDir::Files);
+        EXPECT_EQ(files.size(), std::string(c.typed) == "inne.mnu" ? 2 : 1) << files.join(" ").toStdString();
+        QFile now(source);
+        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+        if (std::string(c.typed) != "inne.mnu") {
+            EXPECT_EQ(now.readAll() != before, c.written) << c.typed;
+            EXPECT_EQ(form.CurrentFileName(), source) << c.typed;
+        }
+        QFile::remove(dir.File("inne.mnu"));
+    }
+    // A new menu is offered in the spelling of the menu file that is there (in the folder it opens in).
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.File("")));
+    TMainForm& form = StartWindow();
+    Trigger(form, "Nowy1");
+    form.Zapiszjako1Click(); // cancelled
+    QDir::setCurrent(previous);
+    EXPECT_EQ(scripted->fileRequests.back().fileName, "VELDAR.MNU");
+}
+
 TEST_F(MainFormTest, TextSaveWithoutRightsLeavesNoRightsFile) {
     TMainForm& form = StartWindow();
     form.OpenMenuFile(WriteSample("VELDAR.MNU"));
@@ -667,7 +718,8 @@ TEST_F(MainFormTest, SaveDialogExtrasFollowTheChosenType) {
     EXPECT_TRUE(rights->isEnabled());
     EXPECT_TRUE(codePages->isEnabled());
     EXPECT_EQ(dialog.defaultSuffix(), "txt");
-    EXPECT_EQ(QFileInfo(dialog.selectedFiles().value(0)).fileName(), "veldar.txt");
+    // Another type changes the extension only; it follows the name's letter case.
+    EXPECT_EQ(QFileInfo(dialog.selectedFiles().value(0)).fileName(), "VELDAR.TXT");
     rights->setChecked(false);
     codePages->setCurrentIndex(2);
     QVariantMap extras;
@@ -680,7 +732,7 @@ TEST_F(MainFormTest, SaveDialogExtrasFollowTheChosenType) {
     EXPECT_TRUE(rights->isChecked());
     EXPECT_FALSE(codePages->isEnabled());
     EXPECT_EQ(dialog.defaultSuffix(), "mnu");
-    EXPECT_EQ(QFileInfo(dialog.selectedFiles().value(0)).fileName(), "veldar.mnu");
+    EXPECT_EQ(QFileInfo(dialog.selectedFiles().value(0)).fileName(), "VELDAR.MNU");
 
     // An empty name field stays empty: the folder's own name is not offered as a file name.
     auto* nameField = dialog.findChild<QLineEdit*>("fileNameEdit");
@@ -902,13 +954,65 @@ TEST_F(MainFormTest, TheTreePaneStartsWideAndKeepsTheWidthItWasGiven) {
         form.show();
         auto* splitter = Find<QSplitter>(form, "MainSplitter");
         EXPECT_GE(splitter->sizes().value(0), 300);
-        splitter->setSizes({420, form.width() - 420});
+        // The user drags the splitter's handle to 420.
+        QWidget* handle = splitter->handle(1);
+        const QPoint grip(handle->width() / 2, handle->height() / 2);
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(420 - splitter->sizes().value(0), 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(420 - splitter->sizes().value(0), 0));
+        ASSERT_EQ(splitter->sizes().value(0), 420);
         CloseWindow();
     }
-    TMainForm& again = StartWindow();
-    again.OpenMenuFile(WriteSample("VELDAR.MNU"));
-    again.show();
-    EXPECT_EQ(Find<QSplitter>(again, "MainSplitter")->sizes().value(0), 420);
+    // Kept as given however the window comes up (a menu opened before or after it is shown, another width,
+    // a start without a menu in between), start after start; a window too narrow for it shows it narrower
+    // for that run only.
+    struct Start {
+        bool menuFirst;
+        int windowWidth;
+        bool withMenu;
+    };
+    for (const Start& s : {Start{true, 900, true}, Start{false, 700, true}, Start{true, 1000, false},
+                           Start{false, 800, true}, Start{true, 900, true}}) {
+        TMainForm& again = StartWindow();
+        again.resize(s.windowWidth, 500);
+        if (s.menuFirst && s.withMenu)
+            again.OpenMenuFile(WriteSample("VELDAR.MNU"));
+        again.show();
+        QApplication::processEvents();
+        if (!s.menuFirst && s.withMenu)
+            again.OpenMenuFile(WriteSample("VELDAR.MNU"));
+        QApplication::processEvents();
+        auto* splitter = Find<QSplitter>(again, "MainSplitter");
+        if (s.withMenu) {
+            const int pages = std::max(300, splitter->widget(1)->minimumSizeHint().width());
+            const int room = splitter->width() - splitter->handleWidth() - pages;
+            EXPECT_EQ(splitter->sizes().value(0), std::min(420, room)) << s.windowWidth;
+        }
+        CloseWindow();
+    }
+}
+
+TEST_F(MainFormTest, AStoredTreeWidthOutOfBoundsIsBroughtWithin) {
+    struct Case {
+        int stored;
+        int shown; // 0: what leaves the pages their 300 pixels
+    };
+    for (const Case& c : {Case{20, 100}, Case{5000, 0}}) {
+        QSettings("Kelmo", "Tavolo")
+            .setValue("MainForm/MainSplitter.Sizes", QVariant::fromValue(QList<int>{c.stored, 600}));
+        TMainForm& form = StartWindow();
+        form.resize(900, 500);
+        form.OpenMenuFile(WriteSample("VELDAR.MNU"));
+        form.show();
+        QApplication::processEvents();
+        auto* splitter = Find<QSplitter>(form, "MainSplitter");
+        if (c.shown > 0) {
+            EXPECT_EQ(splitter->sizes().value(0), c.shown) << c.stored;
+        } else {
+            EXPECT_GE(splitter->sizes().value(1), 300) << c.stored;
+        }
+        CloseWindow();
+    }
 }
 
 TEST_F(MainFormTest, DatesQtTextsAndSystemErrorsArePolish) {

@@ -308,23 +308,25 @@ TEST(CommandStates, TableOfSelections) {
     };
     const std::vector<Case> cases = {
         {"editable item", [](CommandContext&) {},
-         with({Command::Delete, Command::Cut, Command::Copy, Command::InsertCommand, Command::InsertMenu,
-               Command::Rename})},
+         with({Command::Delete, Command::DeleteButton, Command::Cut, Command::Copy, Command::InsertCommand,
+               Command::InsertMenu, Command::Rename})},
         {"modified", [](CommandContext& c) { c.modified = true; },
-         with({Command::Delete, Command::Cut, Command::Copy, Command::InsertCommand, Command::InsertMenu,
-               Command::Rename, Command::Save})},
+         with({Command::Delete, Command::DeleteButton, Command::Cut, Command::Copy, Command::InsertCommand,
+               Command::InsertMenu, Command::Rename, Command::Save})},
         {"start item", [](CommandContext& c) { c.specialItem = true; }, with({})},
         {"clipboard full", [](CommandContext& c) { c.clipboardHoldsItem = true; },
-         with({Command::Delete, Command::Paste, Command::InsertCommand, Command::InsertMenu, Command::Rename})},
+         with({Command::Delete, Command::DeleteButton, Command::Paste, Command::InsertCommand, Command::InsertMenu,
+               Command::Rename})},
         {"submenu over button bar",
          [](CommandContext& c) { c.clipboardHoldsItem = c.clipboardHoldsSubmenu = c.inButtonBar = true; },
-         with({Command::Delete, Command::InsertCommand, Command::Rename})},
+         with({Command::Delete, Command::DeleteButton, Command::InsertCommand, Command::Rename})},
         {"seven ancestors",
          [](CommandContext& c) {
              c.ancestors = 7;
              c.level = 7;
          },
-         with({Command::Delete, Command::Cut, Command::Copy, Command::InsertCommand, Command::Rename})},
+         with({Command::Delete, Command::DeleteButton, Command::Cut, Command::Copy, Command::InsertCommand,
+               Command::Rename})},
         {"top menu, topmost",
          [](CommandContext& c) {
              c.holdsItem = false;
@@ -341,14 +343,40 @@ TEST(CommandStates, TableOfSelections) {
          with({})},
         {"other page active",
          [](CommandContext& c) { c.itemPageActive = false; },
-         {Command::Delete, Command::Cut, Command::Copy, Command::InsertCommand, Command::InsertMenu, Command::Rename,
-          Command::UserRights, Command::SaveAs, Command::Find}},
+         {Command::Delete, Command::DeleteButton, Command::Cut, Command::Copy, Command::InsertCommand,
+          Command::InsertMenu, Command::Rename, Command::UserRights, Command::SaveAs, Command::Find}},
         {"history both ways",
          [](CommandContext& c) {
              c.canUndo = c.canRedo = true;
              c.specialItem = true;
          },
          with({Command::Undo, Command::Redo})},
+        {"focus in another control",
+         [](CommandContext& c) {
+             c.focus = FocusedControl::Other;
+             c.canUndo = true;
+         },
+         with({Command::DeleteButton, Command::InsertCommand, Command::InsertMenu, Command::Rename, Command::Undo})},
+        {"focus in another control, an item held",
+         [](CommandContext& c) {
+             c.focus = FocusedControl::Other;
+             c.clipboardHoldsItem = true;
+         },
+         with({Command::DeleteButton, Command::InsertCommand, Command::InsertMenu, Command::Rename})},
+        {"batch editor, nothing selected, the menu's history aside",
+         [](CommandContext& c) {
+             c.focus = FocusedControl::BatchEditor;
+             c.canUndo = true;
+         },
+         with({Command::DeleteButton, Command::InsertCommand, Command::InsertMenu, Command::Rename})},
+        {"batch editor with a selection, text to paste and to undo",
+         [](CommandContext& c) {
+             c.focus = FocusedControl::BatchEditor;
+             c.editorHasSelection = c.editorCanPaste = c.editorCanUndo = true;
+             c.clipboardHoldsItem = true;
+         },
+         with({Command::DeleteButton, Command::Cut, Command::Copy, Command::Paste, Command::Undo,
+               Command::InsertCommand, Command::InsertMenu, Command::Rename})},
         {"nothing loaded", [](CommandContext& c) { c = {}; }, {Command::Rename}},
         {"nothing loaded, a history left",
          [](CommandContext& c) {

@@ -61,7 +61,7 @@ TEST_F(PendingEditsTest, ClosingRightAfterAnEditAsksAndYesSavesTheEdit) {
         TMainForm& form = Open(path);
         ASSERT_TRUE(FocusOn(form, "I_Cmd")) << c.how;
         EditLogout(form);
-        EXPECT_FALSE(form.IsModified()) << c.how << ": the page holds the edit, the model not yet";
+        EXPECT_TRUE(form.IsModified()) << c.how << ": the page holds an edit the model has not yet";
         scripted->messages.clear();
         QString statusAtQuestion;
         scripted->onMessage = [&](const gui::MessageRequest&) {
@@ -209,6 +209,42 @@ TEST_F(PendingEditsTest, AltDelClearsTheRightsListInItAndDeletesTheItemInTheTree
     QTest::keyClick(MenuTree(form), Qt::Key_Delete, Qt::AltModifier);
     EXPECT_EQ(form.CurrentMenu()->Menu(0).Count(), 3u);
     EXPECT_EQ(FindNode(form, "Edytor tekstów"), nullptr);
+}
+
+TEST_F(PendingEditsTest, WhatThePageShowsCountsAsAChangeAtOnce) {
+    struct Case {
+        const char* what;
+        const char* node;
+        std::function<void(TMainForm&)> edit;
+        std::function<void(TMainForm&)> undo; // back to what the model holds, by hand
+    };
+    const std::vector<Case> cases = {
+        {"a typed command", "Koniec pracy", [](TMainForm& f) { Find<QLineEdit>(f, "I_Cmd")->setText("LOGOUT /ALL"); },
+         [](TMainForm& f) { Find<QLineEdit>(f, "I_Cmd")->setText("Logout"); }},
+        {"a typed folder", "Koniec pracy", [](TMainForm& f) { Find<QLineEdit>(f, "I_Dir")->setText("F:\\LOGIN"); },
+         [](TMainForm& f) { Find<QLineEdit>(f, "I_Dir")->clear(); }},
+        {"an option", "Koniec pracy", [](TMainForm& f) { Find<QCheckBox>(f, "I_OWait")->click(); },
+         [](TMainForm& f) { Find<QCheckBox>(f, "I_OWait")->click(); }},
+        {"an option of a whole menu", "Narzędzia", [](TMainForm& f) { Find<QCheckBox>(f, "I_OWait")->click(); },
+         [](TMainForm& f) {
+             // Ticked, then back as it was shown.
+             while (Find<QCheckBox>(f, "I_OWait")->checkState() != Qt::Unchecked)
+                 Find<QCheckBox>(f, "I_OWait")->click();
+         }},
+    };
+    for (const Case& c : cases) {
+        TMainForm& form = Open(WriteSample("VELDAR.MNU"));
+        Select(form, c.node);
+        ASSERT_FALSE(form.IsModified()) << c.what;
+        c.edit(form);
+        EXPECT_TRUE(form.IsModified()) << c.what;
+        EXPECT_EQ(Find<QLabel>(form, "StatusPanel0")->text(), "Zmodyfikowany") << c.what;
+        EXPECT_TRUE(Find<QAction>(form, "BtnSave")->isEnabled()) << c.what;
+        c.undo(form);
+        EXPECT_FALSE(form.IsModified()) << c.what;
+        EXPECT_TRUE(Find<QLabel>(form, "StatusPanel0")->text().isEmpty()) << c.what;
+        EXPECT_FALSE(Find<QAction>(form, "BtnSave")->isEnabled()) << c.what;
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "gui/QtPrompt.h"
 #include "menu/TextMenuReader.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace kelmo::editor::test {
@@ -38,6 +40,15 @@ protected:
                 QMetaObject::invokeMethod(dialog, "reject");
                 return;
             }
+            // The folder is listed in the background; what it selects when it is read must not come after the
+            // typed name (the name offered, VELDAR.MNU, is there).
+            auto* list = dialog->findChild<QAbstractItemView*>("listView");
+            const bool listed =
+                list && QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) > 0; });
+            if (!listed) {
+                QMetaObject::invokeMethod(dialog, "reject");
+                return;
+            }
             shownTypes.clear();
             for (int i = 0; i < types->count(); ++i)
                 shownTypes << types->itemText(i);
@@ -46,7 +57,11 @@ protected:
             emit types->activated(typeIndex);
             emit types->textActivated(types->itemText(typeIndex));
             rightsOffered = dialog->findChild<QCheckBox*>("SaveRightsCheck")->isEnabled();
-            nameEdit->setText(name);
+            // Typed into the name field as the user does, which takes the place of the file selected in the list.
+            QApplication::setActiveWindow(dialog);
+            nameEdit->setFocus(Qt::OtherFocusReason);
+            nameEdit->selectAll();
+            QTest::keyClicks(nameEdit, name);
             // The accepting button, as a click on it.
             auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
             for (QAbstractButton* button : buttons ? buttons->buttons() : QList<QAbstractButton*>())

@@ -92,17 +92,19 @@ TEST_F(SetingsDlgTest, ValuesSurviveRestartUnderTheirNames) {
     EXPECT_EQ(stored.value("Setings/SearchOnPath.Checked").toBool(), false);
 }
 
-TEST_F(SetingsDlgTest, BrowseButtonTakesTheChosenDirectory) {
+TEST_F(SetingsDlgTest, BrowseButtonTakesOnlyAFolderOfTheNetwork) {
+    // No drive of the station leads anywhere here: a folder of this machine is no DOS path of the stations.
     TSetingsDlg dialog;
-    Find<QLineEdit>(dialog, "NewBatchPath")->setText("/start");
+    Find<QLineEdit>(dialog, "NewBatchPath")->setText("F:\\NOWE");
     scripted->answerFile(gui::FileAnswer{{"/wybrany/katalog"}, 0, {}});
     dialog.OvcAttachedButton1Click();
     ASSERT_EQ(scripted->fileRequests.size(), 1u);
     EXPECT_EQ(scripted->fileRequests[0].mode, gui::FileDialogMode::Directory);
-    EXPECT_EQ(scripted->fileRequests[0].directory, "/start");
-    EXPECT_EQ(dialog.NewBatchPathText(), "/wybrany/katalog");
+    EXPECT_EQ(dialog.NewBatchPathText(), "F:\\NOWE");
+    ASSERT_EQ(scripted->messages.size(), 1u);
+    EXPECT_TRUE(scripted->messages[0].text.contains(QString::fromUtf8("dysku sieciowym")));
     dialog.OvcAttachedButton1Click(); // cancelled: the text stays
-    EXPECT_EQ(dialog.NewBatchPathText(), "/wybrany/katalog");
+    EXPECT_EQ(dialog.NewBatchPathText(), "F:\\NOWE");
 }
 
 TEST_F(SetingsDlgTest, BinderySourceReadsTheRightsSetting) {

@@ -9,11 +9,16 @@
 #include "editor/tavolo/TSetingsDlg.h"
 #include "editor/tavolo/UserSourcePlugins.h"
 #include "gui/Cp1250Codec.h"
+#include "gui/ScriptedEffects.h"
 #include "menu/MenuOptions.h"
 #include "menu/TMenuFile.h"
+#include "plugins/netware/BinderyLocks.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
@@ -137,6 +142,63 @@ TEST_F(EditorWithNetWareTest, RightsKeptInTheBinderyAreStoredOnSaveAndFailuresKe
     EXPECT_TRUE(form.IsModified());
     ASSERT_FALSE(scripted->messages.empty());
     EXPECT_TRUE(scripted->messages.back().text.contains("bindery")) << scripted->messages.back().text.toStdString();
+}
+
+// With FS1 (preferred) and FS2 both logged in, the bindery source shows the server the user picks in the
+// source chooser, and keeps it for the next run; its rights in the bindery go to that server as well.
+TEST_F(EditorWithNetWareTest, TheBinderySourceShowsTheServerTheUserPicks) {
+    gui::ScriptedEffectsGuard effects;
+    auto pick = [&](const char* server) {
+        effects->answerDialog([server](QDialog& dialog) {
+            Find<QRadioButton>(dialog, "rbBindery")->click();
+            auto* servers = Find<QComboBox>(dialog, "BinderyServer");
+            EXPECT_TRUE(servers->isEnabled());
+            EXPECT_EQ(servers->count(), 2) << "the servers the workstation is logged in to";
+            servers->setCurrentIndex(servers->findText(server));
+            return QDialog::Accepted;
+        });
+    };
+    auto shownServer = [](TMainForm& form) {
+        QTreeWidget* directory = Find<QTreeWidget>(form, "AllObjectsView");
+        return directory->topLevelItemCount() > 0 ? directory->topLevelItem(0)->text(0) : QString();
+    };
+    const QString path = WriteSample("veldar.mnu");
+    {
+        TMainForm& form = StartWindow();
+        form.OpenMenuFile(path);
+        SelectItem(form, "Edytor tekstów");
+        for (const char* server : {"FS2", "FS1", "FS2"}) {
+            pick(server);
+            editor::test::Trigger(form, "UsersSource1");
+            EXPECT_EQ(UserSource, SourceBindery) << server;
+            EXPECT_EQ(shownServer(form), server);
+        }
+        ASSERT_NE(DirectoryNode(form, {"FS2", QString::fromUtf8("Użytkownicy"), "JNOWAK"}), nullptr);
+        // The rights kept in the bindery are FS2's too.
+        menu::TMenuLocks users;
+        menu::TMenuLocks groups;
+        users.AddAccess("ADMIN", "JNOWAK");
+        BinderyRights.Store(users, groups);
+    }
+    CloseWindow();
+    TMainForm& again = StartWindow();
+    again.FormShow({path});
+    EXPECT_EQ(UserSource, SourceBindery);
+    EXPECT_EQ(shownServer(again), "FS2");
+    // FS2's bindery holds the rights, FS1's does not.
+    for (const char* server : {"FS1", "FS2"}) {
+        netware::NWConnRef ref = 0;
+        ASSERT_EQ(network.client->attachToServer(server, ref), 0);
+        netware::NWConnHandle handle = 0;
+        ASSERT_EQ(network.client->openConnection(ref, handle), 0);
+        netware::PropertySegment data{};
+        bool more = false;
+        std::uint8_t flags = 0;
+        const netware::NWCCode code = network.client->readPropertyValue(handle, RightsObjectName, RightsObjectType,
+                                                                        RightsPropertyName, 1, data, more, flags);
+        EXPECT_EQ(code == 0, std::string(server) == "FS2") << server;
+        network.client->closeConnection(handle);
+    }
 }
 
 } // namespace
