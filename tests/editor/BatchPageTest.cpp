@@ -410,18 +410,18 @@ TEST_F(BatchPageTest, AFileTheStationMayNotWriteKeepsTheTextAndItsNode) {
         const char* file;
         const char* workDir;
     };
-    // An ordinary user reads the shell's files in SYS:PUBLIC and the server's in SYS:SYSTEM, and may write
-    // neither where the server keeps the defaults of a new server; logged out, the station reads SYS:LOGIN.
-    // Each case is a file its user may read and not write.
+    // Everyone reads SYS:PUBLIC and SYS:LOGIN and only the supervisor writes there, as a new server has it;
+    // logged out, the station reads SYS:LOGIN only. Each case is a file its user may read and not write.
     for (const Case& c :
-         {Case{"ZWYKLY", "F:\\PUBLIC\\START.BAT", "F:\\PUBLIC"}, Case{"ZWYKLY", "F:\\SYSTEM\\TEST.BAT", "F:\\SYSTEM"},
+         {Case{"ZWYKLY", "F:\\PUBLIC\\START.BAT", "F:\\PUBLIC"}, Case{"ZWYKLY", "F:\\LOGIN\\LOGIN.BAT", "F:\\LOGIN"},
           Case{"", "F:\\LOGIN\\LOGIN.BAT", "F:\\LOGIN"}}) {
         network.LoginAs("SUPERVISOR");
         network.WriteFile(c.file, "ECHO\r\n");
         network.LoginAs(c.who);
         std::string host;
-        if (netware::Client().localPath(c.file, host) != 0 || netware::Client().localPathForWriting(c.file, host) == 0)
-            continue; // this server lets the user write it (or not read it): no case here
+        std::optional<netware::WritableHostPath> writable;
+        ASSERT_EQ(netware::Client().localPath(c.file, host), 0) << c.file << " is read";
+        ASSERT_NE(netware::Client().localPathForWriting(c.file, writable), 0) << c.file << " is not written";
         ++cases;
         const std::string command = std::string(c.file).substr(std::string(c.workDir).size() + 1);
         TMainForm& form = ShowCommand(command.c_str(), c.workDir);
@@ -467,7 +467,7 @@ TEST_F(BatchPageTest, AFileTheStationMayNotWriteKeepsTheTextAndItsNode) {
         EXPECT_EQ(network.ReadFile(c.file), "ECHO\r\n") << c.file;
         EXPECT_FALSE(network.Exists(std::string(c.file).substr(0, std::string(c.file).size() - 3) + "BAK"));
     }
-    EXPECT_GE(cases, 2) << "an ordinary user's case and the logged-out one";
+    EXPECT_EQ(cases, 3) << "two of an ordinary user and the logged-out one";
 }
 
 TEST_F(BatchPageTest, TheSettingsFolderForNewBatchFilesIsTheStationsDosPath) {
