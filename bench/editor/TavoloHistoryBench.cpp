@@ -5,6 +5,7 @@
 // same menu built in a bare view of the same kind in the same run, collapsed and opened whole in one layout:
 // "x_build" is an undo's time over the build of the tree as the undo shows it.
 
+#include "bench/support/EditorBench.h"
 #include "bench/support/LargeMenu.h"
 #include "editor/tavolo/MenuTreeNodes.h"
 #include "editor/tavolo/TMainForm.h"
@@ -156,17 +157,5 @@ BENCHMARK(BM_UndoExpanded)->Unit(benchmark::kMillisecond)->Iterations(Runs)->Use
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window's settings and the network it looks at stay in a folder of this run.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("KELMO_NETWORK", home.filePath(QStringLiteral("network")).toLocal8Bit());
-    qputenv("KELMO_WORKSTATION", home.filePath(QStringLiteral("workstation.json")).toLocal8Bit());
-    netware::emulation::InstallEmulatedNetWare();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelmo::bench::RunEditorBenchmarks(argc, argv);
 }

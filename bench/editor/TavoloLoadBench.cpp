@@ -2,6 +2,7 @@
 // shown, beside the menu core loading the same file in the same run: "x_core" is the window's time over the
 // core's. What the window adds is the tree, the rights and the progress it paints.
 
+#include "bench/support/EditorBench.h"
 #include "bench/support/LargeMenu.h"
 #include "editor/tavolo/TMainForm.h"
 #include "editor/tavolo/TSetingsDlg.h"
@@ -83,17 +84,5 @@ BENCHMARK(BM_WindowOpensLargeMenu)->Unit(benchmark::kMillisecond)->Iterations(7)
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The window's settings and the network it looks at stay in a folder of this run.
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("KELMO_NETWORK", home.filePath(QStringLiteral("network")).toLocal8Bit());
-    qputenv("KELMO_WORKSTATION", home.filePath(QStringLiteral("workstation.json")).toLocal8Bit());
-    netware::emulation::InstallEmulatedNetWare();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kelmo::bench::RunEditorBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 // what the window holds beyond those (label box, directory, pages), "free_per_MB" the heap that is free but not
 // given back.
 
+#include "bench/support/EditorBench.h"
 #include "bench/support/LargeMenu.h"
 #include "editor/tavolo/MenuTreeNodes.h"
 #include "editor/tavolo/TMainForm.h"
@@ -65,11 +66,7 @@ template <class Make> double HeapGrowth(Make make) {
 
 // The probe: one window opening one file; prints "name value" lines.
 int Probe(int argc, char** argv, const std::string& path) {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
-    qputenv("KELMO_NETWORK", home.filePath(QStringLiteral("network")).toLocal8Bit());
-    qputenv("KELMO_WORKSTATION", home.filePath(QStringLiteral("workstation.json")).toLocal8Bit());
-    netware::emulation::InstallEmulatedNetWare();
+    const bench::EditorBenchHome home;
     QApplication app(argc, argv);
     gui::ScriptedPromptGuard prompt;
 

@@ -184,6 +184,16 @@ void ShowPlaces(QFileDialog& dialog, const QStringList& places) {
         urls << QUrl::fromLocalFile(place);
     dialog.setSidebarUrls(urls);
 }
+
+// A folder dialog's Polish words and the station's places beside it.
+void ShowFolderChoice(QFileDialog& dialog, const QStringList& places) {
+    dialog.setLabelText(QFileDialog::LookIn, "Szukaj w:");
+    dialog.setLabelText(QFileDialog::FileName, "Katalog:");
+    dialog.setLabelText(QFileDialog::Accept, "OK");
+    dialog.setLabelText(QFileDialog::Reject, "Anuluj");
+    ShowPlaces(dialog, places);
+}
+
 } // namespace
 
 gui::FileRequest WorkDirRequest(const QString& directory, const QStringList& places) {
@@ -210,11 +220,7 @@ gui::FileRequest WorkDirRequest(const QString& directory, const QStringList& pla
             for (const auto& [item, row, col, rows, cols] : items)
                 grid->addItem(item, row + 1, col, rows, cols);
         }
-        dialog.setLabelText(QFileDialog::LookIn, "Szukaj w:");
-        dialog.setLabelText(QFileDialog::FileName, "Katalog:");
-        dialog.setLabelText(QFileDialog::Accept, "OK");
-        dialog.setLabelText(QFileDialog::Reject, "Anuluj");
-        ShowPlaces(dialog, places);
+        ShowFolderChoice(dialog, places);
         return std::function<void(QVariantMap&)>();
     };
     return request;
@@ -226,11 +232,7 @@ gui::FileRequest NewBatchFolderRequest(const QString& directory, const QStringLi
     request.title = QString::fromUtf8("Katalog dla nowo tworzonych plików komend");
     request.directory = directory;
     request.customize = [places](QFileDialog& dialog) {
-        dialog.setLabelText(QFileDialog::LookIn, "Szukaj w:");
-        dialog.setLabelText(QFileDialog::FileName, "Katalog:");
-        dialog.setLabelText(QFileDialog::Accept, "OK");
-        dialog.setLabelText(QFileDialog::Reject, "Anuluj");
-        ShowPlaces(dialog, places);
+        ShowFolderChoice(dialog, places);
         return std::function<void(QVariantMap&)>();
     };
     return request;
