@@ -242,24 +242,40 @@ BatchDocument BatchDocument::Decode(std::string_view bytes, BatchCodePage codePa
 }
 
 std::string BatchDocument::Encode(std::string_view utf8Text) const {
-    // Lines as read, by their text, in file order: an untouched line finds its own bytes.
+    const std::vector<std::pair<std::string_view, bool>> edited = SplitLines(utf8Text);
+    // Which line as read each edited line is. The lines the edit left alone at the end and at the start are
+    // taken first, so that a line added beside an equal one is the new one and the old one keeps its bytes.
+    std::vector<const Line*> original(edited.size(), nullptr);
+    std::size_t tail = 0;
+    while (tail < edited.size() && tail < lines.size() &&
+           edited[edited.size() - 1 - tail].first == lines[lines.size() - 1 - tail].shown) {
+        original[edited.size() - 1 - tail] = &lines[lines.size() - 1 - tail];
+        ++tail;
+    }
+    std::size_t head = 0;
+    while (head + tail < edited.size() && head + tail < lines.size() && edited[head].first == lines[head].shown) {
+        original[head] = &lines[head];
+        ++head;
+    }
+    // Between them, lines as read by their text, in file order: a moved line still finds its own bytes.
     std::map<std::string_view, std::vector<std::size_t>> unused;
-    for (std::size_t i = lines.size(); i-- > 0;)
+    for (std::size_t i = lines.size() - tail; i-- > head;)
         unused[lines[i].shown].push_back(i);
+    for (std::size_t i = head; i + tail < edited.size(); ++i) {
+        if (auto found = unused.find(edited[i].first); found != unused.end() && !found->second.empty()) {
+            original[i] = &lines[found->second.back()];
+            found->second.pop_back();
+        }
+    }
     const std::string newEnding = crlf ? "\r\n" : "\n";
     std::string bytes;
     bytes.reserve(utf8Text.size() + utf8Text.size() / 8);
-    std::size_t number = 0;
-    for (const auto& [shown, ended] : SplitLines(utf8Text)) {
-        ++number;
-        const Line* original = nullptr;
-        if (auto found = unused.find(shown); found != unused.end() && !found->second.empty()) {
-            original = &lines[found->second.back()];
-            found->second.pop_back();
-        }
-        bytes += original ? original->body : EncodeLine(shown, page, number);
+    for (std::size_t i = 0; i < edited.size(); ++i) {
+        const auto& [shown, ended] = edited[i];
+        const Line* kept = original[i];
+        bytes += kept ? kept->body : EncodeLine(shown, page, i + 1);
         if (ended)
-            bytes += original && !original->ending.empty() ? original->ending : newEnding;
+            bytes += kept && !kept->ending.empty() ? kept->ending : newEnding;
     }
     return bytes;
 }

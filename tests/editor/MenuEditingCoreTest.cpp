@@ -491,6 +491,9 @@ TEST(BatchFile, EditedTextKeepsTheBytesOfUntouchedLinesAndRefusesWhatTheCodePage
               "@ECHO OFF\nREM \x86\r\nECHO \xA7\xA2\x92w\r\nLOGIN\r\nPAUSE");
     // Moved lines are still the lines as read.
     EXPECT_EQ(document.Encode("LOGIN\n@ECHO OFF\n"), "LOGIN\r\n@ECHO OFF\n");
+    // A line added beside an equal one is the new one: the one as read keeps its own end.
+    EXPECT_EQ(document.Encode("@ECHO OFF\n@ECHO OFF\nREM ą\nLOGIN"), "@ECHO OFF\r\n@ECHO OFF\nREM \x86\r\nLOGIN");
+    EXPECT_EQ(document.Encode("@ECHO OFF\nREM ą\nREM ą\nLOGIN"), "@ECHO OFF\nREM \x86\r\nREM \x86\r\nLOGIN");
     try {
         document.Encode("@ECHO OFF\nECHO 100 €\n");
         ADD_FAILURE() << "the euro sign has no Mazovia byte";
