@@ -23,7 +23,7 @@ constexpr const char* Help =
     "postvak --list [/S:SERVER]\n"
     "  prints the unread messages, newest first (control characters escaped); exit code 0, also\n"
     "  when the mailbox cannot be reached (listed as empty, the cause on stderr), or 2 when the\n"
-    "  server is not attached\n"
+    "  server is not attached or not logged in (no other server is listed instead)\n"
     "Environment:\n"
     "  KELMO_NETWORK      the emulated network's folder (default $XDG_DATA_HOME/kelmo/network)\n"
     "  KELMO_WORKSTATION  the workstation's state file (default $XDG_STATE_HOME/kelmo/workstation.json)\n";
