@@ -1,5 +1,6 @@
 #include "install/engine/ContainedPath.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -49,21 +50,6 @@ RemovalOutcome Failed(int error) {
     return {Kind::Failed, std::strerror(error)};
 }
 
-// Without trailing separators; an empty path stays empty.
-fs::path Normal(const fs::path& path) {
-    fs::path normal = path.lexically_normal();
-    if (!normal.has_filename() && normal != normal.root_path())
-        normal = normal.parent_path();
-    return normal;
-}
-
-bool HoldsDotParts(const fs::path& path) {
-    for (const fs::path& part : path)
-        if (part == "." || part == "..")
-            return true;
-    return false;
-}
-
 // Why an entry could not be opened as a folder: a link, something else, or a plain error.
 RemovalOutcome ClassifyFolderFailure(int folder, const fs::path& name, int error) {
     struct stat entry {};
@@ -98,14 +84,25 @@ std::optional<Descriptor> OpenFolderBelow(const fs::path& root, const fs::path& 
 
 } // namespace
 
+fs::path NormalPath(const fs::path& path) {
+    fs::path normal = path.lexically_normal();
+    if (!normal.has_filename() && normal != normal.root_path())
+        normal = normal.parent_path();
+    return normal;
+}
+
+bool HoldsDotParts(const fs::path& path) {
+    return std::any_of(path.begin(), path.end(), [](const fs::path& part) { return part == "." || part == ".."; });
+}
+
 std::optional<PathBelowRoot> FindBelow(const fs::path& path, const std::vector<fs::path>& roots) {
     if (!path.is_absolute() || HoldsDotParts(path))
         return std::nullopt;
-    const fs::path normal = Normal(path);
+    const fs::path normal = NormalPath(path);
     for (const fs::path& candidate : roots) {
         if (candidate.empty() || !candidate.is_absolute())
             continue;
-        const fs::path root = Normal(candidate);
+        const fs::path root = NormalPath(candidate);
         auto part = normal.begin();
         bool below = true;
         for (const fs::path& rootPart : root) {

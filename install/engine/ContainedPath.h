@@ -16,6 +16,12 @@
 
 namespace kelmo::install {
 
+// The path lexically normal and without trailing separators (the root keeps its own); an empty path stays empty.
+std::filesystem::path NormalPath(const std::filesystem::path& path);
+
+// Whether the path has a "." or ".." part.
+bool HoldsDotParts(const std::filesystem::path& path);
+
 // Where a path lies below one of the roots: the root and the path relative to it (empty for the root
 // itself). Nothing when the path is not absolute, holds "." or ".." parts, or lies below none of them.
 struct PathBelowRoot {

@@ -1,5 +1,7 @@
 #include "install/engine/DesktopFolders.h"
 
+#include "install/engine/ContainedPath.h"
+
 #include <cstdlib>
 #include <string_view>
 
@@ -9,20 +11,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Without "." and ".." parts and without a trailing separator.
-fs::path Normal(const fs::path& folder) {
-    fs::path normal = folder.lexically_normal();
-    if (!normal.has_filename() && normal != normal.root_path())
-        normal = normal.parent_path();
-    return normal;
-}
-
 // A folder variable of the user's own: used when it is a full path, else HOME/fallback.
 fs::path HomeFolder(const char* variable, const char* fallback) {
     if (const char* value = std::getenv(variable); value && *value == '/')
-        return Normal(value);
+        return NormalPath(value);
     const char* home = std::getenv("HOME");
-    return Normal(fs::path(home && *home ? home : "/") / fallback);
+    return NormalPath(fs::path(home && *home ? home : "/") / fallback);
 }
 
 // The first full path of a list of folders separated by ":", else the fallback.
@@ -33,7 +27,7 @@ fs::path FirstFolder(const char* variable, const char* fallback) {
         const std::size_t end = list.find(':');
         const std::string_view folder = list.substr(0, end);
         if (!folder.empty() && folder.front() == '/')
-            return Normal(folder);
+            return NormalPath(folder);
         if (end == std::string_view::npos)
             break;
         list.remove_prefix(end + 1);

@@ -11,17 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path Normal(const fs::path& path) {
-    fs::path normal = path.lexically_normal();
-    if (!normal.has_filename() && normal != normal.root_path())
-        normal = normal.parent_path();
-    return normal;
-}
-
-bool HoldsDotParts(const fs::path& path) {
-    return std::any_of(path.begin(), path.end(), [](const fs::path& part) { return part == "." || part == ".."; });
-}
-
 void AddFolder(std::vector<fs::path>& folders, const fs::path& folder) {
     if (std::find(folders.begin(), folders.end(), folder) == folders.end())
         folders.push_back(folder);
@@ -29,12 +18,12 @@ void AddFolder(std::vector<fs::path>& folders, const fs::path& folder) {
 
 // The file and the folders it lies in, up to "/".
 void AddFile(InstallTargets& targets, const fs::path& root, const fs::path& file) {
-    const fs::path normalRoot = Normal(root);
-    const std::optional<PathBelowRoot> place = FindBelow(Normal(file), {normalRoot});
+    const fs::path normalRoot = NormalPath(root);
+    const std::optional<PathBelowRoot> place = FindBelow(NormalPath(file), {normalRoot});
     if (!place || place->relative.empty())
         return;
     targets.files.push_back(*place);
-    for (fs::path folder = Normal(file).parent_path(); folder != folder.root_path(); folder = folder.parent_path())
+    for (fs::path folder = NormalPath(file).parent_path(); folder != folder.root_path(); folder = folder.parent_path())
         AddFolder(targets.folders, folder);
 }
 
@@ -93,7 +82,7 @@ void InstallTargets::add(const InstallTargets& other) {
 std::optional<PathBelowRoot> InstallTargets::file(const fs::path& path) const {
     if (!path.is_absolute() || HoldsDotParts(path))
         return std::nullopt;
-    const fs::path normal = Normal(path);
+    const fs::path normal = NormalPath(path);
     for (const PathBelowRoot& place : files)
         if (place.root / place.relative == normal)
             return place;
@@ -102,7 +91,7 @@ std::optional<PathBelowRoot> InstallTargets::file(const fs::path& path) const {
 
 bool InstallTargets::holdsFolder(const fs::path& path) const {
     return path.is_absolute() && !HoldsDotParts(path) &&
-           std::find(folders.begin(), folders.end(), Normal(path)) != folders.end();
+           std::find(folders.begin(), folders.end(), NormalPath(path)) != folders.end();
 }
 
 std::optional<netware::ServerPath> InstallTargets::serverFile(const netware::ServerPath& path) const {

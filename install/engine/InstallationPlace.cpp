@@ -1,5 +1,6 @@
 #include "install/engine/InstallationPlace.h"
 
+#include "install/engine/ContainedPath.h"
 #include "install/engine/InstallTargets.h"
 #include "install/engine/PackageFiles.h"
 
@@ -16,13 +17,6 @@ namespace {
 
 // The most files a reason names.
 constexpr std::size_t NamedFiles = 5;
-
-fs::path Normal(const fs::path& path) {
-    fs::path normal = path.lexically_normal();
-    if (!normal.has_filename() && normal != normal.root_path())
-        normal = normal.parent_path();
-    return normal;
-}
 
 std::string Listed(const std::vector<fs::path>& files) {
     std::string text;
@@ -49,7 +43,7 @@ InstallManifest EarlierInstallation(const fs::path& destination, InstallScope sc
     } catch (const ManifestError&) {
         throw PlaceError(refusal);
     }
-    if (earlier.destination.empty() || Normal(earlier.destination) != destination)
+    if (earlier.destination.empty() || NormalPath(earlier.destination) != destination)
         throw PlaceError(refusal);
     struct stat entry {};
     if (::lstat(ManifestFileOf(destination.string()).c_str(), &entry) == 0 && entry.st_uid != ::geteuid())
@@ -68,7 +62,7 @@ bool AsInstalled(const fs::path& file, const std::optional<InstallManifest>& ear
     if (!earlier)
         return false;
     const auto listed = std::find_if(earlier->files.begin(), earlier->files.end(), [&](const ManifestFile& f) {
-        return !f.path.empty() && fs::path(f.path).is_absolute() && Normal(f.path) == file;
+        return !f.path.empty() && fs::path(f.path).is_absolute() && NormalPath(f.path) == file;
     });
     if (listed == earlier->files.end() || !listed->facts.known())
         return false;
@@ -84,9 +78,9 @@ bool AsInstalled(const fs::path& file, const std::optional<InstallManifest>& ear
 InstallationPlace CheckInstallationPlace(const InstallPlan& plan, const DesktopFolders& desktop) {
     if (plan.destination.empty() || !fs::path(plan.destination).is_absolute())
         throw PlaceError("Katalog docelowy musi być podany pełną ścieżką.");
-    const fs::path destination = Normal(plan.destination);
+    const fs::path destination = NormalPath(plan.destination);
     const InstallTargets targets = TargetsOf(plan, desktop);
-    const fs::path manifest = Normal(ManifestFileOf(destination.string()));
+    const fs::path manifest = NormalPath(ManifestFileOf(destination.string()));
 
     std::vector<fs::path> places{destination};
     for (const PathBelowRoot& file : targets.files)

@@ -1,6 +1,7 @@
 #include "install/engine/PackageFiles.h"
 
 #include "base/FileBytes.h"
+#include "install/engine/ContainedPath.h"
 
 #include <cstdlib>
 #include <string_view>
@@ -16,13 +17,6 @@ namespace {
 // The largest list of one package read (the largest packages list a few megabytes).
 constexpr std::size_t MaxListBytes = 64 * 1024 * 1024;
 
-std::string Normal(const fs::path& path) {
-    fs::path normal = path.lexically_normal();
-    if (!normal.has_filename() && normal != normal.root_path())
-        normal = normal.parent_path();
-    return normal.string();
-}
-
 } // namespace
 
 fs::path PackageDatabaseFolder() {
@@ -37,11 +31,11 @@ std::vector<fs::path> OwnedByPackages(const std::vector<fs::path>& paths, const 
     for (std::size_t i = 0; i < paths.size(); ++i) {
         if (!paths[i].is_absolute())
             continue;
-        wanted.emplace(Normal(paths[i]), i);
+        wanted.emplace(NormalPath(paths[i]).string(), i);
         std::error_code error;
         const fs::path resolved = fs::weakly_canonical(paths[i], error);
         if (!error)
-            wanted.emplace(Normal(resolved), i);
+            wanted.emplace(NormalPath(resolved).string(), i);
     }
     std::vector<bool> owned(paths.size(), false);
     std::error_code error;

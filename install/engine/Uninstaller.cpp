@@ -32,13 +32,6 @@ fs::path Absolute(const fs::path& path) {
     return (error ? path : absolute).lexically_normal();
 }
 
-fs::path Normal(const fs::path& path) {
-    fs::path normal = path.lexically_normal();
-    if (!normal.has_filename() && normal != normal.root_path())
-        normal = normal.parent_path();
-    return normal;
-}
-
 bool Holds(const std::vector<std::string>& list, const std::string& item) {
     return std::find(list.begin(), list.end(), item) != list.end();
 }
@@ -145,10 +138,10 @@ public:
         std::vector<fs::path> local;
         for (const ManifestFile& file : installation.manifest.files)
             if (!file.path.empty() && fs::path(file.path).is_absolute())
-                local.push_back(Normal(file.path));
+                local.push_back(NormalPath(file.path));
         for (const std::string& folder : installation.manifest.directories)
             if (fs::path(folder).is_absolute())
-                local.push_back(Normal(folder));
+                local.push_back(NormalPath(folder));
         for (const fs::path& path : OwnedByPackages(local))
             owned.insert(path);
     }
@@ -165,7 +158,7 @@ public:
             const std::optional<PathBelowRoot> place = targets.file(file.path);
             if (!place)
                 report.kept(file.path, fs::path(file.path).is_absolute() ? NotPlanned : "it is not a full path");
-            else if (owned.contains(Normal(file.path)))
+            else if (owned.contains(NormalPath(file.path)))
                 report.kept(file.path, "it belongs to a package of the system");
             else
                 report.outcome(file.path, RemoveFileBelow(*place, file.facts));
@@ -194,7 +187,7 @@ public:
                 report.kept(*it, NotPlanned);
                 continue;
             }
-            if (owned.contains(Normal(*it))) {
+            if (owned.contains(NormalPath(*it))) {
                 report.kept(*it, "it belongs to a package of the system");
                 continue;
             }
@@ -202,7 +195,7 @@ public:
             // to it and to the desktop's folders are removed as they are named.
             std::optional<PathBelowRoot> place = FindBelow(*it, {manifest.destination});
             if (!place)
-                place = PathBelowRoot{Normal(*it), {}};
+                place = PathBelowRoot{NormalPath(*it), {}};
             report.outcome(*it, RemoveEmptyFolderBelow(*place));
         }
     }
@@ -220,7 +213,7 @@ private:
     bool createdByInstallation(const fs::path& folder) const {
         const auto& created = installation.manifest.directories;
         return std::any_of(created.begin(), created.end(),
-                           [&](const std::string& c) { return fs::path(c).is_absolute() && Normal(c) == folder; });
+                           [&](const std::string& c) { return fs::path(c).is_absolute() && NormalPath(c) == folder; });
     }
 
     // The desktop's caches describe the entries and types of their folder; in a folder the installation
@@ -333,7 +326,7 @@ void RestoreBinderyContext(const InstallManifest& manifest, Report& report) {
 
 bool IsNormalFolder(const std::string& value) {
     const fs::path path(value);
-    return path.is_absolute() && path != path.root_path() && Normal(path).string() == value;
+    return path.is_absolute() && path != path.root_path() && NormalPath(path).string() == value;
 }
 
 bool EndsWith(const std::string& value, const std::string& end) {
